@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "simulation/PitchParam.h"
+#include "simulation/PlayerParam.h"
+
+// The description of the next (or current) match: pitch and items, both sides' attributes and
+// looks, player counts, match length, starting score and the tutorial bookkeeping.
+struct GameParam {
+    // The process-wide instance the menus fill and the match scene reads.
+    static GameParam* sharedGameParam();
+
+    GameParam() { reset(); }
+
+    // Back to a plain match with default attributes. Clears the tutorial id as well, so a match
+    // played after a tutorial behaves like any other.
+    void reset();
+
+    // In the tutorial with this id (tutorial mode set).
+    bool InTutorial(int id) const { return tutorial_mode && tutorial_id == id; }
+    bool InTutorialStep(int step) const { return tutorial_mode && tutorial_step == step; }
+
+    int auto_switch = 1;
+    PitchParam pitch;
+    PlayerParam red;
+    PlayerParam blue;
+    bool red_keeper = true;
+    bool blue_keeper = true;
+    int red_field_players = 3;
+    int blue_field_players = 3;
+    bool tutorial_mode = false;
+    int tutorial_id = 0;
+    int stage_code = 100;
+    int tutorial_step = 0;
+    int tutorial_counter = 0;
+    bool tutorial_rush_allowed = false;
+    bool tutorial_hint_shown = false;
+    float tutorial_timer = 0.0f;
+    int match_time = 180;
+    int red_start_score = 0;
+    int blue_start_score = 0;
+    float reward_level = 1.0f;
+    std::string ball_id = "01";
+};

@@ -1,0 +1,6 @@
+#include "simulation/ParamLoader.h"
+
+const ParamLoader* ParamLoader::Instance() {
+    static const ParamLoader instance;
+    return &instance;
+}
