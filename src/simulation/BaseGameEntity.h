@@ -64,7 +64,7 @@ public:
         SetPrevPos(position);
     }
 
-    Vector2 Velocity() const { return velocity_; }
+    virtual Vector2 Velocity() const { return velocity_; }
     void SetVelocity(Vector2 v) { velocity_ = v; }
     double MaxSpeed() const { return maxSpeed_; }
     void SetMaxSpeed(double s) { maxSpeed_ = s; }

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <vector>
+
+#include "simulation/BaseGameEntity.h"
+#include "simulation/Wall2D.h"
+
+class b2Body;
+class b2World;
+class Goal;
+class PlayerBase;
+class SoccerPitch;
+
+// The ball's view hears only whether the current kick is a fire kick.
+class SoccerBallDelegate {
+public:
+    virtual ~SoccerBallDelegate() = default;
+    virtual void showFire(bool on) = 0;
+};
+
+// The one ball of a match: a circle in the pitch's physics world for its ground motion and a
+// private one-dimensional world for its height. Either dribbled (glued in front of its dribbler)
+// or free.
+class SoccerBall : public MovingEntity {
+public:
+    struct ForceSample {
+        float speed;     // m/s
+        float distance;  // metres travelled
+        float time;      // seconds
+    };
+
+    SoccerBall(SoccerPitch* pitch, Vector2 position, double size, double mass, const std::vector<Wall2D>& walls);
+    ~SoccerBall() override;
+
+    void Update(float dt) override;
+    bool HandleMessage(const Telegram&) override { return false; }
+
+    void Kick(PlayerBase* kicker, Vector2 direction, float force);
+    void Pass(PlayerBase* kicker, Vector2 direction);
+    void Shoot(PlayerBase* kicker, Vector2 direction);
+    void SkillKick(PlayerBase* kicker, Vector2 direction, float height, double speed);
+    void Trap();
+    void PlaceAtPosition(Vector2 p);
+    void SetDribblingPlayer(PlayerBase* p);
+    void SetLostDribbling();
+    void RemoveSkillKick();
+    void RemoveFireKick();
+
+    // Ground velocity in metres per second (not scaled to pitch units).
+    Vector2 Velocity() const override;
+    bool CanShootIn(Vector2 from, const Goal* goal, Vector2 direction) const;
+    bool RollSuccessShootBall(PlayerBase* keeper);
+    bool RollSuccessPassBall(PlayerBase* interceptor);
+
+    double TimeToCoverDistance(Vector2 from, Vector2 to, double force) const;
+    int ForceIndex(float speed) const;
+    int DistanceIndex(float distance, int start) const;
+    const std::vector<ForceSample>& ForceTable() const { return forceTable_; }
+
+    // Called by the pitch once it has created the ground body in its world.
+    void BindGroundBody(b2Body* body) { groundBody_ = body; }
+    b2Body* GroundBody() const { return groundBody_; }
+    b2World* HeightWorld() const { return heightWorld_; }
+
+    // Every pointer to `p` is dropped (a tutorial player is being removed).
+    void ForgetPlayer(const PlayerBase* p);
+
+    SoccerBallDelegate* Delegate() const { return delegate_; }
+    void SetDelegate(SoccerBallDelegate* d) { delegate_ = d; }
+    Vector2 OldPos() const { return oldPos_; }
+    float PrevHeight() const { return prevHeight_; }
+    PlayerBase* Dribbler() const { return dribbler_; }
+    PlayerBase* LastDribbler() const { return lastDribbler_; }
+    PlayerBase* LastKicker() const { return lastKicker_; }
+    PlayerBase* SkillKicker() const { return skillKicker_; }
+    bool IsSkillKick() const { return skillKick_; }
+    bool IsFireKick() const { return fireKick_; }
+    float DribbleTime() const { return dribbleTime_; }
+    SoccerPitch* Pitch() const { return pitch_; }
+
+private:
+    void PrepareForceArray();
+    void CreateHeightWorld();
+    void PlaceInFrontOfDribbler(float ahead);
+    void SetHeightBody(float height, float verticalSpeed);
+
+    SoccerBallDelegate* delegate_ = nullptr;
+    Vector2 oldPos_;
+    float prevHeight_ = 0.0f;
+    const std::vector<Wall2D>& walls_;
+    PlayerBase* lastDribbler_ = nullptr;
+    PlayerBase* dribbler_ = nullptr;
+    bool skillKick_ = false;
+    PlayerBase* skillKicker_ = nullptr;
+    bool fireKick_ = false;
+    float dribbleTime_ = 0.0f;
+    SoccerPitch* pitch_;
+    PlayerBase* lastKicker_ = nullptr;
+    std::vector<ForceSample> forceTable_;
+    b2World* heightWorld_ = nullptr;
+    b2Body* heightBody_ = nullptr;
+    b2Body* groundBody_ = nullptr;
+    bool shotRolled_ = false;
+    bool shotRollResult_ = true;
+};
+
+// Aim error of a kick: none in this game, the target is returned unchanged.
+Vector2 AddNoiseToKick(Vector2 ballPosition, Vector2 target);

@@ -1,0 +1,218 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <map>
+#include <vector>
+
+#include "simulation/GameParam.h"
+#include "simulation/Goal.h"
+#include "simulation/PitchParam.h"
+#include "simulation/Random48.h"
+#include "simulation/Region.h"
+#include "simulation/SoundId.h"
+#include "simulation/StateMachine.h"
+#include "simulation/Wall2D.h"
+
+class PlayerBase;
+class PropsItem;
+class PitchItemGunmu;
+class PitchItemSandian;
+class PitchItemShuriken;
+class PitchItemYanjiang;
+class SoccerBall;
+class SoccerTeam;
+
+// The pitch view: the world reports to it only through this interface.
+class SoccerPitchDelegate {
+public:
+    virtual ~SoccerPitchDelegate() = default;
+    virtual void addPlayerSprite(PlayerBase* p) = 0;
+    virtual void removePlayerSprite(PlayerBase* p) = 0;
+    virtual void castIceBomb(Vector2 centre, float size) = 0;
+    virtual void onBallCollision(Vector2 point) = 0;
+};
+
+// Per-match counters the views and the headless driver report; indexed by team_color.
+struct MatchStats {
+    int itemsTaken[2] = {0, 0};
+    int hazardHits[2] = {0, 0};
+};
+
+// The match world: ball, both sides, goals, regions, items and hazards, the ball's physics world
+// and the match-flow state machine.
+class SoccerPitch : public b2ContactListener {
+public:
+    enum skill_type {
+        skill_chance_midfield = 0,
+        skill_chance_attack = 1,
+        skill_rush = 2,
+        skill_chance_defence = 3,
+        skill_qiaoba = 4,
+        skill_saber = 5,
+        skill_mingren = 6,
+        skill_gangtiexia = 7,
+    };
+
+    // The world always advances in ticks of this length, whatever the caller's frame time.
+    static constexpr float kTickSeconds = 1.0f / 60.0f;
+    // A longer backlog than this is dropped instead of being caught up.
+    static constexpr float kMaxBacklogSeconds = 0.25f;
+
+    // `game` is the match description the world reads (tutorial bookkeeping, player counts);
+    // `rng` the match's generator: every random draw of the match comes from it.
+    SoccerPitch(const PitchParam& param, GameParam& game, Random48& rng);
+    ~SoccerPitch() override;
+    SoccerPitch(const SoccerPitch&) = delete;
+    SoccerPitch& operator=(const SoccerPitch&) = delete;
+
+    // Advances by dt in whole fixed ticks; the remainder waits for the next call.
+    void Update(float dt);
+    // One tick of exactly kTickSeconds, in the match's fixed order.
+    void Tick();
+    void Render();
+
+    // b2ContactListener
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact*) override {}
+    void PreSolve(b2Contact*, const b2Manifold*) override {}
+    void PostSolve(b2Contact*, const b2ContactImpulse*) override {}
+
+    void CreateRegions(double cellWidth, double cellHeight);
+    int GetSoccerBallRegion();
+
+    void SetControlledPlayer(PlayerBase* p);
+    PlayerBase* ControlledPlayer() const { return controlledPlayer_; }
+    PlayerBase* PreviousControlledPlayer() const { return previousControlledPlayer_; }
+
+    // Skill windows.
+    bool isSkillEnabled(skill_type s) const;
+    void setSkillEnabled(skill_type s, float seconds) { windows_[s] = seconds; }
+    void setSkillCasted(skill_type s);
+    void setSkillChance(float p);
+    float SkillChance(skill_type s) const;
+    float SkillWindow(skill_type s) const;
+    float ChanceLevel() const { return chanceLevel_; }
+    void refreshSkillChance();
+    void updateSkillChance(float dt);
+
+    // Cooldowns of the bought skills.
+    void addCooldownSkills(skill_type s, float length, float remaining);
+    void setCooldownSkillCasted(skill_type s);
+    void updateCooldownSkills(float dt);
+    bool isSkillCooldown(skill_type s) const;
+    bool isSkillCooldownEnabled(skill_type s) const;
+    float getCooldownSkillTime(skill_type s) const;
+    float getCooldownSkillCD(skill_type s) const;
+
+    void addTutorialPropsItems();
+
+    // Makes every holder of a pointer to `p` forget it: the ball, both sides, the other players,
+    // the hazards and the pitch itself. Called before a player is destroyed.
+    void ForgetPlayer(PlayerBase* p);
+
+    // Accessors.
+    SoccerBall* Ball() const { return ball_; }
+    SoccerTeam* RedTeam() const { return redTeam_; }
+    SoccerTeam* BlueTeam() const { return blueTeam_; }
+    Goal* LeftGoal() const { return leftGoal_; }
+    Goal* RightGoal() const { return rightGoal_; }
+    const Region* PlayingArea() const { return playingArea_; }
+    const Region* GetRegionFromIndex(int i) const { return regions_.at(static_cast<size_t>(i)); }
+    const Rect2& PlayerBounds() const { return param_.inner_area; }
+    const PitchParam& Param() const { return param_; }
+    const std::vector<Wall2D>& Walls() const { return walls_; }
+    const std::vector<Vector2>& BallContacts() const { return ballContacts_; }
+    b2World* PhysicsWorld() const { return world_; }
+    int cxClient() const { return width_; }
+    int cyClient() const { return height_; }
+
+    bool GoalKeeperHasBall() const { return keeperHasBall_; }
+    void SetGoalKeeperHasBall(bool b) { keeperHasBall_ = b; }
+    bool GameOn() const { return gameOn_; }
+    void SetGameOn() { gameOn_ = true; }
+    void SetGameOff() { gameOn_ = false; }
+    bool IsControlEnabled() const { return controlEnabled_; }
+    void SetControlEnabled(bool b) { controlEnabled_ = b; }
+    // User gestures act only while the match runs with control enabled.
+    bool InputEnabled() const { return gameOn_ && controlEnabled_; }
+    bool IsPaused() const { return paused_; }
+    void SetPaused(bool b) { paused_ = b; }
+    SoccerTeam* ScoringTeam() const { return scoringTeam_; }
+    void SetScoringTeam(SoccerTeam* t) { scoringTeam_ = t; }
+    float MatchTime() const { return matchTime_; }
+    uint64_t TickCount() const { return ticks_; }
+
+    StateMachine<SoccerPitch>* GetFSM() const { return stateMachine_; }
+
+    GameParam& Game() const { return *game_; }
+    Random48& Rng() const { return *rng_; }
+    double RandFloat() const { return rng_->RandFloat(); }
+    int RandInt(int n) const { return rng_->RandInt(n); }
+
+    SoccerPitchDelegate* Delegate() const { return delegate_; }
+    void SetDelegate(SoccerPitchDelegate* d) { delegate_ = d; }
+    void SetSoundSink(SoundSink* s) { sound_ = s; }
+    void PlayEffect(sound_id id) const {
+        if (sound_) sound_->playEffect(id);
+    }
+
+    MatchStats& Stats() { return stats_; }
+    const MatchStats& Stats() const { return stats_; }
+
+    // Items and hazards, for views and tests.
+    const std::vector<PropsItem*>& PropsItems() const { return propsItems_; }
+    PitchItemGunmu* Gunmu() const { return gunmu_; }
+    PitchItemSandian* Sandian() const { return sandian_; }
+    PitchItemYanjiang* Yanjiang() const { return yanjiang_; }
+    PitchItemShuriken* Shuriken() const { return shuriken_; }
+
+private:
+    void initPhysicsWorld();
+    void bindSoccerBall();
+    // Item and hazard lifetime (SoccerPitchItems.cpp).
+    void CreateItems();
+    void UpdateItems(float dt);
+    void DestroyItems();
+    void TryOpenWindow(skill_type s, float seconds = 2.0f);
+
+    std::map<skill_type, float> cooldownLengths_;
+    std::map<skill_type, float> cooldownRemaining_;
+    std::map<skill_type, float> windows_;
+    std::map<skill_type, float> chances_;
+    float chanceLevel_ = 1.0f;
+    b2World* world_ = nullptr;
+    std::vector<Vector2> ballContacts_;
+    SoccerPitchDelegate* delegate_ = nullptr;
+    SoundSink* sound_ = nullptr;
+    PitchItemGunmu* gunmu_ = nullptr;
+    PitchItemSandian* sandian_ = nullptr;
+    PitchItemYanjiang* yanjiang_ = nullptr;
+    PitchItemShuriken* shuriken_ = nullptr;
+    std::vector<PropsItem*> propsItems_;
+    PitchParam param_;
+    GameParam* game_;
+    Random48* rng_;
+    PlayerBase* controlledPlayer_ = nullptr;
+    PlayerBase* previousControlledPlayer_ = nullptr;
+    SoccerBall* ball_ = nullptr;
+    SoccerTeam* redTeam_ = nullptr;
+    SoccerTeam* blueTeam_ = nullptr;
+    Goal* leftGoal_ = nullptr;
+    Goal* rightGoal_ = nullptr;
+    std::vector<Wall2D> walls_;
+    Region* playingArea_ = nullptr;
+    std::vector<Region*> regions_;
+    bool keeperHasBall_ = false;
+    bool gameOn_ = false;
+    SoccerTeam* scoringTeam_ = nullptr;
+    float matchTime_ = 0.0f;
+    bool paused_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    bool controlEnabled_ = true;
+    StateMachine<SoccerPitch>* stateMachine_ = nullptr;
+    MatchStats stats_;
+    float backlog_ = 0.0f;
+    uint64_t ticks_ = 0;
+};
