@@ -1,0 +1,9 @@
+#pragma once
+
+// The one log sink of the game: printf-style lines. Diagnostics only; nothing reads them back.
+// The sink is process configuration (stderr by default, silenced by the headless runner, captured
+// by tests), never match state.
+using LogSink = void (*)(const char* line);
+
+void SetLogSink(LogSink sink);  // null silences the log
+void KbLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
