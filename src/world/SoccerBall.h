@@ -104,5 +104,8 @@ private:
     bool shotRollResult_ = true;
 };
 
+// The ball's circle body in a ground world (the pitch's); the force table samples the same body.
+b2Body* CreateBallGroundBody(b2World* world, Vector2 position, SoccerBall* ball);
+
 // Aim error of a kick: none in this game, the target is returned unchanged.
 Vector2 AddNoiseToKick(Vector2 ballPosition, Vector2 target);

@@ -110,6 +110,8 @@ public:
     // Makes every holder of a pointer to `p` forget it: the ball, both sides, the other players,
     // the hazards and the pitch itself. Called before a player is destroyed.
     void ForgetPlayer(PlayerBase* p);
+    // The items' and hazards' part of ForgetPlayer (SoccerPitchItems.cpp).
+    void ForgetPlayerInItems(const PlayerBase* p);
 
     // Accessors.
     SoccerBall* Ball() const { return ball_; }

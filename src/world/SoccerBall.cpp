@@ -1,0 +1,418 @@
+#include "world/SoccerBall.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cfloat>
+
+#include "players/PlayerBase.h"
+#include "simulation/Geometry.h"
+#include "simulation/Log.h"
+#include "simulation/ParamLoader.h"
+#include "world/SoccerPitch.h"
+#include "world/SoccerTeam.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+float RadiusMetres() { return Prm().ball_radius / Prm().physics_scale; }
+
+b2Vec2 ToMetres(Vector2 p) { return b2Vec2(p.x / Prm().physics_scale, p.y / Prm().physics_scale); }
+
+void AddEdge(b2Body* body, b2Vec2 a, b2Vec2 b) {
+    b2EdgeShape edge;
+    edge.SetTwoSided(a, b);
+    edge.m_radius = 0.01f;
+    b2FixtureDef fd;
+    fd.shape = &edge;
+    body->CreateFixture(&fd);
+}
+
+// The ground circle's fixture and body values, shared by the pitch's ball body and the
+// force-table sample so the table predicts exactly what the pitch simulates.
+b2Body* CreateGroundCircle(b2World* world, b2Vec2 at, void* userData) {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position = at;
+    bd.linearDamping = 0.2f;
+    bd.angularDamping = 0.2f;
+    bd.allowSleep = true;
+    bd.awake = true;
+    bd.fixedRotation = false;
+    bd.bullet = false;
+    bd.gravityScale = 1.0f;
+    bd.userData.pointer = reinterpret_cast<uintptr_t>(userData);
+    b2Body* body = world->CreateBody(&bd);
+    b2CircleShape circle;
+    circle.m_radius = RadiusMetres();
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.friction = 0.2f;
+    fd.restitution = 0.5f;
+    fd.density = 1.5f;
+    fd.filter.categoryBits = 8;
+    fd.filter.maskBits = 9;
+    fd.filter.groupIndex = 2;
+    body->CreateFixture(&fd);
+    return body;
+}
+
+}  // namespace
+
+b2Body* CreateBallGroundBody(b2World* world, Vector2 position, SoccerBall* ball) {
+    return CreateGroundCircle(world, ToMetres(position), ball);
+}
+
+Vector2 AddNoiseToKick(Vector2, Vector2 target) { return target; }
+
+SoccerBall::SoccerBall(SoccerPitch* pitch, Vector2 position, double size, double, const std::vector<Wall2D>& walls)
+    : MovingEntity(BaseGameEntity::GetNextValidID(), position, Vector2(), 0.0), oldPos_(position), walls_(walls),
+      pitch_(pitch) {
+    SetBRadius(size);
+    PrepareForceArray();
+    CreateHeightWorld();
+}
+
+SoccerBall::~SoccerBall() { delete heightWorld_; }
+
+void SoccerBall::PrepareForceArray() {
+    const float r = RadiusMetres();
+    const float w = static_cast<float>(pitch_->Param().width) / Prm().physics_scale;
+    b2World world(b2Vec2(0.0f, 0.0f));
+    world.SetAllowSleeping(true);
+    b2BodyDef sbd;
+    b2Body* box = world.CreateBody(&sbd);
+    const float x0 = -(4 * r + 1), x1 = 2 * w + 1, y0 = -(4 * r + 1), y1 = 4 * r + 1;
+    AddEdge(box, b2Vec2(x0, y0), b2Vec2(x1, y0));
+    AddEdge(box, b2Vec2(x1, y0), b2Vec2(x1, y1));
+    AddEdge(box, b2Vec2(x1, y1), b2Vec2(x0, y1));
+    AddEdge(box, b2Vec2(x0, y1), b2Vec2(x0, y0));
+
+    b2Body* ball = CreateGroundCircle(&world, b2Vec2(0.0f, 0.0f), nullptr);
+    ball->SetLinearVelocity(b2Vec2(9.5f, 0.0f));
+    forceTable_.clear();
+    forceTable_.push_back({9.5f, 0.0f, 0.0f});
+    float time = 0.0f;
+    for (;;) {
+        time += kStep;
+        world.Step(kStep, 8, 1);
+        float speed = ball->GetLinearVelocity().Length();
+        if (speed < FLT_EPSILON) speed = 0.0f;
+        forceTable_.push_back({speed, ball->GetPosition().x, time});
+        if (speed == 0.0f) break;
+    }
+}
+
+void SoccerBall::CreateHeightWorld() {
+    const float r = RadiusMetres();
+    const float ceiling = static_cast<float>(pitch_->Param().width) / Prm().physics_scale;
+    heightWorld_ = new b2World(b2Vec2(0.0f, -9.8f));
+    b2BodyDef sbd;
+    b2Body* frame = heightWorld_->CreateBody(&sbd);
+    AddEdge(frame, b2Vec2(-1.0f, 0.0f), b2Vec2(4 * r + 1, 0.0f));
+    AddEdge(frame, b2Vec2(-1.0f, ceiling), b2Vec2(4 * r + 1, ceiling));
+    AddEdge(frame, b2Vec2(0.0f, ceiling), b2Vec2(0.0f, 0.0f));
+    AddEdge(frame, b2Vec2(4 * r, ceiling), b2Vec2(4 * r, 0.0f));
+
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position = b2Vec2(2 * r, r);
+    bd.linearDamping = 0.0f;
+    bd.angularDamping = 0.0f;
+    heightBody_ = heightWorld_->CreateBody(&bd);
+    b2CircleShape circle;
+    circle.m_radius = r;
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.friction = 0.0f;
+    fd.restitution = 0.5f;
+    fd.density = 1.8f;
+    fd.filter.categoryBits = 1;
+    fd.filter.maskBits = 0xFFFF;
+    fd.filter.groupIndex = 0;
+    heightBody_->CreateFixture(&fd);
+}
+
+void SoccerBall::SetHeightBody(float height, float verticalSpeed) {
+    if (!heightBody_) return;
+    const float r = RadiusMetres();
+    heightBody_->SetTransform(b2Vec2(2 * r, (height + Prm().ball_radius) / Prm().physics_scale), 0.0f);
+    heightBody_->SetLinearVelocity(b2Vec2(0.0f, verticalSpeed));
+    heightBody_->SetAngularVelocity(0.0f);
+    heightBody_->SetAwake(true);
+}
+
+int SoccerBall::ForceIndex(float speed) const {
+    int lo = 0, hi = static_cast<int>(forceTable_.size()) - 1;
+    for (;;) {
+        if (lo >= hi) return 0;
+        if (forceTable_[lo].speed <= speed) return lo;
+        if (forceTable_[hi].speed >= speed) return hi;
+        const int mid = (lo + hi) / 2;
+        if (mid == lo || mid == hi) return mid;
+        if (forceTable_[mid].speed > speed)
+            lo = mid;
+        else if (forceTable_[mid].speed < speed)
+            hi = mid;
+        else
+            return mid;
+    }
+}
+
+int SoccerBall::DistanceIndex(float distance, int start) const {
+    const float target = distance + forceTable_[start].distance;
+    int lo = start, hi = static_cast<int>(forceTable_.size()) - 1;
+    for (;;) {
+        if (lo >= hi) return 0;
+        if (forceTable_[lo].distance >= target) return lo;
+        if (forceTable_[hi].distance <= target) return hi;
+        const int mid = (lo + hi) / 2;
+        if (mid == lo || mid == hi) return mid;
+        if (forceTable_[mid].distance < target)
+            lo = mid;
+        else if (forceTable_[mid].distance > target)
+            hi = mid;
+        else
+            return mid;
+    }
+}
+
+double SoccerBall::TimeToCoverDistance(Vector2 from, Vector2 to, double force) const {
+    const float d = Vec2DDistance(from, to) / Prm().physics_scale;
+    const int i = ForceIndex(static_cast<float>(force));
+    const int j = DistanceIndex(d, i);
+    return static_cast<double>(forceTable_[j].time) - static_cast<double>(forceTable_[i].time);
+}
+
+void SoccerBall::PlaceInFrontOfDribbler(float ahead) {
+    const Rect2& bounds = pitch_->PlayerBounds();
+    const float side = dribbler_->FacesRight() ? ahead : -ahead;
+    Vector2 p = dribbler_->Pos() + Vector2(side, -10.0f);
+    p.x = Clamp(p.x, bounds.MinX(), bounds.MaxX());
+    p.y = Clamp(p.y, bounds.MinY(), bounds.MaxY());
+    PlaceAtPosition(p);
+}
+
+void SoccerBall::Kick(PlayerBase* kicker, Vector2 direction, float force) {
+    if (delegate_) delegate_->showFire(fireKick_);
+    GameParam& game = pitch_->Game();
+    if (game.tutorial_mode) {
+        if (game.tutorial_step == 10) {
+            game.tutorial_step = 11;
+            game.tutorial_timer = 3.0f;
+        } else if (game.tutorial_step == 23) {
+            game.tutorial_step = 24;
+            game.tutorial_timer = 3.0f;
+        }
+    }
+    lastKicker_ = kicker;
+    shotRolled_ = false;
+    shotRollResult_ = true;
+    if (dribbler_) {
+        if (direction.x > 0.0f)
+            dribbler_->SetFaceTo(PlayerBase::face_right);
+        else if (direction.x < 0.0f)
+            dribbler_->SetFaceTo(PlayerBase::face_left);
+        PlaceInFrontOfDribbler(30.0f);
+    }
+    if (heightBody_) {
+        const float launch = std::min(direction.Length() / static_cast<float>(pitch_->Param().height) * 5.5f, 5.5f);
+        SetHeightBody(0.0f, launch);
+    }
+    SetDribblingPlayer(nullptr);
+    if (groundBody_) {
+        const Vector2 v = direction.Normalized() * force;
+        groundBody_->SetLinearVelocity(b2Vec2(v.x, v.y));
+        groundBody_->SetAwake(true);
+    }
+}
+
+void SoccerBall::Pass(PlayerBase* kicker, Vector2 direction) {
+    fireKick_ = false;
+    Kick(kicker, direction, kicker ? static_cast<float>(kicker->PassForce()) : static_cast<float>(Prm().max_pass_force));
+}
+
+void SoccerBall::Shoot(PlayerBase* kicker, Vector2 direction) {
+    fireKick_ = kicker ? kicker->RollShootFireBall() : false;
+    Kick(kicker, direction, kicker ? kicker->ShootForce() : 9.0f);
+}
+
+void SoccerBall::SkillKick(PlayerBase* kicker, Vector2 direction, float height, double speed) {
+    const Vector2 kp = kicker ? kicker->Pos() : Vector2();
+    KbLog("SkillKick kicker=(%f,%f) direction=(%f,%f) high=%f force=%f", kp.x, kp.y, direction.x, direction.y, height,
+          speed);
+    lastKicker_ = kicker;
+    shotRolled_ = false;
+    shotRollResult_ = true;
+    PlayerBase* before = dribbler_;
+    if (dribbler_) {
+        if (direction.x > 0.0f)
+            dribbler_->SetFaceTo(PlayerBase::face_right);
+        else if (direction.x < 0.0f)
+            dribbler_->SetFaceTo(PlayerBase::face_left);
+        PlaceInFrontOfDribbler(30.0f);
+    }
+    SetDribblingPlayer(nullptr);
+    skillKicker_ = before;
+    skillKick_ = true;
+    fireKick_ = false;
+    SetHeight(height);
+    if (groundBody_) {
+        const Vector2 v = direction.Normalized() * static_cast<float>(speed);
+        groundBody_->SetLinearVelocity(b2Vec2(v.x, v.y));
+        groundBody_->SetAwake(true);
+    }
+}
+
+void SoccerBall::Trap() {
+    if (groundBody_) groundBody_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+}
+
+void SoccerBall::PlaceAtPosition(Vector2 p) {
+    SetPosRaw(p);
+    SetPrevPos(p);
+    oldPos_ = p;
+    if (groundBody_) {
+        groundBody_->SetTransform(ToMetres(p), groundBody_->GetAngle());
+        groundBody_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        groundBody_->SetAngularVelocity(0.0f);
+    }
+    SetHeight(0.0f);
+    SetHeightBody(0.0f, 0.0f);
+}
+
+void SoccerBall::SetDribblingPlayer(PlayerBase* p) {
+    if (dribbler_) lastDribbler_ = dribbler_;
+    if (p != dribbler_) dribbleTime_ = 0.0f;
+    dribbler_ = p;
+    skillKick_ = false;
+    skillKicker_ = nullptr;
+    if (p) {
+        fireKick_ = false;
+        RemoveFireKick();
+        shotRolled_ = false;
+        shotRollResult_ = true;
+    }
+    if (lastDribbler_ && p && lastDribbler_->Team() != p->Team()) pitch_->refreshSkillChance();
+
+    GameParam& game = pitch_->Game();
+    if (game.tutorial_mode && p) {
+        if (game.tutorial_step == 11) {
+            if (lastKicker_ && lastKicker_ != p) game.tutorial_step = 12;
+        } else if (game.tutorial_step == 24) {
+            game.tutorial_timer = 0.0f;
+            game.tutorial_step = 23;
+        } else if ((game.tutorial_step == 32 || game.tutorial_step == 33) && p == pitch_->ControlledPlayer()) {
+            game.tutorial_step = 34;
+        }
+    }
+}
+
+void SoccerBall::SetLostDribbling() {
+    SetDribblingPlayer(nullptr);
+    const Rect2& bounds = pitch_->PlayerBounds();
+    Vector2 p = Pos();
+    p.x = Clamp(p.x, bounds.MinX(), bounds.MaxX());
+    p.y = Clamp(p.y, bounds.MinY(), bounds.MaxY());
+    PlaceAtPosition(p);
+}
+
+void SoccerBall::RemoveSkillKick() {
+    skillKick_ = false;
+    skillKicker_ = nullptr;
+    if (groundBody_) {
+        const b2Vec2 v = groundBody_->GetLinearVelocity();
+        groundBody_->SetLinearVelocity(b2Vec2(v.x * 0.6f, v.y * 0.6f));
+    }
+    SetHeightBody(Height(), 0.0f);
+}
+
+void SoccerBall::RemoveFireKick() {
+    fireKick_ = false;
+    if (delegate_) delegate_->showFire(false);
+}
+
+Vector2 SoccerBall::Velocity() const {
+    if (!groundBody_) return Vector2();
+    const b2Vec2 v = groundBody_->GetLinearVelocity();
+    return Vector2(v.x, v.y);
+}
+
+bool SoccerBall::CanShootIn(Vector2 from, const Goal* goal, Vector2 direction) const {
+    const float r = static_cast<float>(BRadius());
+    const float low = static_cast<float>(static_cast<int>(goal->LeftPost().y + r));
+    const float high = static_cast<float>(static_cast<int>(goal->RightPost().y - r));
+    const Vector2 d = direction.Normalized();
+    const float y = std::fabs(d.x) < 0.001f ? from.y : from.y + (goal->Center().x - from.x) / d.x * d.y;
+    return low <= y && y <= high;
+}
+
+bool SoccerBall::RollSuccessShootBall(PlayerBase* keeper) {
+    if (shotRolled_) return shotRollResult_;
+    shotRolled_ = true;
+    if (!lastKicker_)
+        shotRollResult_ = false;
+    else if (!keeper)
+        shotRollResult_ = true;
+    else
+        shotRollResult_ = !lastKicker_->RollSuccessShootBall(keeper);
+    return shotRollResult_;
+}
+
+bool SoccerBall::RollSuccessPassBall(PlayerBase* interceptor) {
+    if (!lastKicker_) return true;
+    if (!interceptor) return false;
+    if (interceptor->Team() == lastKicker_->Team()) return true;
+    return lastKicker_->RollSuccessPassBall();
+}
+
+void SoccerBall::ForgetPlayer(const PlayerBase* p) {
+    if (!p) return;
+    if (dribbler_ == p) dribbler_ = nullptr;
+    if (lastDribbler_ == p) lastDribbler_ = nullptr;
+    if (skillKicker_ == p) skillKicker_ = nullptr;
+    if (lastKicker_ == p) lastKicker_ = nullptr;
+}
+
+void SoccerBall::Update(float dt) {
+    oldPos_ = Pos();
+    SetPrevPos(Pos());
+    prevHeight_ = Height();
+    dribbleTime_ += dt;
+
+    if (dribbler_) {
+        PlaceInFrontOfDribbler(60.0f);
+        if (pitch_->GameOn() && !dribbler_->IsGoalKeeper()) dribbler_->Team()->AddPossessionTime(dt);
+    } else if (groundBody_) {
+        const b2Vec2 g = groundBody_->GetPosition();
+        SetPosRaw(Vector2(g.x * Prm().physics_scale, g.y * Prm().physics_scale));
+        const PitchParam& pp = pitch_->Param();
+        for (const Vector2& c : pitch_->BallContacts()) {
+            if (!(c.y > pp.goal_band_bottom && c.y < pp.goal_band_top)) continue;
+            skillKick_ = false;
+            if (c.x < 0.0f) {
+                KbLog("ball in red goal");
+                SetPosRaw(c);
+                groundBody_->SetTransform(ToMetres(c), groundBody_->GetAngle());
+                groundBody_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+                break;
+            }
+            if (c.x > static_cast<float>(pp.width)) {
+                KbLog("ball in blue goal");
+                SetPosRaw(c);
+                groundBody_->SetTransform(ToMetres(c), groundBody_->GetAngle());
+                groundBody_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+                SetHeightBody(Height(), 0.0f);
+                GameParam& game = pitch_->Game();
+                if (game.tutorial_mode && game.tutorial_step == 24) game.tutorial_step = 25;
+                break;
+            }
+        }
+    }
+
+    if (!skillKick_ && heightWorld_ && heightBody_) {
+        heightWorld_->Step(dt, 8, 1);
+        SetHeight(std::max(heightBody_->GetPosition().y * Prm().physics_scale - Prm().ball_radius, 0.0f));
+    }
+}
