@@ -194,6 +194,19 @@ void SoccerBall::PlaceInFrontOfDribbler(float ahead) {
     PlaceAtPosition(p);
 }
 
+Vector2 SoccerBall::DribbledSpot() const {
+    // A dribbled ball may be carried into the net through the goal mouth, but never past a touch
+    // line or a goal line beside the mouth: released there, it would roll outside the walls.
+    const PitchParam& pp = pitch_->Param();
+    const float r = Prm().ball_radius;
+    const float side = dribbler_->FacesRight() ? 60.0f : -60.0f;
+    Vector2 p = dribbler_->Pos() + Vector2(side, -10.0f);
+    p.y = Clamp(p.y, r, pp.height - r);
+    const bool inMouth = p.y > pp.goal_band_bottom + r && p.y < pp.goal_band_top - r;
+    p.x = inMouth ? Clamp(p.x, -pp.net_depth + r, pp.width + pp.net_depth - r) : Clamp(p.x, r, pp.width - r);
+    return p;
+}
+
 void SoccerBall::Kick(PlayerBase* kicker, Vector2 direction, float force) {
     if (delegate_) delegate_->showFire(fireKick_);
     GameParam& game = pitch_->Game();
@@ -382,7 +395,7 @@ void SoccerBall::Update(float dt) {
     dribbleTime_ += dt;
 
     if (dribbler_) {
-        PlaceInFrontOfDribbler(60.0f);
+        PlaceAtPosition(DribbledSpot());
         if (pitch_->GameOn() && !dribbler_->IsGoalKeeper()) dribbler_->Team()->AddPossessionTime(dt);
     } else if (groundBody_) {
         const b2Vec2 g = groundBody_->GetPosition();

@@ -82,6 +82,7 @@ private:
     void PrepareForceArray();
     void CreateHeightWorld();
     void PlaceInFrontOfDribbler(float ahead);
+    Vector2 DribbledSpot() const;
     void SetHeightBody(float height, float verticalSpeed);
 
     SoccerBallDelegate* delegate_ = nullptr;
