@@ -1,0 +1,217 @@
+// Drives the real kickbrawl binary as a user or a script would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+RunResult Run(const std::string& args) {
+    char errPath[] = "/tmp/kickbrawl_cli_XXXXXX";
+    const int fd = mkstemp(errPath);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    const std::string command = std::string(KICKBRAWL_BIN) + " " + args + " 2>" + errPath;
+    RunResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    if (!pipe)
+        return r;
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;)
+        out.append(buf, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = SplitLines(out);
+    std::ifstream err(errPath);
+    std::stringstream errText;
+    errText << err.rdbuf();
+    r.err = SplitLines(errText.str());
+    std::remove(errPath);
+    return r;
+}
+
+std::string WithoutTiming(const std::string& jsonLine) {
+    return std::regex_replace(jsonLine, std::regex(",\"elapsed_ms\":[0-9.]+\\}$"), "}");
+}
+
+std::string Field(const std::string& jsonLine, const std::string& key) {
+    std::smatch m;
+    if (!std::regex_search(jsonLine, m, std::regex("\"" + key + "\":(\"[^\"]*\"|[^,}]+)")))
+        return "";
+    return m[1];
+}
+
+TEST(Cli, JsonRunsOfOneSeedAreIdenticalApartFromTiming) {
+    const RunResult a = Run("simulate --seed 7 --json --matches 2 --minutes 1");
+    const RunResult b = Run("simulate --seed 7 --json --matches 2 --minutes 1");
+    ASSERT_EQ(a.status, 0) << (a.err.empty() ? "" : a.err[0]);
+    ASSERT_EQ(b.status, 0);
+    ASSERT_EQ(a.out.size(), 2u);
+    ASSERT_EQ(b.out.size(), 2u);
+    EXPECT_TRUE(a.err.empty());
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(WithoutTiming(a.out[i]), a.out[i]) << "elapsed_ms is not the last field: " << a.out[i];
+        EXPECT_EQ(WithoutTiming(a.out[i]), WithoutTiming(b.out[i]));
+    }
+    EXPECT_EQ(Field(a.out[0], "seed"), "7");
+    EXPECT_EQ(Field(a.out[1], "seed"), "8");
+
+    // Every key, in order; the result agrees with the goals (a draw is a loss).
+    const std::regex shape(
+        "\\{\"seed\":-?[0-9]+,\"red_goals\":[0-9]+,\"blue_goals\":[0-9]+,\"result\":\"(win|loss)\","
+        "\"draw\":(true|false),\"stars\":[0-3],\"coins\":[0-9]+,\"possession\":[01]\\.[0-9]{4},\"ko_blue\":[0-9]+,"
+        "\"ko_red\":[0-9]+,\"items_red\":[0-9]+,\"items_blue\":[0-9]+,\"hazard_hits_red\":[0-9]+,"
+        "\"hazard_hits_blue\":[0-9]+,\"match_seconds\":[0-9]+\\.[0-9]{3},\"ticks\":[0-9]+,"
+        "\"ended_by_lead\":(true|false),\"elapsed_ms\":[0-9]+\\.[0-9]{3}\\}");
+    for (const std::string& line : a.out) {
+        EXPECT_TRUE(std::regex_match(line, shape)) << line;
+        const int red = std::stoi(Field(line, "red_goals"));
+        const int blue = std::stoi(Field(line, "blue_goals"));
+        EXPECT_EQ(Field(line, "result"), red > blue ? "\"win\"" : "\"loss\"") << line;
+        EXPECT_EQ(Field(line, "draw"), red == blue ? "true" : "false") << line;
+    }
+}
+
+TEST(Cli, MatchOfAProcessEqualsTheSameSeedInAFreshProcess) {
+    const RunResult two = Run("simulate --seed 7 --json --matches 2 --minutes 1");
+    const RunResult one = Run("simulate --seed 8 --json --minutes 1");
+    ASSERT_EQ(two.out.size(), 2u);
+    ASSERT_EQ(one.out.size(), 1u);
+    EXPECT_EQ(WithoutTiming(two.out[1]), WithoutTiming(one.out[0]));
+    // ...and a different seed plays a different match.
+    EXPECT_NE(WithoutTiming(two.out[0]), WithoutTiming(one.out[0]));
+}
+
+TEST(Cli, GlobalSeedIsUsedBySimulate) {
+    const RunResult a = Run("--seed 7 simulate --json --minutes 1");
+    const RunResult b = Run("simulate --seed 7 --json --minutes 1");
+    ASSERT_EQ(a.status, 0);
+    ASSERT_EQ(a.out.size(), 1u);
+    ASSERT_EQ(b.out.size(), 1u);
+    EXPECT_EQ(WithoutTiming(a.out[0]), WithoutTiming(b.out[0]));
+}
+
+TEST(Cli, MinutesAreRoundedToWholeSecondsOfAtLeastOne) {
+    struct Case {
+        const char* minutes;
+        double lo, hi; // the clock stops once less than a whole second is left
+    };
+    const Case cases[] = {{"0.001", 0.0, 1.0}, {"0.5", 29.0, 30.0}, {"0.0999", 5.0, 6.0}};
+    for (const Case& c : cases) {
+        const RunResult r = Run(std::string("simulate --seed 3 --json --minutes ") + c.minutes);
+        ASSERT_EQ(r.status, 0) << c.minutes;
+        ASSERT_EQ(r.out.size(), 1u);
+        const double seconds = std::stod(Field(r.out[0], "match_seconds"));
+        EXPECT_GT(seconds, c.lo) << c.minutes;
+        EXPECT_LE(seconds, c.hi) << c.minutes;
+    }
+}
+
+TEST(Cli, TextPrintsOneLinePerMatchAndATotal) {
+    const RunResult r = Run("simulate --seed 3 --matches 3 --minutes 0.5");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.out.size(), 4u);
+    const std::regex match(
+        "match [1-3] seed [3-5]: red [0-9]+ - [0-9]+ blue  (win|draw|loss)( by lead)?  stars [0-3] coins [0-9]+  "
+        "possession [0-9.]+%  knock-downs blue [0-9]+ red [0-9]+  items red [0-9]+ blue [0-9]+  "
+        "hazard hits red [0-9]+ blue [0-9]+  [0-9.]+ ms");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(std::regex_match(r.out[i], match)) << r.out[i];
+        EXPECT_EQ(r.out[i].rfind("match " + std::to_string(i + 1) + " seed " + std::to_string(3 + i) + ":", 0), 0u);
+    }
+    EXPECT_EQ(r.out[3].rfind("total 3 matches from seed 3: wins ", 0), 0u) << r.out[3];
+}
+
+TEST(Cli, ItemsAndHazardsByName) {
+    const RunResult r = Run("simulate --seed 5 --json --minutes 1 --items fly_shoes,shield --hazards all");
+    EXPECT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
+    EXPECT_EQ(r.out.size(), 1u);
+}
+
+TEST(Cli, HelpAndVersion) {
+    const RunResult help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    bool mentionsSimulate = false;
+    for (const auto& l : help.out)
+        mentionsSimulate |= l.find("simulate") != std::string::npos;
+    EXPECT_TRUE(mentionsSimulate);
+
+    const RunResult version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    ASSERT_EQ(version.out.size(), 1u);
+    EXPECT_EQ(version.out[0], "kickbrawl 0.1.0");
+
+    EXPECT_EQ(Run("simulate --help").status, 0);
+}
+
+TEST(Cli, BadUsageExitsTwoWithOneLine) {
+    struct Case {
+        const char* args;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {"--bogus", "--bogus"},
+        {"simulate --bogus", "--bogus"},
+        {"simulate --items bogus", "bogus"},
+        {"simulate --items fly_shoes,,shield", "--items"},
+        {"simulate --hazards lava,fire", "fire"},
+        {"simulate --stage 1-1", "--stage: the career is not available in this build"},
+        {"simulate --matches 0", "--matches"},
+        {"simulate --matches many", "--matches"},
+        {"simulate --minutes soon", "--minutes"},
+        {"simulate --minutes -2", "--minutes"},
+        {"--lang fr", "--lang"},
+        {"--window big", "--window"},
+        {"simulate extra", "extra"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_TRUE(r.out.empty()) << c.args;
+        ASSERT_EQ(r.err.size(), 1u) << c.args;
+        EXPECT_NE(r.err[0].find(c.mention), std::string::npos) << c.args << " -> " << r.err[0];
+    }
+}
+
+TEST(Cli, WindowOptionsAreAccepted) {
+    const RunResult r =
+        Run("--lang hk --window 1280x720 --fullscreen --data-dir /tmp --assets /tmp simulate --seed 2 --minutes 0.1");
+    EXPECT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
+    EXPECT_EQ(r.out.size(), 2u);
+}
+
+// Without a window a bare run says so and plays the default match.
+TEST(Cli, BareRunFallsBackToSimulate) {
+    const RunResult r = Run("--seed 4");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.err.size(), 1u);
+    EXPECT_EQ(r.err[0], "kickbrawl: no window backend yet; running simulate");
+    ASSERT_EQ(r.out.size(), 2u);
+    EXPECT_EQ(r.out[0].rfind("match 1 seed 4: ", 0), 0u) << r.out[0];
+}
+
+} // namespace
