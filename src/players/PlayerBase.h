@@ -178,6 +178,13 @@ protected:
     void FaceAlong(Vector2 d);
 
 private:
+    // Moves at most `maxStep` toward g and lands exactly on g when it is within reach.
+    bool MoveStep(Vector2 g, float maxStep);
+    // dt x maximum speed, worked out in double as the maximum speed is stored.
+    float MaxSpeedStep(float dt) const;
+    // Bodies of this footballer (victim) and the attacker after the tie-break.
+    void BodyContest(const PlayerBase* attacker, double& victim, double& attackerBody) const;
+
     std::map<player_buff, float> buffs_;
 
     steering_kind steering_ = steer_off;

@@ -1,0 +1,320 @@
+#include "players/GoalKeeperStates.h"
+
+#include <cmath>
+
+#include "players/GoalKeeper.h"
+#include "simulation/MessageDispatcher.h"
+#include "simulation/ParamLoader.h"
+#include "simulation/Region.h"
+#include "simulation/Telegram.h"
+#include "world/PitchStates.h"
+#include "world/SoccerBall.h"
+#include "world/SoccerPitch.h"
+#include "world/SoccerTeam.h"
+
+namespace {
+
+constexpr float kLimitFromGoalCentre = 150.0f;
+constexpr float kOpponentsTooCloseX = 1200.0f;
+constexpr float kControlledHoldSeconds = 10.0f;
+constexpr float kReceiverLead = 400.0f;
+constexpr float kItemBuffSeconds = 5.0f;
+constexpr int kTutorialKeeperSwapStep = 48;
+
+bool GoalJustScored(const SoccerPitch* pitch) {
+    return pitch->GetFSM()->IsInState(*PitchMatchScored::Instance());
+}
+
+// The side's controlling (with the opponents'), receiving and supporting roles, where they are
+// the keeper.
+void ClearSideRoles(GoalKeeper* keeper) {
+    SoccerTeam* team = keeper->Team();
+    if (team->ControllingPlayer() == keeper) {
+        team->ClearControllingPlayer();
+        team->Opponents()->ClearControllingPlayer();
+    }
+    if (team->Receiver() == keeper)
+        team->SetReceiver(nullptr);
+    if (team->SupportingPlayer() == keeper)
+        team->SetSupportingPlayer(nullptr);
+}
+
+// The keeper lets go of the ball: the user gets the controls back.
+void ReleaseBallFlags(SoccerPitch* pitch) {
+    pitch->SetControlEnabled(true);
+    pitch->SetGoalKeeperHasBall(false);
+}
+
+void DropBallAndRoles(GoalKeeper* keeper) {
+    SoccerPitch* pitch = keeper->Pitch();
+    if (keeper->isDribblingPlayer()) {
+        keeper->Ball()->SetLostDribbling();
+        ReleaseBallFlags(pitch);
+    }
+    ClearSideRoles(keeper);
+    keeper->steeringOff();
+}
+
+void Catch(GoalKeeper* keeper) {
+    SoccerBall* ball = keeper->Ball();
+    ball->Trap();
+    ball->SetDribblingPlayer(keeper);
+    keeper->Pitch()->SetGoalKeeperHasBall(true);
+    keeper->steeringOff();
+    keeper->StartAction(PlayerBase::action_save);
+    keeper->GetFSM()->ChangeState(AIKeeperWaitActionDone::Instance());
+}
+
+void KnockDownByBall(GoalKeeper* keeper) {
+    keeper->StartAction(PlayerBase::action_knocked_down);
+    keeper->steeringOff();
+    keeper->GetFSM()->ChangeState(AIKeeperWaitActionDone::Instance());
+}
+
+// A ball within the keeper's reach: a dribbled ball is simply taken, a free one is saved or
+// missed.
+void ContestBallInReach(GoalKeeper* keeper) {
+    SoccerBall* ball = keeper->Ball();
+    const GameParam& game = keeper->Pitch()->Game();
+    bool contest = ball->Dribbler() == nullptr;
+    if (game.tutorial_mode) {
+        // The scripted lessons let one keeper or the other take every ball.
+        if (!keeper->IsRed() && game.tutorial_step < kTutorialKeeperSwapStep)
+            contest = false;
+        if (keeper->IsRed() && game.tutorial_step >= kTutorialKeeperSwapStep)
+            contest = false;
+    }
+    if (!contest) {
+        Catch(keeper);
+        return;
+    }
+    if (ball->IsSkillKick()) {
+        KnockDownByBall(keeper);
+        ball->RemoveSkillKick();
+        return;
+    }
+    if (ball->IsFireKick()) {
+        KnockDownByBall(keeper);
+        ball->RemoveFireKick();
+        return;
+    }
+    if (ball->RollSuccessShootBall(keeper)) {
+        Catch(keeper);
+        return;
+    }
+    keeper->steeringOff();
+    keeper->StartAction(PlayerBase::action_save_missed);
+    keeper->GetFSM()->ChangeState(AIKeeperWaitActionDone::Instance());
+}
+
+// Asks the nearest AI team-mate to come forward for the throw.
+void CallForReceiver(GoalKeeper* keeper) {
+    PlayerBase* mate = keeper->ClosestAIMemberPlayer();
+    if (!mate)
+        return;
+    const float lead = keeper->IsRed() ? kReceiverLead : -kReceiverLead;
+    Vector2 spot(keeper->Pos().x + lead, (keeper->Pos().y + mate->Pos().y) / 2.0f);
+    MessageDispatcher::Instance()->DispatchMsg(0.0, keeper->ID(), mate->ID(), msg_move_to, &spot);
+}
+
+bool OpponentTooClose(const GoalKeeper* keeper) {
+    for (const PlayerBase* o : keeper->Team()->Opponents()->Members())
+        if (std::fabs(o->Pos().x - keeper->Pos().x) < kOpponentsTooCloseX)
+            return true;
+    return false;
+}
+
+bool HandleItemEffect(GoalKeeper* keeper, int kind) {
+    switch (kind) {
+    case item_effect_fly_shoes:
+        keeper->SetBuffer(PlayerBase::buff_run_fast, kItemBuffSeconds);
+        return true;
+    case item_effect_shield:
+        keeper->SetBuffer(PlayerBase::buff_shield, kItemBuffSeconds);
+        return true;
+    case item_effect_lianqiu:
+        keeper->SetBuffer(PlayerBase::buff_lianqiu, kItemBuffSeconds);
+        return true;
+    case item_effect_knock_down:
+    case item_effect_shuriken:
+    case item_effect_lightning:
+    case item_effect_ice_bomb:
+        break;
+    default:
+        return false;
+    }
+    if (keeper->HasBuffer(PlayerBase::buff_shield))
+        return true;
+    DropBallAndRoles(keeper);
+    if (kind == item_effect_lightning) {
+        keeper->StartAction(PlayerBase::action_struck_by_lightning);
+    } else if (kind == item_effect_ice_bomb) {
+        keeper->StartAction(PlayerBase::action_frozen);
+        keeper->SetBuffer(PlayerBase::buff_frozen, keeper->getActionReleaseTime());
+    } else {
+        const PlayerBase::player_action now = keeper->CurrentAction();
+        if (now != PlayerBase::action_hit_a && now != PlayerBase::action_hit_b)
+            keeper->StartAction((keeper->Pitch()->RandInt(2) & 1) == 0 ? PlayerBase::action_hit_a
+                                                                       : PlayerBase::action_hit_b);
+    }
+    keeper->GetFSM()->ChangeState(AIKeeperWaitActionDone::Instance());
+    return true;
+}
+
+} // namespace
+
+// ---- GlobalKeeperState ----
+
+bool GlobalKeeperState::OnMessage(GoalKeeper* keeper, const Telegram& t) {
+    SoccerPitch* pitch = keeper->Pitch();
+    switch (t.msg) {
+    case msg_go_home:
+        keeper->ResetHomeRegion();
+        keeper->GetFSM()->ChangeState(AIKeeperReturnHome::Instance());
+        return true;
+
+    case msg_ctrl_pass_to_member: {
+        // A pass to nobody is an impossible request: ignored, the keeper keeps the ball.
+        auto* mate = static_cast<PlayerBase*>(t.extra_info);
+        if (!mate || !keeper->isActionDone() || !keeper->isDribblingPlayer())
+            return false;
+        ReleaseBallFlags(pitch);
+        Vector2 target = mate->Pos();
+        const Vector2 vector = target - keeper->Ball()->Pos();
+        keeper->Ball()->Pass(keeper, vector);
+        MessageDispatcher::Instance()->DispatchMsg(0.0, keeper->ID(), mate->ID(), msg_receive_ball, &target);
+        keeper->StartAction(PlayerBase::action_pass);
+        keeper->GetFSM()->ChangeState(AIKeeperWaitActionDone::Instance());
+        return true;
+    }
+
+    case msg_ctrl_kick_to_space:
+    case msg_ctrl_shoot: {
+        if (!keeper->isActionDone() || !keeper->isDribblingPlayer())
+            return false;
+        ReleaseBallFlags(pitch);
+        const Vector2 given = t.extra_info ? *static_cast<const Vector2*>(t.extra_info) : Vector2();
+        const Vector2 d = given.IsZero() ? Vector2(1.0f, 0.0f) : given.Normalized();
+        keeper->Ball()->Pass(keeper, d * static_cast<float>(pitch->cyClient()));
+        ClearSideRoles(keeper);
+        keeper->StartAction(PlayerBase::action_pass);
+        keeper->GetFSM()->ChangeState(AIKeeperWaitActionDone::Instance());
+        return true;
+    }
+
+    case msg_item_effect:
+        if (!pitch->GameOn())
+            return false;
+        return HandleItemEffect(keeper, ExtraInfoToInt(t.extra_info));
+
+    default:
+        return false;
+    }
+}
+
+// ---- AIKeeperTendGoal ----
+
+void AIKeeperTendGoal::Enter(GoalKeeper* keeper) {
+    SoccerBall* ball = keeper->Ball();
+    keeper->interpose(ball, keeper->Team()->HomeGoal()->Center(), 0.5f, kLimitFromGoalCentre, false, ball);
+}
+
+void AIKeeperTendGoal::Execute(GoalKeeper* keeper) {
+    SoccerPitch* pitch = keeper->Pitch();
+    if (GoalJustScored(pitch)) {
+        keeper->GetFSM()->ChangeState(AIKeeperReturnHome::Instance());
+        return;
+    }
+    if (keeper->BallWithinKeeperRange()) {
+        const GameParam& game = pitch->Game();
+        if (game.InTutorial(100) || game.InTutorial(101))
+            return;
+        ContestBallInReach(keeper);
+        return;
+    }
+    if (keeper->TooFarFromGoalMouth() && keeper->Team()->InControl())
+        keeper->GetFSM()->ChangeState(AIKeeperReturnHome::Instance());
+}
+
+void AIKeeperTendGoal::Exit(GoalKeeper* keeper) {
+    keeper->steeringOff();
+}
+
+// ---- AIKeeperReturnHome ----
+
+void AIKeeperReturnHome::Enter(GoalKeeper* keeper) {
+    keeper->arrive(keeper->HomeRegion()->Center());
+}
+
+void AIKeeperReturnHome::Execute(GoalKeeper* keeper) {
+    if (keeper->AtTarget()) {
+        keeper->steeringOff();
+        keeper->StartAction(PlayerBase::action_stand);
+    }
+    if (GoalJustScored(keeper->Pitch()))
+        return;
+    if (keeper->InHomeRegion() || !keeper->Team()->InControl())
+        keeper->GetFSM()->ChangeState(AIKeeperTendGoal::Instance());
+}
+
+void AIKeeperReturnHome::Exit(GoalKeeper* keeper) {
+    keeper->steeringOff();
+}
+
+// ---- AIKeeperWaitActionDone ----
+
+void AIKeeperWaitActionDone::Execute(GoalKeeper* keeper) {
+    if (!keeper->isActionDone())
+        return;
+    keeper->StartAction(PlayerBase::action_stand);
+    if (keeper->isDribblingPlayer())
+        keeper->GetFSM()->ChangeState(AIKeeperPutBallBackInPlay::Instance());
+    else if (GoalJustScored(keeper->Pitch()))
+        keeper->GetFSM()->ChangeState(AIKeeperReturnHome::Instance());
+    else
+        keeper->GetFSM()->ChangeState(AIKeeperTendGoal::Instance());
+}
+
+// ---- AIKeeperPutBallBackInPlay ----
+
+void AIKeeperPutBallBackInPlay::Enter(GoalKeeper* keeper) {
+    SoccerPitch* pitch = keeper->Pitch();
+    SoccerTeam* team = keeper->Team();
+    team->SetControllingPlayer(keeper);
+    keeper->Ball()->SetDribblingPlayer(keeper);
+    // Holding the ball, whichever way it came, is what the flag reports.
+    pitch->SetGoalKeeperHasBall(true);
+    // The user cannot act while the opposing keeper holds the ball.
+    const PlayerBase* controlled = pitch->ControlledPlayer();
+    if (controlled && controlled->Team() != team)
+        pitch->SetControlEnabled(false);
+    team->Opponents()->ReturnAllFieldPlayersToHome();
+    team->ReturnAllFieldPlayersToHome();
+    CallForReceiver(keeper);
+}
+
+void AIKeeperPutBallBackInPlay::Execute(GoalKeeper* keeper) {
+    SoccerTeam* team = keeper->Team();
+    if (OpponentTooClose(keeper)) {
+        team->Opponents()->ReturnAllFieldPlayersToHome();
+        return;
+    }
+    SoccerBall* ball = keeper->Ball();
+    if (keeper->isAIControlled() || ball->DribbleTime() > kControlledHoldSeconds) {
+        PlayerBase* receiver = nullptr;
+        Vector2 target;
+        if (team->FindPass(keeper, receiver, target, Prm().max_pass_force, Prm().keeper_min_pass_distance) &&
+            receiver && !receiver->isThreatened()) {
+            SoccerPitch* pitch = keeper->Pitch();
+            pitch->SetControlEnabled(true);
+            ball->Pass(keeper, target - ball->Pos());
+            pitch->SetGoalKeeperHasBall(false);
+            MessageDispatcher::Instance()->DispatchMsg(0.0, keeper->ID(), receiver->ID(), msg_receive_ball, &target);
+            keeper->StartAction(PlayerBase::action_pass);
+            keeper->GetFSM()->ChangeState(AIKeeperWaitActionDone::Instance());
+            return;
+        }
+    }
+    team->Opponents()->ReturnAllFieldPlayersToHome();
+    CallForReceiver(keeper);
+}
