@@ -31,11 +31,13 @@ SpotCalculator::SpotCalculator(int columns, int rows, SoccerTeam* team) : team_(
     const Region* area = team->Pitch()->PlayingArea();
     const double W = area->Width(), H = area->Height();
     left_ = area->Left();
-    // The grid covers the central 90 % of the length and 80 % of the width of the playing area.
+    // The cells span 90 % of the length and 80 % of the width. Both margins in front of the first
+    // cell are a twentieth of the size, so the rows leave more room at the far touch line
+    // (origin 101.5 on the default pitch, the rows ending at 739.5 of 870).
     cellWidth_ = columns > 0 ? 0.9 * W / columns : 0.0;
     cellHeight_ = rows > 0 ? 0.8 * H / rows : 0.0;
     originX_ = area->Left() + (W - 0.9 * W) / 2.0 + cellWidth_ / 2.0;
-    originY_ = area->Top() + (H - 0.8 * H) / 2.0 + cellHeight_ / 2.0;
+    originY_ = area->Top() + (H - 0.9 * H) / 2.0 + cellHeight_ / 2.0;
 }
 
 Vector2 SpotCalculator::CellPosition(int column, int row) const {
