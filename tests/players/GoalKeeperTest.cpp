@@ -139,6 +139,7 @@ TEST(GoalKeeper, TendsHalfwayToTheBallButNeverMoreThan150FromTheGoalCentre) {
         {centre + Vector2(1000.0f, 0.0f), centre + Vector2(150.0f, 0.0f)},
         {centre + Vector2(0.0f, 240.0f), centre + Vector2(0.0f, 120.0f)},
     };
+    KeeperWorld::Put(k, centre);
     for (const Case& c : cases) {
         w.ball->PlaceAtPosition(c.ball);
         for (int i = 0; i < 600; ++i)
@@ -560,8 +561,11 @@ TEST(GoalKeeper, GoesHomeAfterAGoalAndStaysUntilPlayResumes) {
     w.pitch->GetFSM()->ChangeState(PitchMatchScored::Instance());
     for (int i = 0; i < 120; ++i)
         k->Update(kTick);
-    EXPECT_EQ(k->Pos(), k->HomeRegion()->Center());
+    // It stops as soon as it is within 18 units of the centre.
+    EXPECT_LT(Vec2DDistance(k->Pos(), k->HomeRegion()->Center()), 18.0f);
+    EXPECT_GT(Vec2DDistance(k->Pos(), k->HomeRegion()->Center()), 18.0f - 250.0f * kTick);
     EXPECT_EQ(k->Steering(), PB::steer_off);
+    EXPECT_EQ(k->CurrentAction(), PB::action_stand);
     EXPECT_TRUE(KeeperWorld::In<AIKeeperReturnHome>(k));
 
     w.pitch->GetFSM()->ChangeState(PitchMatchPrepareForKickOff::Instance());

@@ -412,14 +412,6 @@ TEST_F(PlayerBaseTest, RangeQueries) {
     ball->SetDribblingPlayer(nullptr);
     EXPECT_FALSE(me->BallControllerWithinAttackingRange());
 
-    // Threat counts keepers too: 108 units.
-    Put(opp, at + Vector2(0.0f, 500.0f));
-    EXPECT_TRUE(me->isThreatened()); // the keeper at 50
-    Put(oppKeeper, at + Vector2(108.0f, 0.0f));
-    EXPECT_FALSE(me->isThreatened());
-    Put(oppKeeper, at + Vector2(107.9f, 0.0f));
-    EXPECT_TRUE(me->isThreatened());
-
     ball->PlaceAtPosition(at + Vector2(58.9f, 0.0f));
     EXPECT_TRUE(me->BallWithinKeeperRange());
     ball->PlaceAtPosition(at + Vector2(59.0f, 0.0f));
@@ -517,6 +509,36 @@ TEST(PlayerBaseTeam, ClosestAIMemberSkipsKeepersAndTheUsersFootballerAndKeepsThe
         EXPECT_EQ(p->ClosestAIMemberPlayer(), nullptr);
     }
     EXPECT_EQ(keepers, 1);
+}
+
+TEST(PlayerBaseTeam, ThreatComesFromAnyOpponentWithin108) {
+    TestWorld world(4);
+    SoccerPitch& pitch = world.Build();
+    PlayerBase* me = pitch.RedTeam()->Members().back();
+    std::vector<PlayerBase*> opponents = pitch.BlueTeam()->Members();
+    ASSERT_TRUE(opponents.front()->IsGoalKeeper());
+    float x = 200.0f;
+    for (PlayerBase* o : opponents) {
+        o->SetPos(Vector2(x, 60.0f));
+        x += 300.0f;
+    }
+    const Vector2 at(1500.0f, 600.0f);
+    me->SetPos(at);
+    EXPECT_FALSE(me->isThreatened());
+    for (PlayerBase* o : {opponents.front(), opponents.back()}) {
+        const Vector2 parked = o->Pos();
+        o->SetPos(at + Vector2(0.0f, 108.0f));
+        EXPECT_FALSE(me->isThreatened());
+        o->SetPos(at + Vector2(-107.9f, 0.0f));
+        EXPECT_TRUE(me->isThreatened()) << (o->IsGoalKeeper() ? "keeper" : "field player");
+        o->SetPos(parked);
+    }
+    // Team-mates never threaten.
+    for (PlayerBase* m : pitch.RedTeam()->Members()) {
+        if (m != me)
+            m->SetPos(at + Vector2(5.0f, 0.0f));
+    }
+    EXPECT_FALSE(me->isThreatened());
 }
 
 TEST(PlayerBaseTeam, ClosestOnPitchNeedsTheTeamsClosestAndAStrictlySmallerDistance) {
