@@ -83,7 +83,8 @@ TEST(BallKick, LaunchHeightFollowsTheKickVectorUpToItsCap) {
             peak = std::max(peak, ball.Height());
         }
         if (!c.flies) {
-            EXPECT_EQ(peak, 0.0f);
+            // Resting on the floor edge's skin (0.01 m) reads as about a unit of height.
+            EXPECT_LT(peak, 2.0f);
         } else {
             EXPECT_GT(peak, c.peakAbove) << c.length;
             EXPECT_LT(peak, 200.0f) << c.length;
