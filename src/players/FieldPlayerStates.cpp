@@ -318,7 +318,10 @@ bool GlobalPlayerState::OnMessageToAI(FieldPlayer* p, const Telegram& t) {
         Vector2 target = requester->Pos();
         ball->Pass(p, target - ball->Pos());
         Send(p, requester, msg_receive_ball, &target);
-        fsm->ChangeState(AIPlayerWait::Instance());
+        // Standing idle at once, the passer would take the ball straight back from within its reach;
+        // like every other pass it plays the pass action out first and then waits.
+        p->StartAction(PlayerBase::action_pass);
+        fsm->ChangeState(AIPlayerWaitActionDone::Instance());
         return true;
     }
 

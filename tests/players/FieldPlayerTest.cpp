@@ -655,11 +655,35 @@ TEST_F(AITelegrams, PassToMeIsAnsweredOnlyByTheHolderWhenNobodyReceives) {
     EXPECT_TRUE(Deliver(p, msg_pass_to_me, Extra(requester)));
     EXPECT_EQ(ball->Dribbler(), nullptr);
     EXPECT_LT(ball->Velocity().y, 0.0f); // toward the requester
-    EXPECT_TRUE(In<AIPlayerWait>(p));
+    EXPECT_TRUE(In<AIPlayerWaitActionDone>(p));
+    EXPECT_EQ(p->CurrentAction(), PB::action_pass);
     EXPECT_TRUE(In<AIPlayerReceiveBall>(requester));
     EXPECT_EQ(requester->SteerTarget(), at);
     EXPECT_EQ(red->Receiver(), requester);
     EXPECT_EQ(red->ControllingPlayer(), requester);
+}
+
+TEST_F(AITelegrams, AnAnsweredPassReachesTheRequesterInsteadOfBeingTakenBack) {
+    FieldPlayer* requester = RedAI(1);
+    Put(requester, Vector2(1200.0f, 100.0f));
+    ball->PlaceAtPosition(Vector2(1230.0f, 435.0f));
+    Ticks(1);
+    ASSERT_EQ(ball->Dribbler(), p);
+    Ticks(5);
+    Send(requester, p, msg_pass_to_me, Extra(requester));
+    ASSERT_EQ(ball->Dribbler(), nullptr);
+    bool takenBack = false;
+    const int n = TicksUntil(
+        [&] {
+            takenBack = takenBack || ball->Dribbler() == p;
+            return ball->Dribbler() != nullptr;
+        },
+        300);
+    EXPECT_LT(n, 300);
+    EXPECT_FALSE(takenBack);
+    EXPECT_EQ(ball->Dribbler(), requester);
+    // Its pass played out, the passer waits again.
+    EXPECT_LT(TicksUntil([&] { return In<AIPlayerWait>(p); }, 60), 60);
 }
 
 // ---------------------------------------------------------------------------------------------
