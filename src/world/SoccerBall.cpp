@@ -102,6 +102,16 @@ void SoccerBall::PrepareForceArray() {
         forceTable_.push_back({speed, ball->GetPosition().x, time});
         if (speed == 0.0f) break;
     }
+
+    const int buckets = 4096;
+    bucketWidth_ = std::max(forceTable_.back().distance / buckets, 1e-6f);
+    distanceBucket_.assign(buckets + 1, 0);
+    int k = 0;
+    const int last = static_cast<int>(forceTable_.size()) - 1;
+    for (int b = 0; b <= buckets; ++b) {
+        while (k < last && forceTable_[k].distance < static_cast<float>(b) * bucketWidth_) ++k;
+        distanceBucket_[static_cast<size_t>(b)] = k;
+    }
 }
 
 void SoccerBall::CreateHeightWorld() {
@@ -178,10 +188,34 @@ int SoccerBall::DistanceIndex(float distance, int start) const {
     }
 }
 
+int SoccerBall::FastForceIndex(float speed) const {
+    for (int n = 0; n < 4; ++n)
+        if (forceKey_[n] == speed) return forceValue_[n];
+    const int i = ForceIndex(speed);
+    forceKey_[forceNext_] = speed;
+    forceValue_[forceNext_] = i;
+    forceNext_ = (forceNext_ + 1) % 4;
+    return i;
+}
+
+int SoccerBall::FastDistanceIndex(float distance, int start) const {
+    const int last = static_cast<int>(forceTable_.size()) - 1;
+    if (start >= last) return 0;
+    const float target = distance + forceTable_[start].distance;
+    if (forceTable_[start].distance >= target) return start;
+    if (forceTable_[last].distance <= target) return last;
+    // The distances rise strictly, so the search ends on the last sample not beyond the target.
+    const int b = std::min(static_cast<int>(target / bucketWidth_), static_cast<int>(distanceBucket_.size()) - 1);
+    int k = std::max(distanceBucket_[static_cast<size_t>(b)] - 1, start);
+    while (k > start && forceTable_[k].distance > target) --k;
+    while (k + 1 < last && forceTable_[k + 1].distance <= target) ++k;
+    return k;
+}
+
 double SoccerBall::TimeToCoverDistance(Vector2 from, Vector2 to, double force) const {
     const float d = Vec2DDistance(from, to) / Prm().physics_scale;
-    const int i = ForceIndex(static_cast<float>(force));
-    const int j = DistanceIndex(d, i);
+    const int i = FastForceIndex(static_cast<float>(force));
+    const int j = FastDistanceIndex(d, i);
     return static_cast<double>(forceTable_[j].time) - static_cast<double>(forceTable_[i].time);
 }
 

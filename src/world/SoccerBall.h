@@ -53,8 +53,13 @@ public:
     bool RollSuccessPassBall(PlayerBase* interceptor);
 
     double TimeToCoverDistance(Vector2 from, Vector2 to, double force) const;
+    // The table searches as the AI has always done them (binary searches with their own quirks).
     int ForceIndex(float speed) const;
     int DistanceIndex(float distance, int start) const;
+    // The same answers from lookups built once with the table: the pass judgement asks thousands
+    // of times per second. Tests pin them to the searches above.
+    int FastForceIndex(float speed) const;
+    int FastDistanceIndex(float distance, int start) const;
     const std::vector<ForceSample>& ForceTable() const { return forceTable_; }
 
     // Called by the pitch once it has created the ground body in its world.
@@ -98,6 +103,13 @@ private:
     SoccerPitch* pitch_;
     PlayerBase* lastKicker_ = nullptr;
     std::vector<ForceSample> forceTable_;
+    // distanceBucket_[b] = first table index whose distance reaches b * bucketWidth_.
+    std::vector<int> distanceBucket_;
+    float bucketWidth_ = 1.0f;
+    // The last few forces asked for: the AI uses only a handful.
+    mutable float forceKey_[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    mutable int forceValue_[4] = {0, 0, 0, 0};
+    mutable int forceNext_ = 0;
     b2World* heightWorld_ = nullptr;
     b2Body* heightBody_ = nullptr;
     b2Body* groundBody_ = nullptr;

@@ -209,3 +209,34 @@ TEST(BallGoalMouth, CanShootInUsesTheMouthInsideThePosts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lookups must give exactly the searches' answers, or seeded matches would change.
+TEST(BallTable, LookupsAgreeWithTheSearches) {
+    TestWorld w;
+    w.NoPlayers().Build();
+    const SoccerBall& ball = *w.pitch->Ball();
+    const auto& table = ball.ForceTable();
+    const int last = static_cast<int>(table.size()) - 1;
+    Random48 rng(99);
+    for (int n = 0; n < 20000; ++n) {
+        const float force = n % 7 == 0 ? table[static_cast<size_t>(rng.RandInt(last + 1))].speed
+                                       : static_cast<float>(rng.RandFloat() * 22.0 - 1.0);
+        const int i = ball.ForceIndex(force);
+        ASSERT_EQ(ball.FastForceIndex(force), i) << force;
+        // Exact sample distances, their neighbours and random ones, beyond the end too.
+        float d;
+        switch (n % 4) {
+        case 0: d = table[static_cast<size_t>(rng.RandInt(last + 1))].distance - table[static_cast<size_t>(i)].distance; break;
+        case 1: d = std::nextafter(table[static_cast<size_t>(rng.RandInt(last + 1))].distance, 1e9f) - table[static_cast<size_t>(i)].distance; break;
+        case 2: d = static_cast<float>(rng.RandFloat() * 60.0); break;
+        default: d = static_cast<float>(rng.RandFloat() * 3.0); break;
+        }
+        if (d < 0.0f) d = -d;
+        ASSERT_EQ(ball.FastDistanceIndex(d, i), ball.DistanceIndex(d, i)) << "distance " << d << " start " << i;
+    }
+    EXPECT_EQ(ball.FastDistanceIndex(0.0f, last), ball.DistanceIndex(0.0f, last));
+}
+
+}  // namespace
