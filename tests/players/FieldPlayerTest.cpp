@@ -736,6 +736,37 @@ TEST_F(AIStates, DribblerDecidesAtMostOncePerPassCheckPeriod) {
     }
 }
 
+TEST_F(AIStates, ADribblerTakenOverByTheUserTurnsIntoTheUsersMovingFootballer) {
+    FieldPlayer* p = RedAI(0);
+    ParkOthers({p});
+    Put(p, Vector2(700.0f, 435.0f));
+    ball->PlaceAtPosition(Vector2(730.0f, 435.0f));
+    Enter(p, AIPlayerDribblingBall::Instance());
+    Ticks(2);
+    ASSERT_TRUE(In<AIPlayerDribblingBall>(p));
+    pitch->SetControlledPlayer(p);
+    Ticks(1);
+    EXPECT_TRUE(In<ControlledPlayerMoving>(p));
+    EXPECT_EQ(ball->Dribbler(), p);
+}
+
+TEST_F(AIStates, AReceiverThatIsPassedOverLeavesTheNewReceiverAlone) {
+    FieldPlayer* first = RedAI(0);
+    FieldPlayer* second = RedAI(1);
+    ParkOthers({first, second});
+    Put(first, Vector2(900.0f, 200.0f));
+    Put(second, Vector2(1500.0f, 600.0f));
+    Vector2 a = first->Pos(), b = second->Pos();
+    Send(nullptr, first, msg_receive_ball, &a);
+    ASSERT_TRUE(In<AIPlayerReceiveBall>(first));
+    Send(nullptr, second, msg_receive_ball, &b);
+    ASSERT_EQ(red->Receiver(), second);
+    Ticks(1);
+    EXPECT_TRUE(In<AIPlayerChasingBall>(first));
+    EXPECT_EQ(red->Receiver(), second);
+    EXPECT_TRUE(In<AIPlayerReceiveBall>(second));
+}
+
 // Runs one dribbling decision per trial from a fresh hold of the ball; counts the shots.
 class DribblerDecisions : public FieldPlayerFixture {
   protected:
