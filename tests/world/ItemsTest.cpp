@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "TestWorld.h"
+#include "ItemWorld.h"
 #include "players/FieldPlayer.h"
 #include "players/GoalKeeper.h"
 #include "players/PlayerBase.h"
@@ -20,67 +20,6 @@
 namespace {
 
 using PB = PlayerBase;
-
-// A real pitch with the items switched on by `setup`, the match running and every footballer
-// parked along the bottom touch line, out of reach of any item.
-struct ItemWorld {
-    TestWorld w;
-    SoccerPitch* pitch = nullptr;
-
-    explicit ItemWorld(const std::function<void(PitchParam&)>& setup, long seed = 11) : w(seed) {
-        setup(w.game.pitch);
-        pitch = &w.Build();
-        pitch->SetGameOn();
-        Park();
-    }
-
-    void Park() {
-        float x = 100.0f;
-        for (SoccerTeam* t : {pitch->RedTeam(), pitch->BlueTeam()}) {
-            for (PlayerBase* p : t->Members()) {
-                Put(p, Vector2(x, 20.0f));
-                x += 400.0f;
-            }
-        }
-    }
-    static void Put(PlayerBase* p, Vector2 at) {
-        p->SetPos(at);
-        p->SetPrevPos(at);
-    }
-    static std::vector<PlayerBase*> Field(const SoccerTeam* t) {
-        std::vector<PlayerBase*> out;
-        for (PlayerBase* p : t->Members())
-            if (p->IsFieldPlayer())
-                out.push_back(p);
-        return out;
-    }
-    static PlayerBase* Keeper(const SoccerTeam* t) {
-        for (PlayerBase* p : t->Members())
-            if (p->IsGoalKeeper())
-                return p;
-        return nullptr;
-    }
-    PlayerBase* Red(size_t i) const { return Field(pitch->RedTeam()).at(i); }
-    PlayerBase* Blue(size_t i) const { return Field(pitch->BlueTeam()).at(i); }
-    PropsItem* Item(size_t i) const { return pitch->PropsItems().at(i); }
-    // Where the next spawn of an item with this area will land, read from a copy of the match
-    // generator.
-    Vector2 NextSpawnPoint(const Rect2& area) const {
-        Random48 copy = w.rng;
-        const float x = area.x + area.width * static_cast<float>(copy.RandFloat());
-        const float y = area.y + area.height * static_cast<float>(copy.RandFloat());
-        return {x, y};
-    }
-    const MatchStats& Stats() const { return pitch->Stats(); }
-};
-
-void Send(PlayerBase* to, int kind) {
-    MessageDispatcher::Instance()->DispatchMsg(0, to->ID(), to->ID(), msg_item_effect, IntToExtraInfo(kind));
-}
-
-bool Frozen(const PlayerBase* p) {
-    return p->CurrentAction() == PB::action_frozen && p->HasBuffer(PB::buff_frozen);
-}
 
 constexpr int kRed = SoccerTeam::team_red;
 constexpr int kBlue = SoccerTeam::team_blue;
@@ -125,7 +64,7 @@ const std::vector<ItemCase>& ItemCases() {
 TEST(ItemTable, SpawnsUnderAPlayerAndRedIsServedFirst) {
     for (const ItemCase& c : ItemCases()) {
         SCOPED_TRACE(c.name);
-        ItemWorld iw([&](PitchParam& p) { p.*(c.on) = true; });
+        ItemWorld iw([&](GameParam& g) { g.pitch.*(c.on) = true; });
         ASSERT_EQ(iw.pitch->PropsItems().size(), 1u);
         PropsItem* item = iw.Item(0);
         EXPECT_EQ(item->Kind(), c.kind);
@@ -136,7 +75,7 @@ TEST(ItemTable, SpawnsUnderAPlayerAndRedIsServedFirst) {
         item->update(29.5f);
         EXPECT_FALSE(item->isLiving());
 
-        const Vector2 at = iw.NextSpawnPoint(item->Area());
+        const Vector2 at = iw.NextPointIn(item->Area());
         PlayerBase* red = iw.Red(0);
         PlayerBase* blue = iw.Blue(0);
         ItemWorld::Put(blue, at);
@@ -153,7 +92,7 @@ TEST(ItemTable, SpawnsUnderAPlayerAndRedIsServedFirst) {
         iw.Park();
         item->update(29.9f);
         ASSERT_FALSE(item->isLiving());
-        const Vector2 next = iw.NextSpawnPoint(item->Area());
+        const Vector2 next = iw.NextPointIn(item->Area());
         PlayerBase* blue2 = iw.Blue(1);
         ItemWorld::Put(blue2, next + Vector2(-69.0f, 0.0f));
         item->update(0.2f);
@@ -169,9 +108,9 @@ TEST(ItemTable, SpawnsUnderAPlayerAndRedIsServedFirst) {
 TEST(ItemTable, AnUnclaimedItemVanishesAndReturnsElsewhere) {
     for (const ItemCase& c : ItemCases()) {
         SCOPED_TRACE(c.name);
-        ItemWorld iw([&](PitchParam& p) { p.*(c.on) = true; });
+        ItemWorld iw([&](GameParam& g) { g.pitch.*(c.on) = true; });
         PropsItem* item = iw.Item(0);
-        const Vector2 first = iw.NextSpawnPoint(item->Area());
+        const Vector2 first = iw.NextPointIn(item->Area());
         item->update(30.0f); // the countdown reaching exactly 0 spawns
         ASSERT_TRUE(item->isLiving());
         EXPECT_EQ(item->Position(), first);
@@ -186,7 +125,7 @@ TEST(ItemTable, AnUnclaimedItemVanishesAndReturnsElsewhere) {
 
         item->update(29.9f);
         EXPECT_FALSE(item->isLiving());
-        const Vector2 second = iw.NextSpawnPoint(item->Area());
+        const Vector2 second = iw.NextPointIn(item->Area());
         item->update(0.2f);
         ASSERT_TRUE(item->isLiving());
         EXPECT_EQ(item->Position(), second);
@@ -202,10 +141,10 @@ TEST(ItemTable, AnUnclaimedItemVanishesAndReturnsElsewhere) {
 TEST(ItemTable, NothingIsTakenWhileTheMatchIsNotRunning) {
     for (const ItemCase& c : ItemCases()) {
         SCOPED_TRACE(c.name);
-        ItemWorld iw([&](PitchParam& p) { p.*(c.on) = true; });
+        ItemWorld iw([&](GameParam& g) { g.pitch.*(c.on) = true; });
         iw.pitch->SetGameOff();
         PropsItem* item = iw.Item(0);
-        const Vector2 at = iw.NextSpawnPoint(item->Area());
+        const Vector2 at = iw.NextPointIn(item->Area());
         PlayerBase* red = iw.Red(0);
         ItemWorld::Put(red, at);
         item->update(30.0f);
@@ -222,9 +161,9 @@ TEST(ItemTable, NothingIsTakenWhileTheMatchIsNotRunning) {
 }
 
 TEST(ItemTable, SpawnedAndTakenInTheSameTickOfTheRealPitch) {
-    ItemWorld iw([](PitchParam& p) {
-        p.item_shield = true;
-        p.shield.respawn_delay = 0.5f;
+    ItemWorld iw([](GameParam& g) {
+        g.pitch.item_shield = true;
+        g.pitch.shield.respawn_delay = 0.5f;
     });
     PropsItem* item = iw.Item(0);
     PlayerBase* keeper = ItemWorld::Keeper(iw.pitch->BlueTeam());
@@ -232,7 +171,7 @@ TEST(ItemTable, SpawnedAndTakenInTheSameTickOfTheRealPitch) {
     // The pitch's own ticks move the footballers; the keeper is put back on the item's next spot
     // before every tick until the item has come and gone.
     while (iw.Stats().itemsTaken[kBlue] == 0 && ticks < 60) {
-        ItemWorld::Put(keeper, iw.NextSpawnPoint(item->Area()));
+        ItemWorld::Put(keeper, iw.NextPointIn(item->Area()));
         ASSERT_FALSE(item->isLiving());
         iw.pitch->Tick();
         ++ticks;
@@ -245,13 +184,13 @@ TEST(ItemTable, SpawnedAndTakenInTheSameTickOfTheRealPitch) {
 TEST(IceBomb, FreezesOnlyTheOtherSideInsideTheSquare) {
     for (bool withDelegate : {false, true}) {
         SCOPED_TRACE(withDelegate ? "delegate" : "no delegate");
-        ItemWorld iw([](PitchParam& p) { p.item_ice_bomb = true; });
+        ItemWorld iw([](GameParam& g) { g.pitch.item_ice_bomb = true; });
         RecordingPitchDelegate view;
         if (withDelegate)
             iw.pitch->SetDelegate(&view);
         PropsItem* item = iw.Item(0);
         item->update(29.0f);
-        const Vector2 at = iw.NextSpawnPoint(item->Area());
+        const Vector2 at = iw.NextPointIn(item->Area());
         PlayerBase* taker = iw.Red(0);
         PlayerBase* mate = iw.Red(1);
         PlayerBase* inside = iw.Blue(0);
@@ -280,7 +219,7 @@ TEST(IceBomb, FreezesOnlyTheOtherSideInsideTheSquare) {
 }
 
 TEST(IceBomb, CastByTeamOrByPlayer) {
-    ItemWorld iw([](PitchParam&) {});
+    ItemWorld iw([](GameParam&) {});
     RecordingPitchDelegate view;
     iw.pitch->SetDelegate(&view);
     const Vector2 centre(1700.0f, 400.0f);
@@ -326,7 +265,7 @@ TEST(Shield, BlocksHitsButNotBuffs) {
         for (const KindCase& k : kinds) {
             for (bool shielded : {true, false}) {
                 SCOPED_TRACE(testing::Message() << "player " << who << " kind " << k.kind << " shielded " << shielded);
-                ItemWorld iw([](PitchParam& p) { p.item_shield = true; });
+                ItemWorld iw([](GameParam& g) { g.pitch.item_shield = true; });
                 PlayerBase* p = nullptr;
                 if (who == blue_keeper) {
                     p = ItemWorld::Keeper(iw.pitch->BlueTeam());
@@ -338,12 +277,12 @@ TEST(Shield, BlocksHitsButNotBuffs) {
                 ASSERT_NE(p, nullptr);
                 PropsItem* shield = iw.Item(0);
                 if (shielded) {
-                    ItemWorld::Put(p, iw.NextSpawnPoint(shield->Area()));
+                    ItemWorld::Put(p, iw.NextPointIn(shield->Area()));
                     shield->update(30.0f);
                     ASSERT_TRUE(p->HasBuffer(PB::buff_shield));
                 }
                 const PB::player_action before = p->CurrentAction();
-                Send(p, k.kind);
+                SendItemEffect(p, k.kind);
                 const PB::player_action after = p->CurrentAction();
                 switch (k.kind) {
                 case item_effect_knock_down:
@@ -377,7 +316,11 @@ TEST(Shield, BlocksHitsButNotBuffs) {
 // ---- tutorial items ----
 
 struct TutorialWorld : ItemWorld {
-    TutorialWorld() : ItemWorld([](PitchParam& p) { p.item_tutorial = true; }) { w.game.tutorial_mode = true; }
+    TutorialWorld()
+        : ItemWorld([](GameParam& g) {
+              g.pitch.item_tutorial = true;
+              g.tutorial_mode = true;
+          }) {}
     PitchItemTutorial* Tut(size_t i) const { return dynamic_cast<PitchItemTutorial*>(Item(i)); }
     void Update() const {
         for (PropsItem* i : pitch->PropsItems())
@@ -550,7 +493,8 @@ TEST(PitchItems, AFullMatchWithEverythingOn) {
     PitchParam& pp = w.game.pitch;
     pp.item_gunmu = pp.item_sandian = pp.item_fly_shoes = pp.item_ice_bomb = pp.item_shield = pp.item_shuriken =
         pp.item_lianqiu = pp.item_yanjiang = true;
-    pp.fly_shoes.respawn_delay = pp.ice_bomb.respawn_delay = pp.shield.respawn_delay = pp.lianqiu.respawn_delay = 3.0f;
+    pp.fly_shoes.respawn_delay = pp.ice_bomb.respawn_delay = pp.shield.respawn_delay = pp.lianqiu.respawn_delay =
+        3.0f;
     SoccerPitch& pitch = w.Build();
     StartPitchMatch(pitch);
     int livingSeen = 0;
