@@ -156,8 +156,18 @@ TEST_F(PassFixture, NoForceNoPass) {
     ball->PlaceAtPosition(Vector2(1000.0f, 435.0f));
     Vector2 t(7.0f, 7.0f);
     EXPECT_FALSE(red->GetBestPassToReceiver(Red(0), Red(1), t, 0.0));
-    EXPECT_FALSE(red->GetBestPassToReceiver(Red(0), Red(1), t, -1.0));
+    EXPECT_FALSE(red->GetBestPassToReceiver(Red(0), Red(1), t, -0.5));
     EXPECT_EQ(t, Vector2(7.0f, 7.0f));
+}
+
+// Every negative force is no force, including a whole one.
+TEST_F(PassFixture, ForceOfMinusOneIsNoForceEither) {
+    Build(0);
+    Put(Red(1), Vector2(1500.0f, 435.0f));
+    ball->PlaceAtPosition(Vector2(1000.0f, 435.0f));
+    EXPECT_LT(ball->TimeToCoverDistance(ball->Pos(), Red(1)->Pos(), -1.0), 0.0);
+    Vector2 t;
+    EXPECT_FALSE(red->GetBestPassToReceiver(Red(0), Red(1), t, -1.0));
 }
 
 TEST_F(PassFixture, ForwardPassGoesToTheReceiverItself) {
