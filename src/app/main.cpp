@@ -2,6 +2,8 @@
 // matches.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <climits>
 #include <iostream>
 #include <optional>
 #include <regex>
@@ -23,6 +25,22 @@ struct WindowOptions {
     bool fullscreen = false;
 };
 
+// A seed must be a whole number that fits; the parser would otherwise saturate a too-large one
+// silently and play a seed the user never asked for.
+CLI::Validator SeedCheck() {
+    return CLI::Validator(
+        [](const std::string& v) {
+            long seed = 0;
+            const char* end = v.data() + v.size();
+            const auto [ptr, ec] = std::from_chars(v.data(), end, seed);
+            if (ec != std::errc() || ptr != end)
+                return std::string("expected a whole number from ") + std::to_string(LONG_MIN) + " to " +
+                       std::to_string(LONG_MAX);
+            return std::string();
+        },
+        "INT");
+}
+
 std::string OneLine(std::string s) {
     for (char& c : s)
         if (c == '\n' || c == '\r')
@@ -42,7 +60,7 @@ int main(int argc, char** argv) {
 
     WindowOptions windowOptions;
     std::optional<long> globalSeed;
-    app.add_option("--seed", globalSeed, "Seed of the match generator (default: from the clock)");
+    app.add_option("--seed", globalSeed, "Seed of the match generator (default: from the clock)")->check(SeedCheck());
     app.add_option("--data-dir", windowOptions.dataDir, "Writable directory for the settings file");
     app.add_option("--assets", windowOptions.assets, "Directory of the game's assets");
     app.add_option("--lang", windowOptions.lang, "Language of the texts")->check(CLI::IsMember({"en", "cn", "hk"}));
@@ -57,8 +75,18 @@ int main(int argc, char** argv) {
 
     SimulateOptions sim;
     CLI::App* simulate = app.add_subcommand("simulate", "Play headless matches and print their results");
-    simulate->add_option("--seed", sim.seed, "Seed of the first match; match i uses seed + i");
-    simulate->add_option("--matches", sim.matches, "Number of matches")->check(CLI::PositiveNumber);
+    simulate->add_option("--seed", sim.seed, "Seed of the first match; each next match uses seed + 1")
+        ->check(SeedCheck());
+    simulate->add_option("--matches", sim.matches, "Number of matches (default: 1)")
+        ->check(CLI::Validator(
+            [](const std::string& v) {
+                int n = 0;
+                const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                return ec == std::errc() && ptr == v.data() + v.size() && n >= 1
+                           ? std::string()
+                           : std::string("expected a count of 1 or more");
+            },
+            "COUNT"));
     simulate->add_flag("--json", sim.json, "One JSON object per match");
     bool noAutopilot = false;
     simulate->add_flag("--no-autopilot", noAutopilot, "Leave the red controlled footballer to the AI");

@@ -16,6 +16,11 @@ namespace {
 
 constexpr float kBoundsSlack = 1e-3f;
 
+// Limits are compared in whole ticks: 900 ticks of 1/60 s must not count as more than 15 s.
+uint64_t LimitTicks(float seconds) {
+    return static_cast<uint64_t>(std::lround(seconds / SoccerPitch::kTickSeconds));
+}
+
 bool Finite(Vector2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
@@ -100,7 +105,7 @@ void CheckKickOffPrepare(const SoccerPitch& pitch, InvariantTracker& t, uint64_t
     }
     t.prepareTicks += ticks;
     const float seconds = static_cast<float>(t.prepareTicks) * SoccerPitch::kTickSeconds;
-    if (!t.prepareReported && seconds > InvariantTracker::kMaxKickOffPrepareSeconds) {
+    if (!t.prepareReported && t.prepareTicks > LimitTicks(InvariantTracker::kMaxKickOffPrepareSeconds)) {
         t.prepareReported = true;
         report.Add("kick-off preparation still running after %.2f s", static_cast<double>(seconds));
     }
@@ -118,7 +123,7 @@ void CheckKeeperHold(const SoccerPitch& pitch, InvariantTracker& t, uint64_t tic
     }
     t.keeperTicks += ticks;
     const float seconds = static_cast<float>(t.keeperTicks) * SoccerPitch::kTickSeconds;
-    if (!t.keeperReported && seconds > InvariantTracker::kMaxKeeperHoldSeconds) {
+    if (!t.keeperReported && t.keeperTicks > LimitTicks(InvariantTracker::kMaxKeeperHoldSeconds)) {
         t.keeperReported = true;
         report.Add("keeper %d has held the ball for %.2f s", keeperId, static_cast<double>(seconds));
     }

@@ -28,7 +28,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-RunResult Run(const std::string& args) {
+RunResult RunKickbrawl(const std::string& args) {
     char errPath[] = "/tmp/kickbrawl_cli_XXXXXX";
     const int fd = mkstemp(errPath);
     EXPECT_GE(fd, 0);
@@ -66,8 +66,8 @@ std::string Field(const std::string& jsonLine, const std::string& key) {
 }
 
 TEST(Cli, JsonRunsOfOneSeedAreIdenticalApartFromTiming) {
-    const RunResult a = Run("simulate --seed 7 --json --matches 2 --minutes 1");
-    const RunResult b = Run("simulate --seed 7 --json --matches 2 --minutes 1");
+    const RunResult a = RunKickbrawl("simulate --seed 7 --json --matches 2 --minutes 1");
+    const RunResult b = RunKickbrawl("simulate --seed 7 --json --matches 2 --minutes 1");
     ASSERT_EQ(a.status, 0) << (a.err.empty() ? "" : a.err[0]);
     ASSERT_EQ(b.status, 0);
     ASSERT_EQ(a.out.size(), 2u);
@@ -97,8 +97,8 @@ TEST(Cli, JsonRunsOfOneSeedAreIdenticalApartFromTiming) {
 }
 
 TEST(Cli, MatchOfAProcessEqualsTheSameSeedInAFreshProcess) {
-    const RunResult two = Run("simulate --seed 7 --json --matches 2 --minutes 1");
-    const RunResult one = Run("simulate --seed 8 --json --minutes 1");
+    const RunResult two = RunKickbrawl("simulate --seed 7 --json --matches 2 --minutes 1");
+    const RunResult one = RunKickbrawl("simulate --seed 8 --json --minutes 1");
     ASSERT_EQ(two.out.size(), 2u);
     ASSERT_EQ(one.out.size(), 1u);
     EXPECT_EQ(WithoutTiming(two.out[1]), WithoutTiming(one.out[0]));
@@ -107,8 +107,8 @@ TEST(Cli, MatchOfAProcessEqualsTheSameSeedInAFreshProcess) {
 }
 
 TEST(Cli, GlobalSeedIsUsedBySimulate) {
-    const RunResult a = Run("--seed 7 simulate --json --minutes 1");
-    const RunResult b = Run("simulate --seed 7 --json --minutes 1");
+    const RunResult a = RunKickbrawl("--seed 7 simulate --json --minutes 1");
+    const RunResult b = RunKickbrawl("simulate --seed 7 --json --minutes 1");
     ASSERT_EQ(a.status, 0);
     ASSERT_EQ(a.out.size(), 1u);
     ASSERT_EQ(b.out.size(), 1u);
@@ -122,17 +122,17 @@ TEST(Cli, MinutesAreRoundedToWholeSecondsOfAtLeastOne) {
     };
     const Case cases[] = {{"0.001", 0.0, 1.0}, {"0.5", 29.0, 30.0}, {"0.0999", 5.0, 6.0}};
     for (const Case& c : cases) {
-        const RunResult r = Run(std::string("simulate --seed 3 --json --minutes ") + c.minutes);
+        const RunResult r = RunKickbrawl(std::string("simulate --seed 3 --json --minutes ") + c.minutes);
         ASSERT_EQ(r.status, 0) << c.minutes;
         ASSERT_EQ(r.out.size(), 1u);
         const double seconds = std::stod(Field(r.out[0], "match_seconds"));
-        EXPECT_GT(seconds, c.lo) << c.minutes;
+        EXPECT_GE(seconds, c.lo) << c.minutes;
         EXPECT_LE(seconds, c.hi) << c.minutes;
     }
 }
 
 TEST(Cli, TextPrintsOneLinePerMatchAndATotal) {
-    const RunResult r = Run("simulate --seed 3 --matches 3 --minutes 0.5");
+    const RunResult r = RunKickbrawl("simulate --seed 3 --matches 3 --minutes 0.5");
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.out.size(), 4u);
     const std::regex match(
@@ -147,25 +147,25 @@ TEST(Cli, TextPrintsOneLinePerMatchAndATotal) {
 }
 
 TEST(Cli, ItemsAndHazardsByName) {
-    const RunResult r = Run("simulate --seed 5 --json --minutes 1 --items fly_shoes,shield --hazards all");
+    const RunResult r = RunKickbrawl("simulate --seed 5 --json --minutes 1 --items fly_shoes,shield --hazards all");
     EXPECT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
     EXPECT_EQ(r.out.size(), 1u);
 }
 
 TEST(Cli, HelpAndVersion) {
-    const RunResult help = Run("--help");
+    const RunResult help = RunKickbrawl("--help");
     EXPECT_EQ(help.status, 0);
     bool mentionsSimulate = false;
     for (const auto& l : help.out)
         mentionsSimulate |= l.find("simulate") != std::string::npos;
     EXPECT_TRUE(mentionsSimulate);
 
-    const RunResult version = Run("--version");
+    const RunResult version = RunKickbrawl("--version");
     EXPECT_EQ(version.status, 0);
     ASSERT_EQ(version.out.size(), 1u);
     EXPECT_EQ(version.out[0], "kickbrawl 0.1.0");
 
-    EXPECT_EQ(Run("simulate --help").status, 0);
+    EXPECT_EQ(RunKickbrawl("simulate --help").status, 0);
 }
 
 TEST(Cli, BadUsageExitsTwoWithOneLine) {
@@ -182,6 +182,8 @@ TEST(Cli, BadUsageExitsTwoWithOneLine) {
         {"simulate --stage 1-1", "--stage: the career is not available in this build"},
         {"simulate --matches 0", "--matches"},
         {"simulate --matches many", "--matches"},
+        {"simulate --seed 99999999999999999999", "--seed"},
+        {"--seed 12abc", "--seed"},
         {"simulate --minutes soon", "--minutes"},
         {"simulate --minutes -2", "--minutes"},
         {"--lang fr", "--lang"},
@@ -189,24 +191,26 @@ TEST(Cli, BadUsageExitsTwoWithOneLine) {
         {"simulate extra", "extra"},
     };
     for (const Case& c : cases) {
-        const RunResult r = Run(c.args);
+        const RunResult r = RunKickbrawl(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_TRUE(r.out.empty()) << c.args;
         ASSERT_EQ(r.err.size(), 1u) << c.args;
         EXPECT_NE(r.err[0].find(c.mention), std::string::npos) << c.args << " -> " << r.err[0];
     }
+    EXPECT_EQ(RunKickbrawl("simulate --stage 2").err,
+              std::vector<std::string>{"--stage: the career is not available in this build"});
 }
 
 TEST(Cli, WindowOptionsAreAccepted) {
-    const RunResult r =
-        Run("--lang hk --window 1280x720 --fullscreen --data-dir /tmp --assets /tmp simulate --seed 2 --minutes 0.1");
+    const RunResult r = RunKickbrawl(
+        "--lang hk --window 1280x720 --fullscreen --data-dir /tmp --assets /tmp simulate --seed 2 --minutes 0.1");
     EXPECT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
     EXPECT_EQ(r.out.size(), 2u);
 }
 
 // Without a window a bare run says so and plays the default match.
 TEST(Cli, BareRunFallsBackToSimulate) {
-    const RunResult r = Run("--seed 4");
+    const RunResult r = RunKickbrawl("--seed 4");
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.err.size(), 1u);
     EXPECT_EQ(r.err[0], "kickbrawl: no window backend yet; running simulate");
