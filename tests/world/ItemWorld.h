@@ -22,6 +22,9 @@ struct ItemWorld {
         pitch->SetGameOn();
         Park();
     }
+    // The pitch points at this world's generator and parameters: it must stay where it is.
+    ItemWorld(const ItemWorld&) = delete;
+    ItemWorld& operator=(const ItemWorld&) = delete;
 
     void Park() const {
         float x = 100.0f;
