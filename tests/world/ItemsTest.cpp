@@ -493,8 +493,7 @@ TEST(PitchItems, AFullMatchWithEverythingOn) {
     PitchParam& pp = w.game.pitch;
     pp.item_gunmu = pp.item_sandian = pp.item_fly_shoes = pp.item_ice_bomb = pp.item_shield = pp.item_shuriken =
         pp.item_lianqiu = pp.item_yanjiang = true;
-    pp.fly_shoes.respawn_delay = pp.ice_bomb.respawn_delay = pp.shield.respawn_delay = pp.lianqiu.respawn_delay =
-        3.0f;
+    pp.fly_shoes.respawn_delay = pp.ice_bomb.respawn_delay = pp.shield.respawn_delay = pp.lianqiu.respawn_delay = 3.0f;
     SoccerPitch& pitch = w.Build();
     StartPitchMatch(pitch);
     int livingSeen = 0;
