@@ -389,7 +389,7 @@ TEST(Shuriken, HitsEverybodyUnderIt) {
 
 // ---- lava ----
 
-TEST(Lava, ErruptsOnItsIntervalWithNobodyInside) {
+TEST(Lava, EruptsOnItsIntervalWithNobodyInside) {
     ItemWorld iw([](GameParam& g) {
         g.pitch.item_yanjiang = true;
         g.pitch.yanjiang.lifetime = 23.0f;
@@ -421,7 +421,7 @@ TEST(Lava, ErruptsOnItsIntervalWithNobodyInside) {
     EXPECT_EQ(iw.Stats().hazardHits[kRed] + iw.Stats().hazardHits[kBlue], 0);
 }
 
-TEST(Lava, ErruptsTwoSecondsAfterSomeoneStepsIn) {
+TEST(Lava, EruptsTwoSecondsAfterSomeoneStepsIn) {
     ItemWorld iw([](GameParam& g) { g.pitch.item_yanjiang = true; });
     PitchItemYanjiang* lava = iw.pitch->Yanjiang();
     YanjiangView view;
