@@ -44,19 +44,21 @@ float HazardCountdown(SoccerPitch* pitch, float respawnDelay) {
     return static_cast<float>(respawnDelay + (2.0 * r - 1.0) * 10.0);
 }
 
-// A hit counts once per reaction the footballer actually plays: after the telegram it must be in
-// a running hit action (14 to 18) that differs from the one before, or that had already run out.
-// So a footballer lying in a log's path, sent a knock-down on every tick, counts once; a shielded
-// one, or anyone while the match is not running (the telegram is ignored then), counts nothing.
+// A hit counts once per exposure: the footballer must end up in a running hit action (14 to 18)
+// and must not have been sent a hazard telegram on the tick before. A footballer lying in a log's
+// path or standing in the storm, hit again on every tick (and maybe cut short by a go-home order
+// in between), counts once; a shielded one, or anyone while the match is not running (the
+// telegram is ignored then), counts nothing.
 void SendHazardHit(SoccerPitch* pitch, PlayerBase* p, int msg, void* extra) {
-    const PlayerBase::player_action before = p->CurrentAction();
-    const bool wasRunning = !p->isActionDone();
     MessageDispatcher::Instance()->DispatchMsg(0, p->ID(), p->ID(), msg, extra);
     const PlayerBase::player_action after = p->CurrentAction();
     const bool inHit =
         after >= PlayerBase::action_hit_a && after <= PlayerBase::action_blown_away && !p->isActionDone();
-    if (inHit && (after != before || !wasRunning))
-        ++pitch->Stats().hazardHits[p->Team()->Color()];
+    const uint64_t now = pitch->TickCount();
+    auto [it, first] = pitch->Stats().lastHazardTick.try_emplace(p->ID(), now);
+    const bool continued = !first && it->second + 1 >= now;
+    it->second = now;
+    if (inHit && !continued) ++pitch->Stats().hazardHits[p->Team()->Color()];
 }
 
 // ---- PropsItem ----

@@ -37,6 +37,8 @@ public:
 struct MatchStats {
     int itemsTaken[2] = {0, 0};
     int hazardHits[2] = {0, 0};
+    // Tick of each footballer's last hazard telegram (by entity id), so one exposure counts once.
+    std::map<int, uint64_t> lastHazardTick;
 };
 
 // The match world: ball, both sides, goals, regions, items and hazards, the ball's physics world
