@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "simulation/BaseGameEntity.h"
@@ -106,8 +107,10 @@ private:
     // distanceBucket_[b] = first table index whose distance reaches b * bucketWidth_.
     std::vector<int> distanceBucket_;
     float bucketWidth_ = 1.0f;
-    // The last few forces asked for: the AI uses only a handful.
-    mutable float forceKey_[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    // The last few forces asked for: the AI uses only a handful. Empty slots hold NaN, which
+    // equals no force.
+    static constexpr float kNoForce = std::numeric_limits<float>::quiet_NaN();
+    mutable float forceKey_[4] = {kNoForce, kNoForce, kNoForce, kNoForce};
     mutable int forceValue_[4] = {0, 0, 0, 0};
     mutable int forceNext_ = 0;
     b2World* heightWorld_ = nullptr;

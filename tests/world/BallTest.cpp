@@ -237,6 +237,10 @@ TEST(BallTable, LookupsAgreeWithTheSearches) {
         ASSERT_EQ(ball.FastDistanceIndex(d, i), ball.DistanceIndex(d, i)) << "distance " << d << " start " << i;
     }
     EXPECT_EQ(ball.FastDistanceIndex(0.0f, last), ball.DistanceIndex(0.0f, last));
+    // Forces asked for first, before any other, on a fresh ball.
+    TestWorld fresh;
+    fresh.NoPlayers().Build();
+    for (float f : {-1.0f, 0.0f, 9.5f, 30.0f}) EXPECT_EQ(fresh.pitch->Ball()->FastForceIndex(f), ball.ForceIndex(f)) << f;
 }
 
 }  // namespace
