@@ -44,9 +44,10 @@ class RollingBallPitch {
         pitch_->Ball()->HeightWorld()->Step(SoccerPitch::kTickSeconds, 8, 1);
     }
 
-    // Kicked again once it has (nearly) stopped, outside any timed region.
+    bool Rolling() const { return pitch_->Ball()->Velocity().LengthSq() >= 0.01f; }
+    // Kicked again once it has (nearly) stopped; callers keep this out of their timings.
     void KeepRolling() {
-        if (pitch_->Ball()->Velocity().LengthSq() < 0.01f)
+        if (!Rolling())
             Kick();
     }
 
@@ -85,12 +86,16 @@ TickFigures MeasureTicks() {
         return f;
     f.worldTickUs = matchUs / static_cast<double>(f.ticks);
 
-    // The same number of bare physics steps; only the steps are timed, not the re-kicks.
+    // The same number of bare physics steps. The clock runs over each stretch of rolling and
+    // stops for the re-kick, so the steps are timed without a clock read around each one.
     RollingBallPitch rolling(kTickSeed);
     Clock::duration physics{};
-    for (uint64_t i = 0; i < f.ticks; ++i) {
+    for (uint64_t done = 0; done < f.ticks;) {
         const auto t0 = Clock::now();
-        rolling.Step();
+        while (done < f.ticks && rolling.Rolling()) {
+            rolling.Step();
+            ++done;
+        }
         physics += Clock::now() - t0;
         rolling.KeepRolling();
     }
@@ -148,11 +153,11 @@ BENCHMARK(BM_FullMatch)->Unit(benchmark::kMillisecond);
 
 void BM_PhysicsStep(benchmark::State& state) {
     RollingBallPitch rolling(kTickSeed);
+    // A re-kick is a velocity write every few hundred steps; pausing the timer around it would
+    // cost more than the kick itself.
     for (auto _ : state) {
         rolling.Step();
-        state.PauseTiming();
         rolling.KeepRolling();
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
