@@ -29,11 +29,30 @@ double DistSq(Vector2 a, Vector2 b) {
     return dx * dx + dy * dy;
 }
 
-// `point` in the frame of a runner at `from` heading for `to`.
-Vector2 LocalAlong(Vector2 point, Vector2 from, Vector2 to) {
-    const Vector2 dir = (to - from).Normalized();
-    const Vector2 side(-dir.y, dir.x);
-    return PointToLocalSpace(point, dir, side, from);
+// The frame of a runner at `from` heading for `to`; built once per lane and shared by every
+// opponent tested against it.
+struct Lane {
+    Vector2 from, dir, side;
+    Lane(Vector2 f, Vector2 to) : from(f), dir((to - f).Normalized()), side(-dir.y, dir.x) {}
+    Vector2 Local(Vector2 point) const { return PointToLocalSpace(point, dir, side, from); }
+};
+
+// Safety of a pass along `lane` to `target` from one opponent (see isPassSafeFromOpponent).
+bool PassSafeFrom(const Lane& lane, Vector2 target, double laneLengthSq, const PlayerBase* receiver,
+                  const PlayerBase* opp, const SoccerBall* ball, double force) {
+    const Vector2 local = lane.Local(opp->Pos());
+    // Behind the passer (an opponent exactly level counts as in front).
+    if (local.x < 0.0f)
+        return true;
+    // Beyond the target: safe unless the opponent is nearer to the target than the receiver.
+    if (DistSq(opp->Pos(), lane.from) > laneLengthSq) {
+        if (!receiver)
+            return true;
+        return DistSq(target, opp->Pos()) > DistSq(target, receiver->Pos());
+    }
+    const double t = ball->TimeToCoverDistance(Vector2(0.0f, 0.0f), Vector2(local.x, 0.0f), force);
+    const double reach = t * opp->MaxSpeed() + ball->BRadius() + opp->BRadius();
+    return reach <= std::fabs(static_cast<double>(local.y));
 }
 
 } // namespace
@@ -42,31 +61,21 @@ bool SoccerTeam::isPassSafeFromOpponent(Vector2 from, Vector2 target, const Play
                                         double force) const {
     if (!opp)
         return true;
-    const Vector2 local = LocalAlong(opp->Pos(), from, target);
-    // Behind the passer (an opponent exactly level counts as in front).
-    if (local.x < 0.0f)
-        return true;
-    // Beyond the target: safe unless the opponent is nearer to the target than the receiver.
-    if (DistSq(opp->Pos(), from) > DistSq(from, target)) {
-        if (!receiver)
-            return true;
-        return DistSq(target, opp->Pos()) > DistSq(target, receiver->Pos());
-    }
-    const SoccerBall* ball = Ball();
-    const double t = ball->TimeToCoverDistance(Vector2(0.0f, 0.0f), Vector2(local.x, 0.0f), force);
-    const double reach = t * opp->MaxSpeed() + ball->BRadius() + opp->BRadius();
-    return reach <= std::fabs(static_cast<double>(local.y));
+    return PassSafeFrom(Lane(from, target), target, DistSq(from, target), receiver, opp, Ball(), force);
 }
 
 bool SoccerTeam::isPassSafeFromAllOpponents(Vector2 from, Vector2 target, const PlayerBase* receiver,
                                             double force) const {
     if (!opponents_)
         return true;
+    const Lane lane(from, target);
+    const double laneLengthSq = DistSq(from, target);
+    const SoccerBall* ball = Ball();
     for (const PlayerBase* opp : opponents_->Members()) {
         // A footballer busy in an action cannot step into the lane.
         if (!opp->isActionDone())
             continue;
-        if (!isPassSafeFromOpponent(from, target, receiver, opp, force))
+        if (!PassSafeFrom(lane, target, laneLengthSq, receiver, opp, ball, force))
             return false;
     }
     return true;
@@ -177,7 +186,7 @@ bool SoccerTeam::CanShoot(Vector2 from, double force, Vector2& shotTarget) const
 bool SoccerTeam::isMovingSafeFromOpponent(Vector2 from, Vector2 to, const PlayerBase* opp) const {
     if (!opp || !opp->isActionDone())
         return true;
-    const Vector2 local = LocalAlong(opp->Pos(), from, to);
+    const Vector2 local = Lane(from, to).Local(opp->Pos());
     if (local.x < 0.0f)
         return true;
     return DistSq(from, to) < DistSq(opp->Pos(), from);
