@@ -17,6 +17,10 @@ namespace {
 constexpr float kLimitFromGoalCentre = 150.0f;
 constexpr float kOpponentsTooCloseX = 1200.0f;
 constexpr float kControlledHoldSeconds = 10.0f;
+// Past this a keeper stops waiting for a free receiver: it passes to the best one even when
+// marked, or clears the ball up the pitch. Without it one opponent standing by the only good
+// receiver kept the ball in the keeper's hands for the rest of the match.
+constexpr float kClearanceSeconds = 12.0f;
 constexpr float kReceiverLead = 400.0f;
 constexpr float kItemBuffSeconds = 5.0f;
 constexpr int kTutorialKeeperSwapStep = 48;
@@ -303,13 +307,25 @@ void AIKeeperPutBallBackInPlay::Execute(GoalKeeper* keeper) {
     if (keeper->isAIControlled() || ball->DribbleTime() > kControlledHoldSeconds) {
         PlayerBase* receiver = nullptr;
         Vector2 target;
-        if (team->FindPass(keeper, receiver, target, Prm().max_pass_force, Prm().keeper_min_pass_distance) &&
-            receiver && !receiver->isThreatened()) {
+        const bool longHold = ball->DribbleTime() > kClearanceSeconds;
+        const bool found =
+            team->FindPass(keeper, receiver, target, Prm().max_pass_force, Prm().keeper_min_pass_distance);
+        if (found && receiver && (!receiver->isThreatened() || longHold)) {
             SoccerPitch* pitch = keeper->Pitch();
             pitch->SetControlEnabled(true);
             ball->Pass(keeper, target - ball->Pos());
             pitch->SetGoalKeeperHasBall(false);
             MessageDispatcher::Instance()->DispatchMsg(0.0, keeper->ID(), receiver->ID(), msg_receive_ball, &target);
+            keeper->StartAction(PlayerBase::action_pass);
+            keeper->GetFSM()->ChangeState(AIKeeperWaitActionDone::Instance());
+            return;
+        }
+        if (longHold) {
+            SoccerPitch* pitch = keeper->Pitch();
+            ReleaseBallFlags(pitch);
+            const Vector2 dir = (team->OpponentsGoal()->Center() - ball->Pos()).Normalized();
+            ball->Pass(keeper, dir * static_cast<float>(pitch->cyClient()));
+            ClearSideRoles(keeper);
             keeper->StartAction(PlayerBase::action_pass);
             keeper->GetFSM()->ChangeState(AIKeeperWaitActionDone::Instance());
             return;

@@ -63,4 +63,11 @@ TEST_F(Soak, EveryItemAndHazardKeepsTheInvariants) {
     EXPECT_EQ(r.violations, 0u);
 }
 
+// Seed 38 with everything on once left a keeper holding the ball to the end: its only good
+// receiver stood marked by an opponent that had no reason to move.
+TEST_F(Soak, KeeperNeverSitsOnTheBallWhenItsReceiverStaysMarked) {
+    const SoakResult r = PlaySeeds(38, 1, false, true);
+    EXPECT_EQ(r.violations, 0u);
+}
+
 } // namespace
