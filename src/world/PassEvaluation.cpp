@@ -174,10 +174,11 @@ bool SoccerTeam::CanShoot(Vector2 from, double force, Vector2& shotTarget) const
         shotTarget.y = static_cast<float>(pitch_->RandInt(span) + low);
         return false;
     }
+    // A kick's time to a target is negative for every distance or for none.
+    const bool reaches = ball->KickCovers(force);
     for (int i = 0; i < Prm().shot_attempts; ++i) {
         shotTarget.y = static_cast<float>(pitch_->RandInt(span) + low);
-        if (ball->TimeToCoverDistance(from, shotTarget, force) >= 0.0 &&
-            isPassSafeFromAllOpponents(from, shotTarget, nullptr, force))
+        if (reaches && isPassSafeFromAllOpponents(from, shotTarget, nullptr, force))
             return true;
     }
     return false;

@@ -105,6 +105,7 @@ void SoccerBall::PrepareForceArray() {
 
     const int buckets = 4096;
     bucketWidth_ = std::max(forceTable_.back().distance / buckets, 1e-6f);
+    bucketsPerMetre_ = 1.0f / bucketWidth_;
     distanceBucket_.assign(buckets + 1, 0);
     int k = 0;
     const int last = static_cast<int>(forceTable_.size()) - 1;
@@ -205,7 +206,8 @@ int SoccerBall::FastDistanceIndex(float distance, int start) const {
     if (forceTable_[start].distance >= target) return start;
     if (forceTable_[last].distance <= target) return last;
     // The distances rise strictly, so the search ends on the last sample not beyond the target.
-    const int b = std::min(static_cast<int>(target / bucketWidth_), static_cast<int>(distanceBucket_.size()) - 1);
+    // The bucket only seeds the scan below, which corrects any rounding of the multiplication.
+    const int b = std::min(static_cast<int>(target * bucketsPerMetre_), static_cast<int>(distanceBucket_.size()) - 1);
     int k = std::max(distanceBucket_[static_cast<size_t>(b)] - 1, start);
     while (k > start && forceTable_[k].distance > target) --k;
     while (k + 1 < last && forceTable_[k + 1].distance <= target) ++k;

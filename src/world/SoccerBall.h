@@ -61,6 +61,10 @@ public:
     // of times per second. Tests pin them to the searches above.
     int FastForceIndex(float speed) const;
     int FastDistanceIndex(float distance, int start) const;
+    // Whether a kick of this force has a non-negative time for every distance (any force > 0).
+    bool KickCovers(double force) const {
+        return FastForceIndex(static_cast<float>(force)) < static_cast<int>(forceTable_.size()) - 1;
+    }
     const std::vector<ForceSample>& ForceTable() const { return forceTable_; }
 
     // Called by the pitch once it has created the ground body in its world.
@@ -107,6 +111,7 @@ private:
     // distanceBucket_[b] = first table index whose distance reaches b * bucketWidth_.
     std::vector<int> distanceBucket_;
     float bucketWidth_ = 1.0f;
+    float bucketsPerMetre_ = 1.0f;
     // The last few forces asked for: the AI uses only a handful. Empty slots hold NaN, which
     // equals no force.
     static constexpr float kNoForce = std::numeric_limits<float>::quiet_NaN();

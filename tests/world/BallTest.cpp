@@ -244,3 +244,20 @@ TEST(BallTable, LookupsAgreeWithTheSearches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BallTable, KickCoversEveryDistanceExactlyWhenItsTimesAreNonNegative) {
+    TestWorld w;
+    w.NoPlayers().Build();
+    const SoccerBall& ball = *w.pitch->Ball();
+    for (double force : {-1.0, 0.0, 1e-6, 0.05, 1.0, 5.0, 9.5, 20.0}) {
+        bool allNonNegative = true;
+        for (float d : {0.0f, 1.0f, 100.0f, 1000.0f, 100000.0f})
+            allNonNegative = allNonNegative && ball.TimeToCoverDistance(Vector2(), Vector2(d, 0.0f), force) >= 0.0;
+        EXPECT_EQ(ball.KickCovers(force), allNonNegative) << force;
+        EXPECT_EQ(ball.KickCovers(force), force > 0.0) << force;
+    }
+}
+
+}  // namespace
