@@ -122,30 +122,21 @@ Vector2 SupportAttackerSpotCalculator::DetermineBestPosition() {
     const Vector2 goal = team_->OpponentsGoal()->Center();
     const double viewWidth = team_->Pitch()->Param().view_width;
     const PlayerBase* supporter = team_->SupportingPlayer();
-    // The pass-safety test is the costly part and draws nothing, so it is skipped for a spot that
-    // could not beat the best so far even with its bonus: such a spot keeps the score without the
-    // bonus, which only the losing spots' scores can show. The shot test draws from the match
-    // generator and is asked for every spot, in order.
-    best_ = -1;
-    for (size_t k = 0; k < spots_.size(); ++k) {
-        SupportSpot& s = spots_[k];
-        const bool canShoot = team_->CanShoot(s.pos, c->ShootForce());
-        auto score = [&](bool passSafe) {
-            double v = 1.0;
-            if (passSafe) v += prm.spot_weight_pass_safe;
-            if (canShoot) v += prm.spot_weight_can_shoot;
-            v -= kSupportGoalWeight * std::fabs(static_cast<double>(goal.x) - s.pos.x) / viewWidth;
-            const double dy = std::fabs(static_cast<double>(from.y) - s.pos.y);
-            const double g = std::fabs(kIdealHeightOffset - dy);
-            if (g < kIdealHeightOffset) v += (kIdealHeightOffset - g) * prm.spot_weight_distance / kIdealHeightOffset;
-            if (supporter) v -= kSupporterDistanceWeight * std::sqrt(DistSq(supporter->Pos(), s.pos)) / viewWidth;
-            return v;
-        };
-        const double ifSafe = score(true);
-        const bool couldWin = best_ < 0 || ifSafe > spots_[static_cast<size_t>(best_)].score;
-        const bool passSafe = couldWin && team_->isPassSafeFromAllOpponents(from, s.pos, nullptr, prm.max_pass_force);
-        s.score = passSafe ? ifSafe : score(false);
-        if (best_ < 0 || s.score > spots_[static_cast<size_t>(best_)].score) best_ = static_cast<int>(k);
+    for (SupportSpot& s : spots_) {
+        s.score = 1.0;
+        if (team_->isPassSafeFromAllOpponents(from, s.pos, nullptr, prm.max_pass_force))
+            s.score += prm.spot_weight_pass_safe;
+        // Always asked, so its draws from the match generator are taken for every spot.
+        if (team_->CanShoot(s.pos, c->ShootForce()))
+            s.score += prm.spot_weight_can_shoot;
+        s.score -= kSupportGoalWeight * std::fabs(static_cast<double>(goal.x) - s.pos.x) / viewWidth;
+        const double dy = std::fabs(static_cast<double>(from.y) - s.pos.y);
+        const double g = std::fabs(kIdealHeightOffset - dy);
+        if (g < kIdealHeightOffset)
+            s.score += (kIdealHeightOffset - g) * prm.spot_weight_distance / kIdealHeightOffset;
+        if (supporter)
+            s.score -= kSupporterDistanceWeight * std::sqrt(DistSq(supporter->Pos(), s.pos)) / viewWidth;
     }
+    PickBest();
     return BestSpot() ? BestSpot()->pos : Vector2();
 }
