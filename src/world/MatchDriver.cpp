@@ -81,7 +81,7 @@ bool MatchDriver::Frame() {
             celebrating_ = false;
             pitch_->GetFSM()->ChangeState(PitchMatchPrepareForKickOff::Instance());
             const bool counts = !game_.tutorial_mode || game_.tutorial_step == 58;
-            if (counts && redScore_ - blueScore_ > 4) {
+            if (endOnLead_ && counts && redScore_ - blueScore_ > 4) {
                 EndMatch(true);
                 return false;
             }

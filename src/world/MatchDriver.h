@@ -49,6 +49,8 @@ public:
     // Kicks off and plays to the end.
     MatchSummary Run();
     bool Ended() const { return ended_; }
+    // The five-goal lead ends a match early; benchmarks switch it off to time the whole clock.
+    void SetEndOnLead(bool on) { endOnLead_ = on; }
     MatchSummary Summary() const;
 
     SoccerPitch& Pitch() { return *pitch_; }
@@ -68,6 +70,7 @@ private:
     float celebrationLeft_ = 0.0f;
     bool ended_ = false;
     bool endedByLead_ = false;
+    bool endOnLead_ = true;
     int redScore_ = 0;
     int blueScore_ = 0;
 };

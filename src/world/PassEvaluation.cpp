@@ -39,20 +39,27 @@ struct Lane {
 
 // Safety of a pass along `lane` to `target` from one opponent (see isPassSafeFromOpponent).
 bool PassSafeFrom(const Lane& lane, Vector2 target, double laneLengthSq, const PlayerBase* receiver,
-                  const PlayerBase* opp, const SoccerBall* ball, double force) {
+                  const PlayerBase* opp, const SoccerBall* ball, double force, bool kickCovers) {
+    // Beyond the target with nobody to receive: safe wherever the opponent stands sideways, so
+    // the frame is not needed (this is the common case of shots and support spots).
+    const bool beyond = DistSq(opp->Pos(), lane.from) > laneLengthSq;
+    if (beyond && !receiver)
+        return true;
     const Vector2 local = lane.Local(opp->Pos());
     // Behind the passer (an opponent exactly level counts as in front).
     if (local.x < 0.0f)
         return true;
     // Beyond the target: safe unless the opponent is nearer to the target than the receiver.
-    if (DistSq(opp->Pos(), lane.from) > laneLengthSq) {
-        if (!receiver)
-            return true;
+    if (beyond)
         return DistSq(target, opp->Pos()) > DistSq(target, receiver->Pos());
-    }
+    const double side = std::fabs(static_cast<double>(local.y));
+    const double radii = ball->BRadius() + opp->BRadius();
+    // With a time that is never negative the reach is at least the two radii.
+    if (kickCovers && opp->MaxSpeed() >= 0.0 && radii > side)
+        return false;
     const double t = ball->TimeToCoverDistance(Vector2(0.0f, 0.0f), Vector2(local.x, 0.0f), force);
     const double reach = t * opp->MaxSpeed() + ball->BRadius() + opp->BRadius();
-    return reach <= std::fabs(static_cast<double>(local.y));
+    return reach <= side;
 }
 
 } // namespace
@@ -61,7 +68,8 @@ bool SoccerTeam::isPassSafeFromOpponent(Vector2 from, Vector2 target, const Play
                                         double force) const {
     if (!opp)
         return true;
-    return PassSafeFrom(Lane(from, target), target, DistSq(from, target), receiver, opp, Ball(), force);
+    return PassSafeFrom(Lane(from, target), target, DistSq(from, target), receiver, opp, Ball(), force,
+                        Ball()->KickCovers(force));
 }
 
 bool SoccerTeam::isPassSafeFromAllOpponents(Vector2 from, Vector2 target, const PlayerBase* receiver,
@@ -71,11 +79,12 @@ bool SoccerTeam::isPassSafeFromAllOpponents(Vector2 from, Vector2 target, const 
     const Lane lane(from, target);
     const double laneLengthSq = DistSq(from, target);
     const SoccerBall* ball = Ball();
+    const bool kickCovers = ball->KickCovers(force);
     for (const PlayerBase* opp : opponents_->Members()) {
         // A footballer busy in an action cannot step into the lane.
         if (!opp->isActionDone())
             continue;
-        if (!PassSafeFrom(lane, target, laneLengthSq, receiver, opp, ball, force))
+        if (!PassSafeFrom(lane, target, laneLengthSq, receiver, opp, ball, force, kickCovers))
             return false;
     }
     return true;
