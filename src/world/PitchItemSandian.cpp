@@ -61,22 +61,15 @@ void PitchItemSandian::Spawn() {
 void PitchItemSandian::update(float dt) {
     if (!(dt >= 0.0f) || !std::isfinite(dt))
         return;
-    if (active_) {
-        lifeLeft_ -= dt;
-        if (lifeLeft_ < 0.0f) {
-            active_ = false;
+    const bool acts = AdvanceHazardLife(
+        pitch_, dt, active_, lifeLeft_, respawnCountdown_, respawnDelay_, [this] { Spawn(); },
+        [this] {
             phase_ = phase_none;
-            respawnCountdown_ = HazardCountdown(pitch_, respawnDelay_);
             if (delegate_)
                 delegate_->onDestroy();
-            return;
-        }
-    } else {
-        respawnCountdown_ -= dt;
-        if (respawnCountdown_ > 0.0f)
-            return;
-        Spawn();
-    }
+        });
+    if (!acts)
+        return;
 
     const phase was = phase_;
     switch (phase_) {

@@ -77,21 +77,14 @@ void PitchItemShuriken::Spawn() {
 void PitchItemShuriken::update(float dt) {
     if (!(dt >= 0.0f) || !std::isfinite(dt))
         return;
-    if (active_) {
-        lifeLeft_ -= dt;
-        if (lifeLeft_ < 0.0f) {
-            active_ = false;
-            respawnCountdown_ = HazardCountdown(pitch_, respawnDelay_);
+    const bool acts = AdvanceHazardLife(
+        pitch_, dt, active_, lifeLeft_, respawnCountdown_, respawnDelay_, [this] { Spawn(); },
+        [this] {
             if (delegate_)
                 delegate_->onDestroy();
-            return;
-        }
-    } else {
-        respawnCountdown_ -= dt;
-        if (respawnCountdown_ > 0.0f)
-            return;
-        Spawn();
-    }
+        });
+    if (!acts)
+        return;
 
     previousPosition_ = position_;
     position_ += direction_ * (dt * speed_);

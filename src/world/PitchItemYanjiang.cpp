@@ -30,21 +30,14 @@ void PitchItemYanjiang::Spawn() {
 void PitchItemYanjiang::update(float dt) {
     if (!(dt >= 0.0f) || !std::isfinite(dt))
         return;
-    if (active_) {
-        lifeLeft_ -= dt;
-        if (lifeLeft_ < 0.0f) {
-            active_ = false;
-            respawnCountdown_ = HazardCountdown(pitch_, respawnDelay_);
+    const bool acts = AdvanceHazardLife(
+        pitch_, dt, active_, lifeLeft_, respawnCountdown_, respawnDelay_, [this] { Spawn(); },
+        [this] {
             if (delegate_)
                 delegate_->onDestroy();
-            return;
-        }
-    } else {
-        respawnCountdown_ -= dt;
-        if (respawnCountdown_ > 0.0f)
-            return;
-        Spawn();
-    }
+        });
+    if (!acts)
+        return;
 
     std::vector<PlayerBase*> inside;
     for (SoccerTeam* team : {pitch_->RedTeam(), pitch_->BlueTeam()}) {

@@ -136,3 +136,26 @@ float FirstHazardCountdown(SoccerPitch* pitch);
 float HazardCountdown(SoccerPitch* pitch, float respawnDelay);
 // Sends a hazard's hit to `p` and counts it in the match stats when the footballer takes it.
 void SendHazardHit(SoccerPitch* pitch, PlayerBase* p, int msg, void* extra);
+
+// The life cycle the lightning, the shuriken and the lava share: active until the life runs out,
+// then away for a drawn countdown. Calls `expire` when the life ends and `spawn` when the
+// countdown does; true when the hazard is active after the step and acts this tick.
+template <class Spawn, class Expire>
+bool AdvanceHazardLife(SoccerPitch* pitch, float dt, bool& active, float& lifeLeft, float& countdown,
+                       float respawnDelay, Spawn spawn, Expire expire) {
+    if (active) {
+        lifeLeft -= dt;
+        if (lifeLeft < 0.0f) {
+            active = false;
+            countdown = HazardCountdown(pitch, respawnDelay);
+            expire();
+            return false;
+        }
+        return true;
+    }
+    countdown -= dt;
+    if (countdown > 0.0f)
+        return false;
+    spawn();
+    return true;
+}
