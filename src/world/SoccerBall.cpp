@@ -461,7 +461,9 @@ void SoccerBall::Update(float dt) {
     }
 
     if (!skillKick_ && heightWorld_ && heightBody_) {
-        heightWorld_->Step(dt, 8, 1);
+        // A ball at rest on the floor sleeps; stepping a world whose only body sleeps changes
+        // nothing, so the step is saved.
+        if (heightBody_->IsAwake()) heightWorld_->Step(dt, 8, 1);
         SetHeight(std::max(heightBody_->GetPosition().y * Prm().physics_scale - Prm().ball_radius, 0.0f));
     }
 }

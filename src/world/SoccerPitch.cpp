@@ -171,7 +171,8 @@ void SoccerPitch::Tick() {
     if (gameOn_) matchTime_ += dt;
 
     ballContacts_.clear();
-    world_->Step(dt, 8, 1);
+    // The ball is the world's only moving body: asleep, a step would change nothing.
+    if (ball_->GroundBody()->IsAwake()) world_->Step(dt, 8, 1);
     if (!ball_->Dribbler() && !ballContacts_.empty()) {
         if (delegate_) delegate_->onBallCollision(ballContacts_.front());
         ball_->RemoveSkillKick();
