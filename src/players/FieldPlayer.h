@@ -17,9 +17,9 @@ struct RepeatTimer {
 // An outfield footballer: the AI states or the user's controlled states, with GlobalPlayerState
 // handling every telegram.
 class FieldPlayer : public PlayerBase {
-public:
-    FieldPlayer(SoccerTeam* team, int homeRegion, State<FieldPlayer>* startState, Vector2 velocity,
-                player_role role, const PlayerParam& param);
+  public:
+    FieldPlayer(SoccerTeam* team, int homeRegion, State<FieldPlayer>* startState, Vector2 velocity, player_role role,
+                const PlayerParam& param);
     ~FieldPlayer() override;
 
     void Update(float dt) override;
@@ -36,7 +36,7 @@ public:
 
     void ForgetPlayer(const PlayerBase* p) override;
 
-private:
+  private:
     StateMachine<FieldPlayer>* stateMachine_;
     RepeatTimer passCheckTimer_;
     RepeatTimer attackCheckTimer_;

@@ -7,7 +7,7 @@
 // The footballer that guards a side's goal: tends the goal mouth, saves or misses, holds a caught
 // ball and puts it back in play. Cannot be tackled.
 class GoalKeeper : public PlayerBase {
-public:
+  public:
     GoalKeeper(SoccerTeam* team, int homeRegion, State<GoalKeeper>* startState, Vector2 velocity,
                const PlayerParam& param);
     ~GoalKeeper() override;
@@ -25,7 +25,7 @@ public:
     std::string GetNameOfCurrentState() const { return stateMachine_->GetNameOfCurrentState(); }
     Vector2 LookAt() const { return lookAt_; }
 
-private:
+  private:
     StateMachine<GoalKeeper>* stateMachine_;
     Vector2 lookAt_;
 };

@@ -15,7 +15,7 @@ class SoccerTeam;
 // The model shared by every footballer: place in the team, role, facing, home region, attributes,
 // the current timed action, buffs, proximity queries, probability rolls and steering.
 class PlayerBase : public MovingEntity {
-public:
+  public:
     enum player_role { role_goal_keeper = 0, role_field_player = 1 };
     enum face_to { face_left = 0, face_right = 1 };
     enum player_buff { buff_run_fast = 1, buff_shield = 2, buff_lianqiu = 3, buff_frozen = 4 };
@@ -100,7 +100,9 @@ public:
     player_action CurrentAction() const { return currentAction_; }
     player_action PreviousAction() const { return previousAction_; }
     // Knocked down, hit, struck, frozen or blown away (actions 13 to 18).
-    bool IsInHitReaction() const { return currentAction_ >= action_knocked_down && currentAction_ <= action_blown_away; }
+    bool IsInHitReaction() const {
+        return currentAction_ >= action_knocked_down && currentAction_ <= action_blown_away;
+    }
     static float DefaultActionTime(player_action a, const std::string& bodyId);
 
     // Buffs never shorten and are never removed; active while time is left.
@@ -172,12 +174,12 @@ public:
     // Drops every pointer to `p` this footballer holds (a tutorial player is being removed).
     virtual void ForgetPlayer(const PlayerBase* p);
 
-protected:
+  protected:
     // Common step toward g at `speed`; true when the goal was reached this update.
     bool MoveToward(Vector2 g, float speed, float dt);
     void FaceAlong(Vector2 d);
 
-private:
+  private:
     // Moves at most `maxStep` toward g and lands exactly on g when it is within reach.
     bool MoveStep(Vector2 g, float maxStep);
     // dt x maximum speed, worked out in double as the maximum speed is stored.

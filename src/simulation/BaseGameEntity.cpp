@@ -4,11 +4,15 @@
 
 int BaseGameEntity::m_iNextValidID = 0;
 
-BaseGameEntity::BaseGameEntity(int id) { SetID(id); }
+BaseGameEntity::BaseGameEntity(int id) {
+    SetID(id);
+}
 
 void BaseGameEntity::SetID(int id) {
     id_ = id;
     m_iNextValidID = id + 1;
 }
 
-BaseGameEntity::~BaseGameEntity() { EntityManager::Instance()->RemoveEntity(this); }
+BaseGameEntity::~BaseGameEntity() {
+    EntityManager::Instance()->RemoveEntity(this);
+}

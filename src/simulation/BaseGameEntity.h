@@ -6,7 +6,7 @@ struct Telegram;
 
 // Anything on the pitch that has an id and can be addressed by telegrams.
 class BaseGameEntity {
-public:
+  public:
     explicit BaseGameEntity(int id);
     // Leaves the registry, so no telegram can reach a destroyed entity.
     virtual ~BaseGameEntity();
@@ -30,7 +30,10 @@ public:
 
     Vector2 Pos() const { return pos_; }
     // Moves the entity and remembers where it was.
-    void SetPos(Vector2 p) { prevPos_ = pos_; pos_ = p; }
+    void SetPos(Vector2 p) {
+        prevPos_ = pos_;
+        pos_ = p;
+    }
     Vector2 PrevPos() const { return prevPos_; }
     void SetPrevPos(Vector2 p) { prevPos_ = p; }
     float Height() const { return height_; }
@@ -38,11 +41,11 @@ public:
     double BRadius() const { return boundingRadius_; }
     void SetBRadius(double r) { boundingRadius_ = r; }
 
-protected:
+  protected:
     // Sets the position without touching the previous position.
     void SetPosRaw(Vector2 p) { pos_ = p; }
 
-private:
+  private:
     void SetID(int id);
 
     static int m_iNextValidID;
@@ -57,7 +60,7 @@ private:
 };
 
 class MovingEntity : public BaseGameEntity {
-public:
+  public:
     MovingEntity(int id, Vector2 position, Vector2 velocity, double maxSpeed)
         : BaseGameEntity(id), velocity_(velocity), maxSpeed_(maxSpeed) {
         SetPosRaw(position);
@@ -69,7 +72,7 @@ public:
     double MaxSpeed() const { return maxSpeed_; }
     void SetMaxSpeed(double s) { maxSpeed_ = s; }
 
-private:
+  private:
     Vector2 velocity_;
     double maxSpeed_ = 0.0;
 };

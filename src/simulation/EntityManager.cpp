@@ -8,13 +8,16 @@ EntityManager* EntityManager::Instance() {
 }
 
 void EntityManager::RegisterEntity(BaseGameEntity* e) {
-    if (e) map_.emplace(e->ID(), e);
+    if (e)
+        map_.emplace(e->ID(), e);
 }
 
 void EntityManager::RemoveEntity(BaseGameEntity* e) {
-    if (!e) return;
+    if (!e)
+        return;
     auto it = map_.find(e->ID());
-    if (it != map_.end() && it->second == e) map_.erase(it);
+    if (it != map_.end() && it->second == e)
+        map_.erase(it);
 }
 
 BaseGameEntity* EntityManager::GetEntityFromID(int id) const {

@@ -7,7 +7,7 @@ class BaseGameEntity;
 
 // Registry of addressable entities by id. Does not own them; an entity leaves it when destroyed.
 class EntityManager {
-public:
+  public:
     static EntityManager* Instance();
 
     // Keeps an existing entry with the same id.
@@ -17,6 +17,6 @@ public:
     BaseGameEntity* GetEntityFromID(int id) const;
     size_t Size() const { return map_.size(); }
 
-private:
+  private:
     std::map<int, BaseGameEntity*> map_;
 };

@@ -18,9 +18,10 @@ inline Vector2 PointToLocalSpace(const Vector2& point, const Vector2& heading, c
 }
 
 // Round half away from zero.
-inline float RoundHalfAway(float x) { return x > 0.0f ? std::floor(x + 0.5f) : std::ceil(x - 0.5f); }
+inline float RoundHalfAway(float x) {
+    return x > 0.0f ? std::floor(x + 0.5f) : std::ceil(x - 0.5f);
+}
 
-template <typename T>
-constexpr T Clamp(T v, T lo, T hi) {
+template <typename T> constexpr T Clamp(T v, T lo, T hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }

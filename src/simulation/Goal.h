@@ -4,7 +4,7 @@
 
 // One goal mouth with its scoring test. The count is of goals conceded into this goal.
 class Goal {
-public:
+  public:
     Goal(Vector2 leftPost, Vector2 rightPost, Vector2 facing)
         : leftPost_(leftPost), rightPost_(rightPost), facing_(facing), centre_((leftPost + rightPost) / 2.0f) {}
 
@@ -21,7 +21,7 @@ public:
     void SetGoalsScored(int n) { goalsScored_ = n; }
     void ResetGoalsScored() { goalsScored_ = 0; }
 
-private:
+  private:
     Vector2 leftPost_, rightPost_, facing_, centre_;
     int goalsScored_ = 0;
 };

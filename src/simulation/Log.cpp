@@ -5,16 +5,21 @@
 
 namespace {
 
-void StderrSink(const char* line) { std::fprintf(stderr, "%s\n", line); }
+void StderrSink(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+}
 
 LogSink g_sink = StderrSink;
 
-}  // namespace
+} // namespace
 
-void SetLogSink(LogSink sink) { g_sink = sink; }
+void SetLogSink(LogSink sink) {
+    g_sink = sink;
+}
 
 void KbLog(const char* fmt, ...) {
-    if (!g_sink) return;
+    if (!g_sink)
+        return;
     char buf[512];
     va_list args;
     va_start(args, fmt);

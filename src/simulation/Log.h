@@ -5,5 +5,5 @@
 // by tests), never match state.
 using LogSink = void (*)(const char* line);
 
-void SetLogSink(LogSink sink);  // null silences the log
+void SetLogSink(LogSink sink); // null silences the log
 void KbLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

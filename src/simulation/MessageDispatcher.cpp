@@ -11,11 +11,14 @@ MessageDispatcher* MessageDispatcher::Instance() {
 MessageDispatcher::MessageDispatcher(EntityManager* entities)
     : entities_(entities ? entities : EntityManager::Instance()) {}
 
-void MessageDispatcher::Discharge(BaseGameEntity* receiver, const Telegram& t) { receiver->HandleMessage(t); }
+void MessageDispatcher::Discharge(BaseGameEntity* receiver, const Telegram& t) {
+    receiver->HandleMessage(t);
+}
 
 void MessageDispatcher::DispatchMsg(double delay, int sender, int receiver, int msg, void* extra_info) {
     BaseGameEntity* r = entities_->GetEntityFromID(receiver);
-    if (!r) return;
+    if (!r)
+        return;
     Telegram t(0.0, sender, receiver, msg, extra_info);
     if (delay <= 0.0) {
         Discharge(r, t);
@@ -25,7 +28,8 @@ void MessageDispatcher::DispatchMsg(double delay, int sender, int receiver, int 
     // The duplicate window decides only whether the new telegram is dropped; the queue itself is
     // ordered strictly by time, then by insertion.
     for (const Queued& q : queue_)
-        if (IsDuplicateTelegram(q.telegram, t)) return;
+        if (IsDuplicateTelegram(q.telegram, t))
+            return;
     queue_.insert(Queued{t, nextSeq_++});
 }
 
@@ -33,9 +37,11 @@ void MessageDispatcher::DispatchDelayedMessages() {
     while (!queue_.empty()) {
         auto first = queue_.begin();
         const Telegram t = first->telegram;
-        if (!(t.dispatch_time < clock_ && t.dispatch_time > 0.0)) return;
+        if (!(t.dispatch_time < clock_ && t.dispatch_time > 0.0))
+            return;
         queue_.erase(first);
-        if (BaseGameEntity* r = entities_->GetEntityFromID(t.receiver)) Discharge(r, t);
+        if (BaseGameEntity* r = entities_->GetEntityFromID(t.receiver))
+            Discharge(r, t);
     }
     clock_ = 0.0f;
 }

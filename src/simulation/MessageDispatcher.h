@@ -11,7 +11,7 @@ class EntityManager;
 
 // Delivers telegrams at once or, with a delay, from a time-ordered queue.
 class MessageDispatcher {
-public:
+  public:
     static MessageDispatcher* Instance();
 
     explicit MessageDispatcher(EntityManager* entities = nullptr);
@@ -25,10 +25,10 @@ public:
     float Clock() const { return clock_; }
     size_t QueuedCount() const { return queue_.size(); }
 
-private:
+  private:
     struct Queued {
         Telegram telegram;
-        uint64_t seq;  // insertion number: a strict order among telegrams of equal time
+        uint64_t seq; // insertion number: a strict order among telegrams of equal time
     };
     struct Earlier {
         bool operator()(const Queued& a, const Queued& b) const {

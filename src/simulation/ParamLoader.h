@@ -10,19 +10,19 @@ struct ParamLoader {
     float controller_attack_factor = 1.0f;
 
     // Default lengths of the timed player actions, seconds.
-    float keeper_save_time = 0.7f;         // action 2
-    float keeper_save_missed_time = 1.0f;  // action 3
-    float dodge_time = 0.5f;               // action 5
-    float pass_time = 0.6f;                // action 6
-    float shoot_time = 1.1f;               // action 8
-    float fly_attack_time = 1.1f;          // action 10
-    float knock_down_time = 2.0f;          // action 13
-    float hit_time = 1.6f;                 // action 14
-    float hit_time_b = 1.6f;               // actions 15 and 18
-    float lightning_time = 2.9f;           // action 16
-    float freeze_time = 5.0f;              // action 17
+    float keeper_save_time = 0.7f;        // action 2
+    float keeper_save_missed_time = 1.0f; // action 3
+    float dodge_time = 0.5f;              // action 5
+    float pass_time = 0.6f;               // action 6
+    float shoot_time = 1.1f;              // action 8
+    float fly_attack_time = 1.1f;         // action 10
+    float knock_down_time = 2.0f;         // action 13
+    float hit_time = 1.6f;                // action 14
+    float hit_time_b = 1.6f;              // actions 15 and 18
+    float lightning_time = 2.9f;          // action 16
+    float freeze_time = 5.0f;             // action 17
 
-    float physics_scale = 128.0f;  // pitch units per physics metre
+    float physics_scale = 128.0f; // pitch units per physics metre
     float ball_radius = 22.5f;
     float saber_range = 550.0f;
     float saber_range_sq = 302500.0f;
@@ -56,4 +56,6 @@ struct ParamLoader {
     double attack_range_sq = 10000.0;
 };
 
-inline const ParamLoader& Prm() { return *ParamLoader::Instance(); }
+inline const ParamLoader& Prm() {
+    return *ParamLoader::Instance();
+}

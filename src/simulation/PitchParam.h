@@ -53,12 +53,12 @@ struct PitchItemShandianParam {
 };
 
 struct PitchItemGunmuParam {
-    float lane_top = 0.0f;  // the pitch height at construction; a later change of height keeps it
+    float lane_top = 0.0f; // the pitch height at construction; a later change of height keeps it
     float lane_bottom = 0.0f;
     float start_x = 0.0f;
     float end_x = 0.0f;
     float respawn_delay = 60.0f;
-    float stagger = 0.0f;  // seconds between the two logs: log width * 4 / 300
+    float stagger = 0.0f; // seconds between the two logs: log width * 4 / 300
     float speed = 300.0f;
     Vector2 log_size{100.0f, 145.0f};
 };
@@ -101,16 +101,16 @@ struct PitchParam {
     float centre_x = 0.0f;
     float centre_y = 0.0f;
     float view_scroll_ratio = 0.0f;
-    Rect2 inner_area;  // field players are kept inside it
+    Rect2 inner_area; // field players are kept inside it
 
-    bool item_gunmu = false;     // rolling log
-    bool item_sandian = false;   // lightning
+    bool item_gunmu = false;   // rolling log
+    bool item_sandian = false; // lightning
     bool item_fly_shoes = false;
     bool item_ice_bomb = false;
     bool item_shield = false;
     bool item_shuriken = false;
-    bool item_lianqiu = false;   // combo ball
-    bool item_yanjiang = false;  // lava
+    bool item_lianqiu = false;  // combo ball
+    bool item_yanjiang = false; // lava
     bool item_tutorial = false;
 
     PitchItemFlyShoesParam fly_shoes;

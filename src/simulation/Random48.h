@@ -6,7 +6,7 @@
 // the same recurrence and seeding, so a seed means the same sequence everywhere, but owned by
 // whoever needs a reproducible stream (the match owns one, the menus another).
 class Random48 {
-public:
+  public:
     explicit Random48(long seed = 0) { Seed(seed); }
 
     // srand48: the seed's low 32 bits become the high bits of the state, 0x330E the low 16.
@@ -26,7 +26,7 @@ public:
 
     uint64_t State() const { return state_; }
 
-private:
+  private:
     static constexpr uint64_t kMask = (uint64_t{1} << 48) - 1;
     static constexpr uint64_t kMul = 0x5DEECE66Dull;
     static constexpr uint64_t kAdd = 0xB;

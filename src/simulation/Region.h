@@ -4,7 +4,7 @@
 
 // A rectangle of the pitch: the playing area (id -1) or one of the 18 home-region cells.
 class Region {
-public:
+  public:
     Region() = default;
     Region(double left, double top, double right, double bottom, int id = -1)
         : top_(top), left_(left), right_(right), bottom_(bottom), id_(id) {
@@ -32,7 +32,7 @@ public:
         return p.x > left_ + mx && p.x < right_ - mx && p.y > top_ + my && p.y < bottom_ - my;
     }
 
-private:
+  private:
     double top_ = 0, left_ = 0, right_ = 0, bottom_ = 0;
     double width_ = 0, height_ = 0;
     Vector2 centre_;

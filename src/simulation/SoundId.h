@@ -39,7 +39,7 @@ enum sound_id {
 // Where the match world sends its sound effects. The match world never plays audio itself: a
 // headless match has no sink, a view installs the real sound manager.
 class SoundSink {
-public:
+  public:
     virtual ~SoundSink() = default;
     virtual void playEffect(sound_id id) = 0;
 };

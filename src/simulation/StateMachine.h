@@ -16,14 +16,14 @@ inline std::string ShortStateName(const std::string& name) {
     static constexpr Rule kRules[] = {{"AIPlayer", "AI_"}, {"AIKeeper", "AI_"}, {"ControlledPlayer", "Ctrl_"}};
     for (const Rule& r : kRules) {
         const auto at = name.find(r.word);
-        if (at != std::string::npos) return r.prefix + name.substr(at + std::char_traits<char>::length(r.word));
+        if (at != std::string::npos)
+            return r.prefix + name.substr(at + std::char_traits<char>::length(r.word));
     }
     return name;
 }
 
-template <class T>
-class StateMachine {
-public:
+template <class T> class StateMachine {
+  public:
     explicit StateMachine(T* owner) : owner_(owner) {}
     virtual ~StateMachine() = default;
 
@@ -32,20 +32,25 @@ public:
     void SetGlobalState(State<T>* s) { global_ = s; }
 
     void Update() const {
-        if (global_) global_->Execute(owner_);
-        if (current_) current_->Execute(owner_);
+        if (global_)
+            global_->Execute(owner_);
+        if (current_)
+            current_->Execute(owner_);
     }
 
     bool HandleMessage(const Telegram& t) const {
-        if (current_ && current_->OnMessage(owner_, t)) return true;
-        if (global_) return global_->OnMessage(owner_, t);
+        if (current_ && current_->OnMessage(owner_, t))
+            return true;
+        if (global_)
+            return global_->OnMessage(owner_, t);
         return false;
     }
 
     // Changing to the current state runs its Exit and Enter again; callers that must not restart
     // a state test it first with IsInState. Ignored on a machine without a current state.
     void ChangeState(State<T>* next) {
-        if (!current_ || !next) return;
+        if (!current_ || !next)
+            return;
         previous_ = current_;
         current_->Exit(owner_);
         current_ = next;
@@ -61,7 +66,7 @@ public:
 
     std::string GetNameOfCurrentState() const { return current_ ? ShortStateName(current_->Name()) : std::string(); }
 
-private:
+  private:
     T* owner_;
     State<T>* current_ = nullptr;
     State<T>* previous_ = nullptr;

@@ -35,24 +35,43 @@ enum message_type {
 
 // The integer carried by msg_item_effect.
 enum item_effect {
-    item_effect_knock_down = 1,  // rolling log
+    item_effect_knock_down = 1, // rolling log
     item_effect_lightning = 2,
     item_effect_fly_shoes = 3,
     item_effect_ice_bomb = 4,
     item_effect_shield = 5,
-    item_effect_lianqiu = 6,  // combo ball
+    item_effect_lianqiu = 6, // combo ball
     item_effect_shuriken = 7,
     item_effect_tutorial = 10,
 };
 
 inline const char* MessageToString(int msg) {
-    static const char* const kNames[] = {
-        "msg_receive_ball", "msg_pass_to_me", "msg_support_attacker", "msg_follow_attacker", "msg_go_home",
-        "msg_wait", "msg_chase_ball", "msg_move_to", "msg_attacked", "msg_super_attacked",
-        "msg_ctrl_attack_player", "msg_ctrl_move_to", "msg_ctrl_rush_attack_player", "msg_ctrl_rush_to",
-        "msg_ctrl_pass_to_member", "msg_ctrl_hit_opponent", "msg_ctrl_dash_attack", "msg_ctrl_kick_to_space",
-        "msg_ctrl_skill_kick", "msg_reserved_19", "msg_ctrl_shoot", "msg_item_effect", "msg_ctrl_dodge_to",
-        "msg_saber_slash", "msg_reserved_24", "msg_lava_burst"};
+    static const char* const kNames[] = {"msg_receive_ball",
+                                         "msg_pass_to_me",
+                                         "msg_support_attacker",
+                                         "msg_follow_attacker",
+                                         "msg_go_home",
+                                         "msg_wait",
+                                         "msg_chase_ball",
+                                         "msg_move_to",
+                                         "msg_attacked",
+                                         "msg_super_attacked",
+                                         "msg_ctrl_attack_player",
+                                         "msg_ctrl_move_to",
+                                         "msg_ctrl_rush_attack_player",
+                                         "msg_ctrl_rush_to",
+                                         "msg_ctrl_pass_to_member",
+                                         "msg_ctrl_hit_opponent",
+                                         "msg_ctrl_dash_attack",
+                                         "msg_ctrl_kick_to_space",
+                                         "msg_ctrl_skill_kick",
+                                         "msg_reserved_19",
+                                         "msg_ctrl_shoot",
+                                         "msg_item_effect",
+                                         "msg_ctrl_dodge_to",
+                                         "msg_saber_slash",
+                                         "msg_reserved_24",
+                                         "msg_lava_burst"};
     return msg >= 0 && msg < static_cast<int>(sizeof kNames / sizeof kNames[0]) ? kNames[msg] : "msg_unknown";
 }
 
@@ -79,5 +98,9 @@ inline bool IsDuplicateTelegram(const Telegram& a, const Telegram& b) {
 }
 
 // Helpers for the integer-in-pointer payload of msg_item_effect.
-inline void* IntToExtraInfo(int v) { return reinterpret_cast<void*>(static_cast<intptr_t>(v)); }
-inline int ExtraInfoToInt(const void* p) { return static_cast<int>(reinterpret_cast<intptr_t>(p)); }
+inline void* IntToExtraInfo(int v) {
+    return reinterpret_cast<void*>(static_cast<intptr_t>(v));
+}
+inline int ExtraInfoToInt(const void* p) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(p));
+}

@@ -16,9 +16,21 @@ struct Vector2 {
     constexpr Vector2 operator-() const { return {-x, -y}; }
     constexpr Vector2 operator*(float k) const { return {x * k, y * k}; }
     constexpr Vector2 operator/(float k) const { return {x / k, y / k}; }
-    Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
-    Vector2& operator*=(float k) { x *= k; y *= k; return *this; }
+    Vector2& operator+=(const Vector2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(const Vector2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2& operator*=(float k) {
+        x *= k;
+        y *= k;
+        return *this;
+    }
     constexpr bool operator==(const Vector2& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const Vector2& o) const { return !(*this == o); }
 
@@ -30,17 +42,26 @@ struct Vector2 {
     // The zero vector normalises to zero: a NaN direction must never reach the physics world.
     Vector2 Normalized() const {
         const float len = Length();
-        if (!(len > 0.0f)) return {};
+        if (!(len > 0.0f))
+            return {};
         return {x / len, y / len};
     }
     void Normalize() { *this = Normalized(); }
 };
 
-constexpr Vector2 operator*(float k, const Vector2& v) { return v * k; }
+constexpr Vector2 operator*(float k, const Vector2& v) {
+    return v * k;
+}
 
-inline float Vec2DDistanceSq(const Vector2& a, const Vector2& b) { return (a - b).LengthSq(); }
-inline float Vec2DDistance(const Vector2& a, const Vector2& b) { return (a - b).Length(); }
-inline Vector2 Vec2DNormalize(const Vector2& v) { return v.Normalized(); }
+inline float Vec2DDistanceSq(const Vector2& a, const Vector2& b) {
+    return (a - b).LengthSq();
+}
+inline float Vec2DDistance(const Vector2& a, const Vector2& b) {
+    return (a - b).Length();
+}
+inline Vector2 Vec2DNormalize(const Vector2& v) {
+    return v.Normalized();
+}
 
 // Axis-aligned rectangle: origin (x, y) is the smaller corner.
 struct Rect2 {

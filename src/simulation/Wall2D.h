@@ -4,7 +4,7 @@
 
 // A wall segment with its left-hand normal (the direction rotated a quarter turn counter-clockwise).
 class Wall2D {
-public:
+  public:
     Wall2D(Vector2 from, Vector2 to) : from_(from), to_(to) {
         const Vector2 d = (to - from).Normalized();
         normal_ = Vector2(-d.y, d.x);
@@ -16,6 +16,6 @@ public:
     Vector2 To() const { return to_; }
     Vector2 Normal() const { return normal_; }
 
-private:
+  private:
     Vector2 from_, to_, normal_;
 };

@@ -22,9 +22,11 @@ PlayerBase* NearestOpponentAhead(const PlayerBase* c, float range) {
     PlayerBase* best = nullptr;
     float bestD = range * range;
     for (PlayerBase* o : c->Team()->Opponents()->Members()) {
-        if (o->IsInHitReaction()) continue;
+        if (o->IsInHitReaction())
+            continue;
         const float ahead = c->IsRed() ? o->Pos().x - c->Pos().x : c->Pos().x - o->Pos().x;
-        if (ahead < -40.0f) continue;
+        if (ahead < -40.0f)
+            continue;
         const float d = Vec2DDistanceSq(o->Pos(), c->Pos());
         if (d < bestD) {
             best = o;
@@ -36,7 +38,8 @@ PlayerBase* NearestOpponentAhead(const PlayerBase* c, float range) {
 
 bool OpponentNear(const SoccerTeam* team, Vector2 p, float range) {
     for (const PlayerBase* o : team->Opponents()->Members())
-        if (!o->IsInHitReaction() && Vec2DDistanceSq(o->Pos(), p) < range * range) return true;
+        if (!o->IsInHitReaction() && Vec2DDistanceSq(o->Pos(), p) < range * range)
+            return true;
     return false;
 }
 
@@ -44,17 +47,19 @@ Vector2 MarkerDirection(Vector2 origin, const PlayerBase* target) {
     return (target->Pos() + Vector2(0.0f, 30.0f) - origin).Normalized();
 }
 
-}  // namespace
+} // namespace
 
 Autopilot::Autopilot(SoccerPitch& pitch, long seed) : pitch_(pitch), rng_(seed ^ 0x5eed) {}
 
 void Autopilot::Frame(float dt) {
     thinkTimer_ -= dt;
-    if (thinkTimer_ > 0.0f) return;
+    if (thinkTimer_ > 0.0f)
+        return;
     thinkTimer_ = kMinThink + kThinkSpread * static_cast<float>(rng_.RandFloat());
     PlayerBase* c = pitch_.ControlledPlayer();
     // No finger does anything while the match is stopped or the opposing keeper holds the ball.
-    if (!c || !pitch_.InputEnabled() || !c->IsRed()) return;
+    if (!c || !pitch_.InputEnabled() || !c->IsRed())
+        return;
     if (c->isDribblingPlayer())
         WithBall(c);
     else
@@ -73,7 +78,8 @@ void Autopilot::Tap(PlayerBase* c, Vector2 point, bool doubleTap) {
     if (doubleTap) {
         const GameParam& game = pitch_.Game();
         if (game.InTutorialStep(4)) {
-            if (game.tutorial_rush_allowed) msg = msg_ctrl_rush_to;
+            if (game.tutorial_rush_allowed)
+                msg = msg_ctrl_rush_to;
         } else if (pitch_.isSkillEnabled(SoccerPitch::skill_rush)) {
             // The rush is spent by the double tap itself.
             pitch_.setSkillCasted(SoccerPitch::skill_rush);
@@ -93,7 +99,8 @@ void Autopilot::TapPlayer(PlayerBase* c, PlayerBase* opponent, bool doubleTap) {
 }
 
 void Autopilot::Swipe(PlayerBase* c, Vector2 dir) {
-    if (dir.IsZero()) dir = Vector2(1.0f, 0.0f);
+    if (dir.IsZero())
+        dir = Vector2(1.0f, 0.0f);
     dir.Normalize();
     const double range = Prm().swipe_target_range_sq;
     if (c->isDribblingPlayer()) {
@@ -129,19 +136,27 @@ void Autopilot::WithBall(PlayerBase* c) {
     auto bestPass = [&](bool forwardOnly) -> PlayerBase* {
         PlayerBase* best = nullptr;
         for (PlayerBase* m : team->Members()) {
-            if (m == c || !m->IsFieldPlayer() || m->IsInHitReaction()) continue;
-            if (forwardOnly && m->Pos().x < c->Pos().x - 150.0f) continue;
-            if (OpponentNear(team, m->Pos(), 150.0f)) continue;
-            if (!team->isPassSafeFromAllOpponents(ball, m->Pos(), m, Prm().max_pass_force)) continue;
-            if (GetLineToMember(pitch_, ball, MarkerDirection(ball, m), c, range) != m) continue;
-            if (!best || m->Pos().x > best->Pos().x) best = m;
+            if (m == c || !m->IsFieldPlayer() || m->IsInHitReaction())
+                continue;
+            if (forwardOnly && m->Pos().x < c->Pos().x - 150.0f)
+                continue;
+            if (OpponentNear(team, m->Pos(), 150.0f))
+                continue;
+            if (!team->isPassSafeFromAllOpponents(ball, m->Pos(), m, Prm().max_pass_force))
+                continue;
+            if (GetLineToMember(pitch_, ball, MarkerDirection(ball, m), c, range) != m)
+                continue;
+            if (!best || m->Pos().x > best->Pos().x)
+                best = m;
         }
         return best;
     };
 
     if (c->IsGoalKeeper()) {
-        if (PlayerBase* m = bestPass(false)) Swipe(c, MarkerDirection(ball, m));
-        else Swipe(c, Vector2(1.0f, static_cast<float>(rng_.RandFloat()) - 0.5f));
+        if (PlayerBase* m = bestPass(false))
+            Swipe(c, MarkerDirection(ball, m));
+        else
+            Swipe(c, Vector2(1.0f, static_cast<float>(rng_.RandFloat()) - 0.5f));
         return;
     }
 
@@ -173,7 +188,6 @@ void Autopilot::WithBall(PlayerBase* c) {
     target.y = Clamp(target.y, 60.0f, h - 60.0f);
     Tap(c, target, pitch_.isSkillEnabled(SoccerPitch::skill_rush) && rng_.RandFloat() < 0.5);
 }
-
 
 void Autopilot::WithoutBall(PlayerBase* c) {
     const SoccerBall* ball = pitch_.Ball();

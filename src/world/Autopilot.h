@@ -9,7 +9,7 @@ class SoccerPitch;
 // Plays the red controlled footballer the way a person would: it only sends the command
 // telegrams that taps and swipes send, under the same conditions the gesture rules impose.
 class Autopilot {
-public:
+  public:
     // Its hesitations come from its own generator, seeded from the match seed, so the world's
     // stream is not shifted by the player's thinking.
     Autopilot(SoccerPitch& pitch, long seed);
@@ -17,7 +17,7 @@ public:
     void Frame(float dt);
     int CommandsSent() const { return commands_; }
 
-private:
+  private:
     void WithBall(PlayerBase* c);
     void WithoutBall(PlayerBase* c);
     void Send(PlayerBase* c, int msg, void* extra);

@@ -7,16 +7,19 @@
 
 namespace {
 
-bool Unavailable(const PlayerBase* p) { return p->IsInHitReaction(); }
+bool Unavailable(const PlayerBase* p) {
+    return p->IsInHitReaction();
+}
 
-}  // namespace
+} // namespace
 
 void AdjustControlledPlayer(SoccerPitch& pitch) {
     PlayerBase* c = pitch.ControlledPlayer();
     const SoccerBall* ball = pitch.Ball();
     PlayerBase* owner = ball->Dribbler();
     if (owner && owner->Team() == pitch.RedTeam()) {
-        if (owner != c) pitch.SetControlledPlayer(owner);
+        if (owner != c)
+            pitch.SetControlledPlayer(owner);
         return;
     }
 
@@ -24,7 +27,8 @@ void AdjustControlledPlayer(SoccerPitch& pitch) {
         PlayerBase* best = nullptr;
         float bestD = 0.0f;
         for (PlayerBase* p : pitch.RedTeam()->Members()) {
-            if (!p->IsFieldPlayer() || Unavailable(p)) continue;
+            if (!p->IsFieldPlayer() || Unavailable(p))
+                continue;
             const float d = Vec2DDistanceSq(p->Pos(), ball->Pos());
             if (!best || d < bestD) {
                 best = p;
@@ -35,13 +39,15 @@ void AdjustControlledPlayer(SoccerPitch& pitch) {
             pitch.SetControlledPlayer(best);
             return;
         }
-        if (!c) return;
+        if (!c)
+            return;
     }
 
     // Switch only to a clearly closer team-mate: hysteresis against flicking between two players.
     const float margin = ball->Pos().x > 0.75f * static_cast<float>(pitch.cxClient()) ? 160000.0f : 40000.0f;
     PlayerBase* q = c->Team()->FieldPlayerClosestToBall();
-    if (!q || q == c || Unavailable(q)) return;
+    if (!q || q == c || Unavailable(q))
+        return;
     if (Vec2DDistanceSq(q->Pos(), ball->Pos()) < Vec2DDistanceSq(c->Pos(), ball->Pos()) - margin)
         pitch.SetControlledPlayer(q);
 }

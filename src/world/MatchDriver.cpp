@@ -23,7 +23,8 @@ void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns
     const float level = game.reward_level;
     if (s.win) {
         s.stars = diff == 1 ? 1 : (diff <= 3 ? 2 : 3);
-        s.coins = static_cast<int>(level * 40.0f + static_cast<float>(2 * diff * diff) + static_cast<float>(5 * s.koCount));
+        s.coins =
+            static_cast<int>(level * 40.0f + static_cast<float>(2 * diff * diff) + static_cast<float>(5 * s.koCount));
     } else {
         s.stars = 0;
         s.coins = static_cast<int>(level * 25.0f + static_cast<float>(s.koCount));
@@ -36,9 +37,12 @@ MatchDriver::MatchDriver(GameParam& game, long seed, bool autopilot) : game_(gam
     redScore_ = game_.red_start_score;
     blueScore_ = game_.blue_start_score;
     // A goal's count is of goals conceded into it: red's score lives in the right (blue) goal.
-    if (redScore_ > 0) pitch_->RightGoal()->SetGoalsScored(redScore_);
-    if (blueScore_ > 0) pitch_->LeftGoal()->SetGoalsScored(blueScore_);
-    if (autopilot) autopilot_ = std::make_unique<Autopilot>(*pitch_, seed);
+    if (redScore_ > 0)
+        pitch_->RightGoal()->SetGoalsScored(redScore_);
+    if (blueScore_ > 0)
+        pitch_->LeftGoal()->SetGoalsScored(blueScore_);
+    if (autopilot)
+        autopilot_ = std::make_unique<Autopilot>(*pitch_, seed);
 }
 
 MatchDriver::~MatchDriver() = default;
@@ -55,11 +59,14 @@ void MatchDriver::EndMatch(bool byLead) {
 }
 
 bool MatchDriver::Frame() {
-    if (ended_) return false;
-    if (!started_) StartMatch();
+    if (ended_)
+        return false;
+    if (!started_)
+        StartMatch();
     const float dt = kFrameSeconds;
 
-    if (game_.auto_switch) AdjustControlledPlayer(*pitch_);
+    if (game_.auto_switch)
+        AdjustControlledPlayer(*pitch_);
     MessageDispatcher::Instance()->update(dt);
 
     const bool firstTutorial = game_.InTutorial(100);
@@ -89,13 +96,15 @@ bool MatchDriver::Frame() {
     }
 
     // Gestures arrive from touch callbacks between frames, before the world advances.
-    if (autopilot_) autopilot_->Frame(dt);
+    if (autopilot_)
+        autopilot_->Frame(dt);
     pitch_->Update(dt);
     return true;
 }
 
 MatchSummary MatchDriver::Run() {
-    if (!started_) StartMatch();
+    if (!started_)
+        StartMatch();
     while (Frame()) {
     }
     return Summary();

@@ -16,14 +16,14 @@ struct MatchSummary {
     bool win = false;
     int stars = 0;
     int coins = 0;
-    float possession = 0.0f;  // red's share of the possession time, 0..1
-    int koCount = 0;          // knock-downs the blue side suffered
-    int redKnockDowns = 0;    // knock-downs the red side suffered
-    int itemsTaken[2] = {0, 0};  // by team_color: [0] blue, [1] red
+    float possession = 0.0f;    // red's share of the possession time, 0..1
+    int koCount = 0;            // knock-downs the blue side suffered
+    int redKnockDowns = 0;      // knock-downs the red side suffered
+    int itemsTaken[2] = {0, 0}; // by team_color: [0] blue, [1] red
     int hazardHits[2] = {0, 0};
-    float matchSeconds = 0.0f;  // match clock at the end
-    uint64_t ticks = 0;         // world ticks run
-    bool endedByLead = false;   // red led by five
+    float matchSeconds = 0.0f; // match clock at the end
+    uint64_t ticks = 0;        // world ticks run
+    bool endedByLead = false;  // red led by five
 };
 
 // Stars and coins of a match result, as the match scene computes them.
@@ -33,7 +33,7 @@ void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns
 // from the prepared parameters, kicks off, delivers telegrams, ticks the pitch at a fixed 1/60 s,
 // runs the goal celebration for a fixed time, ends the match on the clock or a five-goal lead.
 class MatchDriver {
-public:
+  public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
     // How long the goal celebration overlay keeps the match in its scored state.
     static constexpr float kGoalCelebrationSeconds = 4.0f;
@@ -58,7 +58,7 @@ public:
     Random48& Rng() { return rng_; }
     Autopilot* GetAutopilot() { return autopilot_.get(); }
 
-private:
+  private:
     void EndMatch(bool byLead);
 
     GameParam& game_;

@@ -25,22 +25,25 @@ void ClampBallForCelebration(SoccerPitch* pitch) {
     ball->SetPrevPos(before);
 }
 
-}  // namespace
+} // namespace
 
 void PitchStartMatch::Exit(SoccerPitch* pitch) {
-    if (pitch->Game().InTutorial(100)) return;
+    if (pitch->Game().InTutorial(100))
+        return;
     BothTeamsTo(pitch, TeamDefending::Instance());
 }
 
 void PitchMatching::DetectGoal(SoccerPitch* pitch) {
-    if (pitch->GoalKeeperHasBall()) return;
+    if (pitch->GoalKeeperHasBall())
+        return;
     SoccerBall* ball = pitch->Ball();
     SoccerTeam* scorer = nullptr;
     if (pitch->RightGoal()->Scored(ball->Pos(), ball->OldPos()))
         scorer = pitch->RedTeam();
     else if (pitch->LeftGoal()->Scored(ball->Pos(), ball->OldPos()))
         scorer = pitch->BlueTeam();
-    if (!scorer) return;
+    if (!scorer)
+        return;
     pitch->SetScoringTeam(scorer);
     pitch->SetGameOff();
     pitch->GetFSM()->ChangeState(PitchMatchScored::Instance());
@@ -53,7 +56,9 @@ void PitchMatchScored::Enter(SoccerPitch* pitch) {
     BothTeamsTo(pitch, TeamPrepareForKickOff::Instance());
 }
 
-void PitchMatchScored::Execute(SoccerPitch* pitch) { ClampBallForCelebration(pitch); }
+void PitchMatchScored::Execute(SoccerPitch* pitch) {
+    ClampBallForCelebration(pitch);
+}
 
 void PitchMatchPrepareForKickOff::Enter(SoccerPitch* pitch) {
     Vector2 spot(static_cast<float>(pitch->cxClient()) * 0.5f, static_cast<float>(pitch->cyClient()) * 0.5f);
@@ -67,7 +72,8 @@ void PitchMatchPrepareForKickOff::Enter(SoccerPitch* pitch) {
 }
 
 void PitchMatchPrepareForKickOff::Execute(SoccerPitch* pitch) {
-    if (!pitch->RedTeam()->AllPlayersAtHome() || !pitch->BlueTeam()->AllPlayersAtHome()) return;
+    if (!pitch->RedTeam()->AllPlayersAtHome() || !pitch->BlueTeam()->AllPlayersAtHome())
+        return;
     pitch->SetGameOn();
     BothTeamsTo(pitch, TeamDefending::Instance());
     pitch->GetFSM()->ChangeState(PitchMatching::Instance());
@@ -79,7 +85,8 @@ void PitchTutorial::Enter(SoccerPitch* pitch) {
 }
 
 void StartPitchMatch(SoccerPitch& pitch) {
-    if (pitch.GameOn()) return;
+    if (pitch.GameOn())
+        return;
     pitch.SetGameOn();
     GameParam& game = pitch.Game();
     if (game.InTutorial(100)) {
@@ -87,5 +94,6 @@ void StartPitchMatch(SoccerPitch& pitch) {
         return;
     }
     pitch.GetFSM()->ChangeState(PitchMatching::Instance());
-    if (game.InTutorial(102) && game.tutorial_step == 36) game.tutorial_step = 37;
+    if (game.InTutorial(102) && game.tutorial_step == 36)
+        game.tutorial_step = 37;
 }

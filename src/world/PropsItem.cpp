@@ -58,7 +58,8 @@ void SendHazardHit(SoccerPitch* pitch, PlayerBase* p, int msg, void* extra) {
     auto [it, first] = pitch->Stats().lastHazardTick.try_emplace(p->ID(), now);
     const bool continued = !first && it->second + 1 >= now;
     it->second = now;
-    if (inHit && !continued) ++pitch->Stats().hazardHits[p->Team()->Color()];
+    if (inHit && !continued)
+        ++pitch->Stats().hazardHits[p->Team()->Color()];
 }
 
 // ---- PropsItem ----

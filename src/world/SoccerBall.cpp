@@ -16,9 +16,13 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-float RadiusMetres() { return Prm().ball_radius / Prm().physics_scale; }
+float RadiusMetres() {
+    return Prm().ball_radius / Prm().physics_scale;
+}
 
-b2Vec2 ToMetres(Vector2 p) { return b2Vec2(p.x / Prm().physics_scale, p.y / Prm().physics_scale); }
+b2Vec2 ToMetres(Vector2 p) {
+    return b2Vec2(p.x / Prm().physics_scale, p.y / Prm().physics_scale);
+}
 
 void AddEdge(b2Body* body, b2Vec2 a, b2Vec2 b) {
     b2EdgeShape edge;
@@ -58,13 +62,15 @@ b2Body* CreateGroundCircle(b2World* world, b2Vec2 at, void* userData) {
     return body;
 }
 
-}  // namespace
+} // namespace
 
 b2Body* CreateBallGroundBody(b2World* world, Vector2 position, SoccerBall* ball) {
     return CreateGroundCircle(world, ToMetres(position), ball);
 }
 
-Vector2 AddNoiseToKick(Vector2, Vector2 target) { return target; }
+Vector2 AddNoiseToKick(Vector2, Vector2 target) {
+    return target;
+}
 
 SoccerBall::SoccerBall(SoccerPitch* pitch, Vector2 position, double size, double, const std::vector<Wall2D>& walls)
     : MovingEntity(BaseGameEntity::GetNextValidID(), position, Vector2(), 0.0), oldPos_(position), walls_(walls),
@@ -74,7 +80,9 @@ SoccerBall::SoccerBall(SoccerPitch* pitch, Vector2 position, double size, double
     CreateHeightWorld();
 }
 
-SoccerBall::~SoccerBall() { delete heightWorld_; }
+SoccerBall::~SoccerBall() {
+    delete heightWorld_;
+}
 
 void SoccerBall::PrepareForceArray() {
     const float r = RadiusMetres();
@@ -98,9 +106,11 @@ void SoccerBall::PrepareForceArray() {
         time += kStep;
         world.Step(kStep, 8, 1);
         float speed = ball->GetLinearVelocity().Length();
-        if (speed < FLT_EPSILON) speed = 0.0f;
+        if (speed < FLT_EPSILON)
+            speed = 0.0f;
         forceTable_.push_back({speed, ball->GetPosition().x, time});
-        if (speed == 0.0f) break;
+        if (speed == 0.0f)
+            break;
     }
 
     const int buckets = 4096;
@@ -110,7 +120,8 @@ void SoccerBall::PrepareForceArray() {
     int k = 0;
     const int last = static_cast<int>(forceTable_.size()) - 1;
     for (int b = 0; b <= buckets; ++b) {
-        while (k < last && forceTable_[k].distance < static_cast<float>(b) * bucketWidth_) ++k;
+        while (k < last && forceTable_[k].distance < static_cast<float>(b) * bucketWidth_)
+            ++k;
         distanceBucket_[static_cast<size_t>(b)] = k;
     }
 }
@@ -146,7 +157,8 @@ void SoccerBall::CreateHeightWorld() {
 }
 
 void SoccerBall::SetHeightBody(float height, float verticalSpeed) {
-    if (!heightBody_) return;
+    if (!heightBody_)
+        return;
     const float r = RadiusMetres();
     heightBody_->SetTransform(b2Vec2(2 * r, (height + Prm().ball_radius) / Prm().physics_scale), 0.0f);
     heightBody_->SetLinearVelocity(b2Vec2(0.0f, verticalSpeed));
@@ -157,11 +169,15 @@ void SoccerBall::SetHeightBody(float height, float verticalSpeed) {
 int SoccerBall::ForceIndex(float speed) const {
     int lo = 0, hi = static_cast<int>(forceTable_.size()) - 1;
     for (;;) {
-        if (lo >= hi) return 0;
-        if (forceTable_[lo].speed <= speed) return lo;
-        if (forceTable_[hi].speed >= speed) return hi;
+        if (lo >= hi)
+            return 0;
+        if (forceTable_[lo].speed <= speed)
+            return lo;
+        if (forceTable_[hi].speed >= speed)
+            return hi;
         const int mid = (lo + hi) / 2;
-        if (mid == lo || mid == hi) return mid;
+        if (mid == lo || mid == hi)
+            return mid;
         if (forceTable_[mid].speed > speed)
             lo = mid;
         else if (forceTable_[mid].speed < speed)
@@ -175,11 +191,15 @@ int SoccerBall::DistanceIndex(float distance, int start) const {
     const float target = distance + forceTable_[start].distance;
     int lo = start, hi = static_cast<int>(forceTable_.size()) - 1;
     for (;;) {
-        if (lo >= hi) return 0;
-        if (forceTable_[lo].distance >= target) return lo;
-        if (forceTable_[hi].distance <= target) return hi;
+        if (lo >= hi)
+            return 0;
+        if (forceTable_[lo].distance >= target)
+            return lo;
+        if (forceTable_[hi].distance <= target)
+            return hi;
         const int mid = (lo + hi) / 2;
-        if (mid == lo || mid == hi) return mid;
+        if (mid == lo || mid == hi)
+            return mid;
         if (forceTable_[mid].distance < target)
             lo = mid;
         else if (forceTable_[mid].distance > target)
@@ -191,7 +211,8 @@ int SoccerBall::DistanceIndex(float distance, int start) const {
 
 int SoccerBall::FastForceIndex(float speed) const {
     for (int n = 0; n < 4; ++n)
-        if (forceKey_[n] == speed) return forceValue_[n];
+        if (forceKey_[n] == speed)
+            return forceValue_[n];
     const int i = ForceIndex(speed);
     forceKey_[forceNext_] = speed;
     forceValue_[forceNext_] = i;
@@ -201,16 +222,21 @@ int SoccerBall::FastForceIndex(float speed) const {
 
 int SoccerBall::FastDistanceIndex(float distance, int start) const {
     const int last = static_cast<int>(forceTable_.size()) - 1;
-    if (start >= last) return 0;
+    if (start >= last)
+        return 0;
     const float target = distance + forceTable_[start].distance;
-    if (forceTable_[start].distance >= target) return start;
-    if (forceTable_[last].distance <= target) return last;
+    if (forceTable_[start].distance >= target)
+        return start;
+    if (forceTable_[last].distance <= target)
+        return last;
     // The distances rise strictly, so the search ends on the last sample not beyond the target.
     // The bucket only seeds the scan below, which corrects any rounding of the multiplication.
     const int b = std::min(static_cast<int>(target * bucketsPerMetre_), static_cast<int>(distanceBucket_.size()) - 1);
     int k = std::max(distanceBucket_[static_cast<size_t>(b)] - 1, start);
-    while (k > start && forceTable_[k].distance > target) --k;
-    while (k + 1 < last && forceTable_[k + 1].distance <= target) ++k;
+    while (k > start && forceTable_[k].distance > target)
+        --k;
+    while (k + 1 < last && forceTable_[k + 1].distance <= target)
+        ++k;
     return k;
 }
 
@@ -244,7 +270,8 @@ Vector2 SoccerBall::DribbledSpot() const {
 }
 
 void SoccerBall::Kick(PlayerBase* kicker, Vector2 direction, float force) {
-    if (delegate_) delegate_->showFire(fireKick_);
+    if (delegate_)
+        delegate_->showFire(fireKick_);
     GameParam& game = pitch_->Game();
     if (game.tutorial_mode) {
         if (game.tutorial_step == 10) {
@@ -279,7 +306,8 @@ void SoccerBall::Kick(PlayerBase* kicker, Vector2 direction, float force) {
 
 void SoccerBall::Pass(PlayerBase* kicker, Vector2 direction) {
     fireKick_ = false;
-    Kick(kicker, direction, kicker ? static_cast<float>(kicker->PassForce()) : static_cast<float>(Prm().max_pass_force));
+    Kick(kicker, direction,
+         kicker ? static_cast<float>(kicker->PassForce()) : static_cast<float>(Prm().max_pass_force));
 }
 
 void SoccerBall::Shoot(PlayerBase* kicker, Vector2 direction) {
@@ -315,7 +343,8 @@ void SoccerBall::SkillKick(PlayerBase* kicker, Vector2 direction, float height, 
 }
 
 void SoccerBall::Trap() {
-    if (groundBody_) groundBody_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    if (groundBody_)
+        groundBody_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
 }
 
 void SoccerBall::PlaceAtPosition(Vector2 p) {
@@ -332,8 +361,10 @@ void SoccerBall::PlaceAtPosition(Vector2 p) {
 }
 
 void SoccerBall::SetDribblingPlayer(PlayerBase* p) {
-    if (dribbler_) lastDribbler_ = dribbler_;
-    if (p != dribbler_) dribbleTime_ = 0.0f;
+    if (dribbler_)
+        lastDribbler_ = dribbler_;
+    if (p != dribbler_)
+        dribbleTime_ = 0.0f;
     dribbler_ = p;
     skillKick_ = false;
     skillKicker_ = nullptr;
@@ -343,12 +374,14 @@ void SoccerBall::SetDribblingPlayer(PlayerBase* p) {
         shotRolled_ = false;
         shotRollResult_ = true;
     }
-    if (lastDribbler_ && p && lastDribbler_->Team() != p->Team()) pitch_->refreshSkillChance();
+    if (lastDribbler_ && p && lastDribbler_->Team() != p->Team())
+        pitch_->refreshSkillChance();
 
     GameParam& game = pitch_->Game();
     if (game.tutorial_mode && p) {
         if (game.tutorial_step == 11) {
-            if (lastKicker_ && lastKicker_ != p) game.tutorial_step = 12;
+            if (lastKicker_ && lastKicker_ != p)
+                game.tutorial_step = 12;
         } else if (game.tutorial_step == 24) {
             game.tutorial_timer = 0.0f;
             game.tutorial_step = 23;
@@ -379,11 +412,13 @@ void SoccerBall::RemoveSkillKick() {
 
 void SoccerBall::RemoveFireKick() {
     fireKick_ = false;
-    if (delegate_) delegate_->showFire(false);
+    if (delegate_)
+        delegate_->showFire(false);
 }
 
 Vector2 SoccerBall::Velocity() const {
-    if (!groundBody_) return Vector2();
+    if (!groundBody_)
+        return Vector2();
     const b2Vec2 v = groundBody_->GetLinearVelocity();
     return Vector2(v.x, v.y);
 }
@@ -398,7 +433,8 @@ bool SoccerBall::CanShootIn(Vector2 from, const Goal* goal, Vector2 direction) c
 }
 
 bool SoccerBall::RollSuccessShootBall(PlayerBase* keeper) {
-    if (shotRolled_) return shotRollResult_;
+    if (shotRolled_)
+        return shotRollResult_;
     shotRolled_ = true;
     if (!lastKicker_)
         shotRollResult_ = false;
@@ -410,18 +446,26 @@ bool SoccerBall::RollSuccessShootBall(PlayerBase* keeper) {
 }
 
 bool SoccerBall::RollSuccessPassBall(PlayerBase* interceptor) {
-    if (!lastKicker_) return true;
-    if (!interceptor) return false;
-    if (interceptor->Team() == lastKicker_->Team()) return true;
+    if (!lastKicker_)
+        return true;
+    if (!interceptor)
+        return false;
+    if (interceptor->Team() == lastKicker_->Team())
+        return true;
     return lastKicker_->RollSuccessPassBall();
 }
 
 void SoccerBall::ForgetPlayer(const PlayerBase* p) {
-    if (!p) return;
-    if (dribbler_ == p) dribbler_ = nullptr;
-    if (lastDribbler_ == p) lastDribbler_ = nullptr;
-    if (skillKicker_ == p) skillKicker_ = nullptr;
-    if (lastKicker_ == p) lastKicker_ = nullptr;
+    if (!p)
+        return;
+    if (dribbler_ == p)
+        dribbler_ = nullptr;
+    if (lastDribbler_ == p)
+        lastDribbler_ = nullptr;
+    if (skillKicker_ == p)
+        skillKicker_ = nullptr;
+    if (lastKicker_ == p)
+        lastKicker_ = nullptr;
 }
 
 void SoccerBall::Update(float dt) {
@@ -432,13 +476,15 @@ void SoccerBall::Update(float dt) {
 
     if (dribbler_) {
         PlaceAtPosition(DribbledSpot());
-        if (pitch_->GameOn() && !dribbler_->IsGoalKeeper()) dribbler_->Team()->AddPossessionTime(dt);
+        if (pitch_->GameOn() && !dribbler_->IsGoalKeeper())
+            dribbler_->Team()->AddPossessionTime(dt);
     } else if (groundBody_) {
         const b2Vec2 g = groundBody_->GetPosition();
         SetPosRaw(Vector2(g.x * Prm().physics_scale, g.y * Prm().physics_scale));
         const PitchParam& pp = pitch_->Param();
         for (const Vector2& c : pitch_->BallContacts()) {
-            if (!(c.y > pp.goal_band_bottom && c.y < pp.goal_band_top)) continue;
+            if (!(c.y > pp.goal_band_bottom && c.y < pp.goal_band_top))
+                continue;
             skillKick_ = false;
             if (c.x < 0.0f) {
                 KbLog("ball in red goal");
@@ -454,7 +500,8 @@ void SoccerBall::Update(float dt) {
                 groundBody_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
                 SetHeightBody(Height(), 0.0f);
                 GameParam& game = pitch_->Game();
-                if (game.tutorial_mode && game.tutorial_step == 24) game.tutorial_step = 25;
+                if (game.tutorial_mode && game.tutorial_step == 24)
+                    game.tutorial_step = 25;
                 break;
             }
         }
@@ -463,7 +510,8 @@ void SoccerBall::Update(float dt) {
     if (!skillKick_ && heightWorld_ && heightBody_) {
         // A ball at rest on the floor sleeps; stepping a world whose only body sleeps changes
         // nothing, so the step is saved.
-        if (heightBody_->IsAwake()) heightWorld_->Step(dt, 8, 1);
+        if (heightBody_->IsAwake())
+            heightWorld_->Step(dt, 8, 1);
         SetHeight(std::max(heightBody_->GetPosition().y * Prm().physics_scale - Prm().ball_radius, 0.0f));
     }
 }

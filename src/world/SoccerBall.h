@@ -14,7 +14,7 @@ class SoccerPitch;
 
 // The ball's view hears only whether the current kick is a fire kick.
 class SoccerBallDelegate {
-public:
+  public:
     virtual ~SoccerBallDelegate() = default;
     virtual void showFire(bool on) = 0;
 };
@@ -23,11 +23,11 @@ public:
 // private one-dimensional world for its height. Either dribbled (glued in front of its dribbler)
 // or free.
 class SoccerBall : public MovingEntity {
-public:
+  public:
     struct ForceSample {
-        float speed;     // m/s
-        float distance;  // metres travelled
-        float time;      // seconds
+        float speed;    // m/s
+        float distance; // metres travelled
+        float time;     // seconds
     };
 
     SoccerBall(SoccerPitch* pitch, Vector2 position, double size, double mass, const std::vector<Wall2D>& walls);
@@ -88,7 +88,7 @@ public:
     float DribbleTime() const { return dribbleTime_; }
     SoccerPitch* Pitch() const { return pitch_; }
 
-private:
+  private:
     void PrepareForceArray();
     void CreateHeightWorld();
     void PlaceInFrontOfDribbler(float ahead);

@@ -24,7 +24,7 @@ void AddEdge(b2Body* body, b2Vec2 a, b2Vec2 b) {
     body->CreateFixture(&fd);
 }
 
-}  // namespace
+} // namespace
 
 SoccerPitch::SoccerPitch(const PitchParam& param, GameParam& game, Random48& rng)
     : param_(param), game_(&game), rng_(&rng) {
@@ -73,7 +73,8 @@ SoccerPitch::SoccerPitch(const PitchParam& param, GameParam& game, Random48& rng
         }
     }
     if (nearest) {
-        if (auto* fp = dynamic_cast<FieldPlayer*>(nearest)) fp->GetFSM()->ChangeState(ControlledPlayerWait::Instance());
+        if (auto* fp = dynamic_cast<FieldPlayer*>(nearest))
+            fp->GetFSM()->ChangeState(ControlledPlayerWait::Instance());
         SetControlledPlayer(nearest);
     }
 }
@@ -87,7 +88,8 @@ SoccerPitch::~SoccerPitch() {
     delete leftGoal_;
     delete rightGoal_;
     delete playingArea_;
-    for (Region* r : regions_) delete r;
+    for (Region* r : regions_)
+        delete r;
     delete world_;
 }
 
@@ -118,7 +120,9 @@ void SoccerPitch::initPhysicsWorld() {
     AddEdge(edges, b2Vec2(W + N, Gt), b2Vec2(W + N, Gb));
 }
 
-void SoccerPitch::bindSoccerBall() { ball_->BindGroundBody(CreateBallGroundBody(world_, ball_->Pos(), ball_)); }
+void SoccerPitch::bindSoccerBall() {
+    ball_->BindGroundBody(CreateBallGroundBody(world_, ball_->Pos(), ball_));
+}
 
 void SoccerPitch::CreateRegions(double cellWidth, double cellHeight) {
     for (int c = 0; c < 6; ++c) {
@@ -134,7 +138,8 @@ void SoccerPitch::CreateRegions(double cellWidth, double cellHeight) {
 int SoccerPitch::GetSoccerBallRegion() {
     const Vector2 b = ball_->Pos();
     for (int id = 0; id < 18; ++id)
-        if (regions_[static_cast<size_t>(id)]->Inside(b)) return id;
+        if (regions_[static_cast<size_t>(id)]->Inside(b))
+            return id;
     return RandInt(2) == 0 ? 10 : 7;
 }
 
@@ -148,40 +153,49 @@ void SoccerPitch::BeginContact(b2Contact* contact) {
 }
 
 void SoccerPitch::Update(float dt) {
-    if (paused_ || !(dt > 0.0f)) return;
+    if (paused_ || !(dt > 0.0f))
+        return;
     backlog_ += dt;
-    if (backlog_ > kMaxBacklogSeconds) backlog_ = kMaxBacklogSeconds;
+    if (backlog_ > kMaxBacklogSeconds)
+        backlog_ = kMaxBacklogSeconds;
     // A frame of exactly one tick must run exactly one tick, whatever the rounding of the sum.
     constexpr float kSlack = kTickSeconds * 1e-3f;
     while (backlog_ + kSlack >= kTickSeconds) {
         Tick();
         backlog_ -= kTickSeconds;
-        if (paused_) break;
+        if (paused_)
+            break;
     }
-    if (backlog_ < 0.0f) backlog_ = 0.0f;
+    if (backlog_ < 0.0f)
+        backlog_ = 0.0f;
 }
 
 void SoccerPitch::Tick() {
-    if (paused_) return;
+    if (paused_)
+        return;
     const float dt = kTickSeconds;
     ++ticks_;
     updateSkillChance(dt);
     updateCooldownSkills(dt);
     UpdateItems(dt);
-    if (gameOn_) matchTime_ += dt;
+    if (gameOn_)
+        matchTime_ += dt;
 
     ballContacts_.clear();
     // The ball is the world's only moving body: asleep, a step would change nothing.
-    if (ball_->GroundBody()->IsAwake()) world_->Step(dt, 8, 1);
+    if (ball_->GroundBody()->IsAwake())
+        world_->Step(dt, 8, 1);
     if (!ball_->Dribbler() && !ballContacts_.empty()) {
-        if (delegate_) delegate_->onBallCollision(ballContacts_.front());
+        if (delegate_)
+            delegate_->onBallCollision(ballContacts_.front());
         ball_->RemoveSkillKick();
         ball_->RemoveFireKick();
     }
     ball_->Update(dt);
     // Goals are judged on the ball's own step, before any footballer can pick up a ball that has
     // just come to rest behind the line.
-    if (stateMachine_->IsInState(*PitchMatching::Instance())) PitchMatching::DetectGoal(this);
+    if (stateMachine_->IsInState(*PitchMatching::Instance()))
+        PitchMatching::DetectGoal(this);
 
     redTeam_->Update(dt);
     blueTeam_->Update(dt);
@@ -202,17 +216,22 @@ void SoccerPitch::SetControlledPlayer(PlayerBase* p) {
 }
 
 void SoccerPitch::ForgetPlayer(PlayerBase* p) {
-    if (!p) return;
+    if (!p)
+        return;
     ball_->ForgetPlayer(p);
     for (SoccerTeam* team : {redTeam_, blueTeam_}) {
-        if (!team) continue;
+        if (!team)
+            continue;
         team->ForgetPlayer(p);
         for (PlayerBase* q : team->Members())
-            if (q != p) q->ForgetPlayer(p);
+            if (q != p)
+                q->ForgetPlayer(p);
     }
     ForgetPlayerInItems(p);
-    if (controlledPlayer_ == p) controlledPlayer_ = nullptr;
-    if (previousControlledPlayer_ == p) previousControlledPlayer_ = nullptr;
+    if (controlledPlayer_ == p)
+        controlledPlayer_ = nullptr;
+    if (previousControlledPlayer_ == p)
+        previousControlledPlayer_ = nullptr;
 }
 
 // ---- skill windows ----
@@ -229,7 +248,8 @@ void SoccerPitch::setSkillCasted(skill_type s) {
 
 void SoccerPitch::setSkillChance(float p) {
     for (skill_type s : kAllSkills)
-        if (s != skill_rush) chances_[s] = p;
+        if (s != skill_rush)
+            chances_[s] = p;
 }
 
 float SoccerPitch::SkillChance(skill_type s) const {
@@ -243,14 +263,16 @@ float SoccerPitch::SkillWindow(skill_type s) const {
 }
 
 void SoccerPitch::refreshSkillChance() {
-    for (skill_type s : {skill_qiaoba, skill_saber, skill_mingren, skill_gangtiexia}) windows_[s] = 0.0f;
+    for (skill_type s : {skill_qiaoba, skill_saber, skill_mingren, skill_gangtiexia})
+        windows_[s] = 0.0f;
     if (game_->tutorial_mode) {
         for (skill_type s : {skill_chance_midfield, skill_chance_attack, skill_rush, skill_chance_defence})
             windows_[s] = 0.0f;
         setSkillChance(0.0f);
         return;
     }
-    for (skill_type s : {skill_chance_midfield, skill_chance_attack, skill_chance_defence}) windows_[s] = 0.0f;
+    for (skill_type s : {skill_chance_midfield, skill_chance_attack, skill_chance_defence})
+        windows_[s] = 0.0f;
     const double r = RandFloat();
     if (chanceLevel_ > r) {
         chanceLevel_ = 0.5f;
@@ -261,17 +283,21 @@ void SoccerPitch::refreshSkillChance() {
 }
 
 void SoccerPitch::TryOpenWindow(skill_type s, float seconds) {
-    if (isSkillEnabled(s)) return;
+    if (isSkillEnabled(s))
+        return;
     const double r = RandFloat();
-    if (SkillChance(s) > r) windows_[s] = seconds;
+    if (SkillChance(s) > r)
+        windows_[s] = seconds;
 }
 
 void SoccerPitch::updateSkillChance(float dt) {
     for (auto& [skill, left] : windows_)
-        if (left > 0.0f) left -= dt;
+        if (left > 0.0f)
+            left -= dt;
 
     PlayerBase* c = controlledPlayer_;
-    if (!c || c->IsGoalKeeper()) return;
+    if (!c || c->IsGoalKeeper())
+        return;
     const bool holds = c->isDribblingPlayer();
     const int third = c->getPitchPos();
 
@@ -284,7 +310,8 @@ void SoccerPitch::updateSkillChance(float dt) {
             const double r1 = RandFloat();
             const skill_type candidate = c5 / (c4 + c5) > r1 ? skill_saber : skill_qiaoba;
             const double r2 = RandFloat();
-            if (SkillChance(candidate) > r2) windows_[candidate] = 2.0f;
+            if (SkillChance(candidate) > r2)
+                windows_[candidate] = 2.0f;
         }
     }
 
@@ -314,12 +341,14 @@ void SoccerPitch::addCooldownSkills(skill_type s, float length, float remaining)
 
 void SoccerPitch::setCooldownSkillCasted(skill_type s) {
     auto it = cooldownLengths_.find(s);
-    if (it != cooldownLengths_.end()) cooldownRemaining_[s] = it->second;
+    if (it != cooldownLengths_.end())
+        cooldownRemaining_[s] = it->second;
 }
 
 void SoccerPitch::updateCooldownSkills(float dt) {
     for (auto& [skill, left] : cooldownRemaining_)
-        if (left > 0.0f) left -= dt;
+        if (left > 0.0f)
+            left -= dt;
 }
 
 bool SoccerPitch::isSkillCooldown(skill_type s) const {
@@ -328,20 +357,24 @@ bool SoccerPitch::isSkillCooldown(skill_type s) const {
 }
 
 bool SoccerPitch::isSkillCooldownEnabled(skill_type s) const {
-    if (!isSkillCooldown(s)) return false;
+    if (!isSkillCooldown(s))
+        return false;
     const PlayerBase* c = controlledPlayer_;
-    if (!c || c->IsGoalKeeper()) return false;
+    if (!c || c->IsGoalKeeper())
+        return false;
     return s != skill_gangtiexia || c->isDribblingPlayer();
 }
 
 float SoccerPitch::getCooldownSkillTime(skill_type s) const {
     auto it = cooldownRemaining_.find(s);
-    if (it == cooldownRemaining_.end()) return -1.0f;
+    if (it == cooldownRemaining_.end())
+        return -1.0f;
     return it->second > 0.0f ? it->second : 0.0f;
 }
 
 float SoccerPitch::getCooldownSkillCD(skill_type s) const {
     auto it = cooldownLengths_.find(s);
-    if (it == cooldownLengths_.end()) return -1.0f;
+    if (it == cooldownLengths_.end())
+        return -1.0f;
     return it->second > 0.0f ? it->second : 0.0f;
 }

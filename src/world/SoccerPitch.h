@@ -25,7 +25,7 @@ class SoccerTeam;
 
 // The pitch view: the world reports to it only through this interface.
 class SoccerPitchDelegate {
-public:
+  public:
     virtual ~SoccerPitchDelegate() = default;
     virtual void addPlayerSprite(PlayerBase* p) = 0;
     virtual void removePlayerSprite(PlayerBase* p) = 0;
@@ -44,7 +44,7 @@ struct MatchStats {
 // The match world: ball, both sides, goals, regions, items and hazards, the ball's physics world
 // and the match-flow state machine.
 class SoccerPitch : public b2ContactListener {
-public:
+  public:
     enum skill_type {
         skill_chance_midfield = 0,
         skill_chance_attack = 1,
@@ -158,7 +158,8 @@ public:
     void SetDelegate(SoccerPitchDelegate* d) { delegate_ = d; }
     void SetSoundSink(SoundSink* s) { sound_ = s; }
     void PlayEffect(sound_id id) const {
-        if (sound_) sound_->playEffect(id);
+        if (sound_)
+            sound_->playEffect(id);
     }
 
     MatchStats& Stats() { return stats_; }
@@ -171,7 +172,7 @@ public:
     PitchItemYanjiang* Yanjiang() const { return yanjiang_; }
     PitchItemShuriken* Shuriken() const { return shuriken_; }
 
-private:
+  private:
     void initPhysicsWorld();
     void bindSoccerBall();
     // Item and hazard lifetime (SoccerPitchItems.cpp).

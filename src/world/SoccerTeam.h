@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
+#include "simulation/PlayerParam.h"
 #include "simulation/StateMachine.h"
 #include "simulation/Vector2.h"
-#include "simulation/PlayerParam.h"
 
 class AttackingSpotCalculator;
 class FieldPlayer;
@@ -18,7 +18,7 @@ class SupportAttackerSpotCalculator;
 // One side of a match: its footballers, the per-tick bookkeeping the player states read, the
 // team-tactics state machine, task dispatch and the pass and shot judgement.
 class SoccerTeam {
-public:
+  public:
     enum team_color { team_blue = 0, team_red = 1 };
 
     SoccerTeam(Goal* homeGoal, Goal* opponentsGoal, SoccerPitch* pitch, team_color color);
@@ -42,8 +42,7 @@ public:
     // Task dispatch (the team states call these).
     void DispatchFieldPlayerAttackingTask();
     void DispatchFieldPlayerDefendingTask();
-    void DetectBestMemberForChasingOpponent(PlayerBase* holder, const std::vector<PlayerBase*>& candidates,
-                                            float lead);
+    void DetectBestMemberForChasingOpponent(PlayerBase* holder, const std::vector<PlayerBase*>& candidates, float lead);
     float TimeForChasingPlayer(const PlayerBase* target, const PlayerBase* chaser, float lead) const;
     float TimeForChasingBall(PlayerBase*) const { return -1.0f; }
     Vector2 GetFollowAttackerSpot(const PlayerBase* p) const;
@@ -52,7 +51,7 @@ public:
     // callers' lists, so the result never depends on where the players were allocated.
     using CostTable = std::map<int, std::map<int, float>>;
     struct Assignment {
-        std::map<int, int> pairs;  // defender index -> attacker index
+        std::map<int, int> pairs; // defender index -> attacker index
         float total = 0.0f;
     };
     static Assignment getBestValue(const CostTable& cost);
@@ -142,7 +141,7 @@ public:
     Vector2 GetSupportSpot() const;
     Vector2 GetAttackingSpot() const;
 
-private:
+  private:
     void CreatePlayers();
 
     StateMachine<SoccerTeam>* stateMachine_ = nullptr;

@@ -10,7 +10,9 @@
 
 namespace {
 
-float Speed(const SoccerBall& b) { return b.Velocity().Length(); }
+float Speed(const SoccerBall& b) {
+    return b.Velocity().Length();
+}
 
 TEST(BallTable, TimesFollowTheSampledRoll) {
     TestWorld w;
@@ -31,7 +33,8 @@ TEST(BallTable, TimesFollowTheSampledRoll) {
     const int i = ball.ForceIndex(5.0f);
     EXPECT_NEAR(ball.TimeToCoverDistance(a, a + Vector2(1e6f, 0.0f), 5.0), table.back().time - table[i].time, 1e-5);
     // Longer distances take longer; no force at all never arrives.
-    EXPECT_LT(ball.TimeToCoverDistance(a, a + Vector2(300, 0), 5.0), ball.TimeToCoverDistance(a, a + Vector2(900, 0), 5.0));
+    EXPECT_LT(ball.TimeToCoverDistance(a, a + Vector2(300, 0), 5.0),
+              ball.TimeToCoverDistance(a, a + Vector2(900, 0), 5.0));
     EXPECT_LT(ball.TimeToCoverDistance(a, a + Vector2(300, 0), 0.0), 0.0);
 }
 
@@ -43,7 +46,8 @@ TEST(BallKick, StopsWhereTheTableSays) {
     ball.PlaceAtPosition(start);
     const float force = 2.0f;
     ball.Kick(nullptr, Vector2(1.0f, 0.0f), force);
-    for (int t = 0; t < 60 * 60 && (t < 2 || Speed(ball) > 0.0f); ++t) pitch.Tick();
+    for (int t = 0; t < 60 * 60 && (t < 2 || Speed(ball) > 0.0f); ++t)
+        pitch.Tick();
     ASSERT_EQ(Speed(ball), 0.0f);
     const auto& table = ball.ForceTable();
     const int i = ball.ForceIndex(force);
@@ -68,7 +72,7 @@ TEST(BallKick, LaunchHeightFollowsTheKickVectorUpToItsCap) {
     struct Case {
         float length;
         bool flies;
-        float peakAbove;  // pitch units, lower bound of the highest point
+        float peakAbove; // pitch units, lower bound of the highest point
     };
     // A 5.5 m/s launch rises 5.5^2 / (2 * 9.8) m = 1.54 m = about 197 units.
     const Case cases[] = {{0.0f, false, 0.0f}, {435.0f, true, 40.0f}, {5000.0f, true, 180.0f}};
@@ -115,7 +119,8 @@ TEST(BallGoal, ShotIntoTheBandIsAGoalAndStopsInTheNet) {
     SoccerBall& ball = *pitch.Ball();
     ball.PlaceAtPosition(Vector2(3000.0f, 487.0f));
     ball.Kick(nullptr, Vector2(1.0f, 0.0f), 9.5f);
-    for (int t = 0; t < 120 && !pitch.GetFSM()->IsInState(*PitchMatchScored::Instance()); ++t) pitch.Tick();
+    for (int t = 0; t < 120 && !pitch.GetFSM()->IsInState(*PitchMatchScored::Instance()); ++t)
+        pitch.Tick();
     EXPECT_TRUE(pitch.GetFSM()->IsInState(*PitchMatchScored::Instance()));
     EXPECT_EQ(pitch.RightGoal()->NumGoalsScored(), 1);
     EXPECT_EQ(pitch.LeftGoal()->NumGoalsScored(), 0);
@@ -180,7 +185,8 @@ TEST(BallRolls, ShotSaveIsRolledOncePerKick) {
     ball.Shoot(shooter, Vector2(1.0f, 0.0f));
     const bool first = ball.RollSuccessShootBall(keeper);
     const uint64_t state = w.rng.State();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(ball.RollSuccessShootBall(i % 2 ? keeper : nullptr), first);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ball.RollSuccessShootBall(i % 2 ? keeper : nullptr), first);
     EXPECT_EQ(w.rng.State(), state) << "later calls draw nothing";
     // No kicker: never a save; interceptor of the kicker's own side always succeeds.
     ball.Shoot(nullptr, Vector2(1.0f, 0.0f));
@@ -200,15 +206,16 @@ TEST(BallGoalMouth, CanShootInUsesTheMouthInsideThePosts) {
         bool in;
     };
     const Case cases[] = {
-        {{3000, 485}, {1, 0}, true},     {{3000, 340}, {1, 0}, false},  {{3000, 344}, {1, 0}, true},
-        {{3000, 626}, {1, 0}, true},     {{3000, 627}, {1, 0}, false},  {{2000, 200}, {1, 0.2f}, true},
-        {{3000, 485}, {0, 1}, true},     {{3000, 700}, {0, -1}, false}, {{3000, 485}, {0, 0}, true},
+        {{3000, 485}, {1, 0}, true}, {{3000, 340}, {1, 0}, false},  {{3000, 344}, {1, 0}, true},
+        {{3000, 626}, {1, 0}, true}, {{3000, 627}, {1, 0}, false},  {{2000, 200}, {1, 0.2f}, true},
+        {{3000, 485}, {0, 1}, true}, {{3000, 700}, {0, -1}, false}, {{3000, 485}, {0, 0}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(ball.CanShootIn(c.from, goal, c.dir), c.in) << c.from.x << "," << c.from.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(ball.CanShootIn(c.from, goal, c.dir), c.in) << c.from.x << "," << c.from.y;
     EXPECT_EQ(AddNoiseToKick(Vector2(1, 2), Vector2(30, 40)), Vector2(30, 40));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -228,22 +235,33 @@ TEST(BallTable, LookupsAgreeWithTheSearches) {
         // Exact sample distances, their neighbours and random ones, beyond the end too.
         float d;
         switch (n % 4) {
-        case 0: d = table[static_cast<size_t>(rng.RandInt(last + 1))].distance - table[static_cast<size_t>(i)].distance; break;
-        case 1: d = std::nextafter(table[static_cast<size_t>(rng.RandInt(last + 1))].distance, 1e9f) - table[static_cast<size_t>(i)].distance; break;
-        case 2: d = static_cast<float>(rng.RandFloat() * 60.0); break;
-        default: d = static_cast<float>(rng.RandFloat() * 3.0); break;
+        case 0:
+            d = table[static_cast<size_t>(rng.RandInt(last + 1))].distance - table[static_cast<size_t>(i)].distance;
+            break;
+        case 1:
+            d = std::nextafter(table[static_cast<size_t>(rng.RandInt(last + 1))].distance, 1e9f) -
+                table[static_cast<size_t>(i)].distance;
+            break;
+        case 2:
+            d = static_cast<float>(rng.RandFloat() * 60.0);
+            break;
+        default:
+            d = static_cast<float>(rng.RandFloat() * 3.0);
+            break;
         }
-        if (d < 0.0f) d = -d;
+        if (d < 0.0f)
+            d = -d;
         ASSERT_EQ(ball.FastDistanceIndex(d, i), ball.DistanceIndex(d, i)) << "distance " << d << " start " << i;
     }
     EXPECT_EQ(ball.FastDistanceIndex(0.0f, last), ball.DistanceIndex(0.0f, last));
     // Forces asked for first, before any other, on a fresh ball.
     TestWorld fresh;
     fresh.NoPlayers().Build();
-    for (float f : {-1.0f, 0.0f, 9.5f, 30.0f}) EXPECT_EQ(fresh.pitch->Ball()->FastForceIndex(f), ball.ForceIndex(f)) << f;
+    for (float f : {-1.0f, 0.0f, 9.5f, 30.0f})
+        EXPECT_EQ(fresh.pitch->Ball()->FastForceIndex(f), ball.ForceIndex(f)) << f;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -260,4 +278,4 @@ TEST(BallTable, KickCoversEveryDistanceExactlyWhenItsTimesAreNonNegative) {
     }
 }
 
-}  // namespace
+} // namespace

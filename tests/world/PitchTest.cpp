@@ -41,7 +41,8 @@ TEST(PitchBuild, RegionsGoalsAndControlledPlayer) {
     EXPECT_EQ(c->HomeRegionId(), 10);
     EXPECT_EQ(c->GetNameOfCurrentState(), "Ctrl_Wait");
     EXPECT_TRUE(pitch.GetFSM()->IsInState(*PitchStartMatch::Instance()));
-    for (PlayerBase* p : pitch.RedTeam()->Members()) EXPECT_EQ(EntityManager::Instance()->GetEntityFromID(p->ID()), p);
+    for (PlayerBase* p : pitch.RedTeam()->Members())
+        EXPECT_EQ(EntityManager::Instance()->GetEntityFromID(p->ID()), p);
 }
 
 TEST(PitchBuild, EveryPlayerLeavesTheRegistryWithThePitch) {
@@ -50,10 +51,12 @@ TEST(PitchBuild, EveryPlayerLeavesTheRegistryWithThePitch) {
         TestWorld w;
         SoccerPitch& pitch = w.Build();
         for (SoccerTeam* t : {pitch.RedTeam(), pitch.BlueTeam()})
-            for (PlayerBase* p : t->Members()) ids.push_back(p->ID());
+            for (PlayerBase* p : t->Members())
+                ids.push_back(p->ID());
     }
     ASSERT_EQ(ids.size(), 8u);
-    for (int id : ids) EXPECT_EQ(EntityManager::Instance()->GetEntityFromID(id), nullptr);
+    for (int id : ids)
+        EXPECT_EQ(EntityManager::Instance()->GetEntityFromID(id), nullptr);
 }
 
 TEST(PitchBallRegion, StrictCellsElseTheCentreAtRandom) {
@@ -85,7 +88,8 @@ TEST(PitchUpdate, PausedChangesNothing) {
     const uint64_t rng = w.rng.State();
     const Vector2 ball = pitch.Ball()->Pos();
     const Vector2 p0 = pitch.RedTeam()->Members()[1]->Pos();
-    for (int i = 0; i < 30; ++i) pitch.Update(1.0f / 60.0f);
+    for (int i = 0; i < 30; ++i)
+        pitch.Update(1.0f / 60.0f);
     pitch.Tick();
     EXPECT_EQ(pitch.MatchTime(), 0.0f);
     EXPECT_EQ(pitch.SkillWindow(SoccerPitch::skill_rush), 1.0f);
@@ -100,10 +104,12 @@ TEST(PitchUpdate, VariableFramesRunWholeFixedTicks) {
     SoccerPitch& pitch = w.NoPlayers().Build();
     StartPitchMatch(pitch);
     // 60 frames of exactly one tick: 60 ticks.
-    for (int i = 0; i < 60; ++i) pitch.Update(SoccerPitch::kTickSeconds);
+    for (int i = 0; i < 60; ++i)
+        pitch.Update(SoccerPitch::kTickSeconds);
     EXPECT_EQ(pitch.TickCount(), 60u);
     // Uneven frames add up; a huge frame is clamped instead of flooding the world.
-    for (int i = 0; i < 40; ++i) pitch.Update(i % 2 ? 0.01f : 0.03f);
+    for (int i = 0; i < 40; ++i)
+        pitch.Update(i % 2 ? 0.01f : 0.03f);
     EXPECT_NEAR(static_cast<double>(pitch.TickCount()), 60 + 48, 1.0);
     const uint64_t before = pitch.TickCount();
     pitch.Update(10.0f);
@@ -116,7 +122,8 @@ int DrawsMadeBy(Random48& rng, const std::function<void()>& call) {
     Random48 twin = rng;
     call();
     for (int n = 0; n < 64; ++n) {
-        if (twin.State() == rng.State()) return n;
+        if (twin.State() == rng.State())
+            return n;
         twin.Next();
     }
     return -1;
@@ -134,7 +141,7 @@ TEST(PitchSkills, WindowsFollowTheHolderAndDrawInOrder) {
     const S candidate = 0.5 > r1 ? SoccerPitch::skill_saber : SoccerPitch::skill_qiaoba;
     EXPECT_EQ(pitch.isSkillEnabled(candidate), 0.5 > r2);
     EXPECT_FALSE(pitch.isSkillEnabled(candidate == SoccerPitch::skill_saber ? SoccerPitch::skill_qiaoba
-                                                                              : SoccerPitch::skill_saber));
+                                                                            : SoccerPitch::skill_saber));
     EXPECT_EQ(pitch.isSkillEnabled(SoccerPitch::skill_rush), 1.0 > r3);
     EXPECT_EQ(pitch.isSkillEnabled(SoccerPitch::skill_chance_defence), 0.5 > r4);
 
@@ -147,7 +154,8 @@ TEST(PitchSkills, WindowsFollowTheHolderAndDrawInOrder) {
     // In the attacking third 7 and 1 may open and 6 and 0 close.
     c->SetPos(Vector2(3000, 435));
     pitch.setSkillEnabled(SoccerPitch::skill_mingren, 1.0f);
-    for (int i = 0; i < 20; ++i) pitch.updateSkillChance(1.0f / 60.0f);
+    for (int i = 0; i < 20; ++i)
+        pitch.updateSkillChance(1.0f / 60.0f);
     EXPECT_FALSE(pitch.isSkillEnabled(SoccerPitch::skill_mingren));
     EXPECT_TRUE(pitch.isSkillEnabled(SoccerPitch::skill_gangtiexia));
     EXPECT_TRUE(pitch.isSkillEnabled(SoccerPitch::skill_chance_attack));
@@ -173,10 +181,12 @@ TEST(PitchSkills, EdgeCases) {
         {"tutorial refresh closes every window including the rush",
          [](TestWorld& w) {
              SoccerPitch& p = *w.pitch;
-             for (int s = 0; s < 8; ++s) p.setSkillEnabled(static_cast<S>(s), 2.0f);
+             for (int s = 0; s < 8; ++s)
+                 p.setSkillEnabled(static_cast<S>(s), 2.0f);
              w.game.tutorial_mode = true;
              p.refreshSkillChance();
-             for (int s = 0; s < 8; ++s) EXPECT_FALSE(p.isSkillEnabled(static_cast<S>(s))) << s;
+             for (int s = 0; s < 8; ++s)
+                 EXPECT_FALSE(p.isSkillEnabled(static_cast<S>(s))) << s;
              EXPECT_EQ(p.SkillChance(SoccerPitch::skill_saber), 0.0f);
              EXPECT_EQ(p.SkillChance(SoccerPitch::skill_rush), 1.0f) << "the rush chance is left alone";
          }},
@@ -271,4 +281,4 @@ TEST(PitchDeterminism, PitchesInSequenceMatch) {
     EXPECT_NE(PlayAndHash(12), a);
 }
 
-}  // namespace
+} // namespace

@@ -31,13 +31,14 @@ struct TestWorld {
     }
 
     void Ticks(int n) {
-        for (int i = 0; i < n; ++i) pitch->Tick();
+        for (int i = 0; i < n; ++i)
+            pitch->Tick();
     }
 };
 
 // Collects log lines for the duration of a test.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         Lines().clear();
         SetLogSink([](const char* line) { Lines().emplace_back(line); });
@@ -49,7 +50,8 @@ public:
     }
     bool Contains(const std::string& s) const {
         for (const auto& l : Lines())
-            if (l.find(s) != std::string::npos) return true;
+            if (l.find(s) != std::string::npos)
+                return true;
         return false;
     }
 };
