@@ -17,6 +17,12 @@ inline Vector2 PointToLocalSpace(const Vector2& point, const Vector2& heading, c
     return {static_cast<float>(lx), static_cast<float>(ly)};
 }
 
+// Squared distance in double precision, for comparisons whose float rounding would tie.
+inline double DistSqD(const Vector2& a, const Vector2& b) {
+    const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
+    return dx * dx + dy * dy;
+}
+
 // Round half away from zero.
 inline float RoundHalfAway(float x) {
     return x > 0.0f ? std::floor(x + 0.5f) : std::ceil(x - 0.5f);

@@ -24,11 +24,6 @@ constexpr float kMaxShootingDistance = 800.0f;
 constexpr double kReceiverLeadFactor = 0.3;
 constexpr double kPassRequestChance = 0.1;
 
-double DistSq(Vector2 a, Vector2 b) {
-    const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
-    return dx * dx + dy * dy;
-}
-
 // The frame of a runner at `from` heading for `to`; built once per lane and shared by every
 // opponent tested against it.
 struct Lane {
@@ -42,7 +37,7 @@ bool PassSafeFrom(const Lane& lane, Vector2 target, double laneLengthSq, const P
                   const PlayerBase* opp, const SoccerBall* ball, double force, bool kickCovers) {
     // Beyond the target with nobody to receive: safe wherever the opponent stands sideways, so
     // the frame is not needed (this is the common case of shots and support spots).
-    const bool beyond = DistSq(opp->Pos(), lane.from) > laneLengthSq;
+    const bool beyond = DistSqD(opp->Pos(), lane.from) > laneLengthSq;
     if (beyond && !receiver)
         return true;
     const Vector2 local = lane.Local(opp->Pos());
@@ -51,7 +46,7 @@ bool PassSafeFrom(const Lane& lane, Vector2 target, double laneLengthSq, const P
         return true;
     // Beyond the target: safe unless the opponent is nearer to the target than the receiver.
     if (beyond)
-        return DistSq(target, opp->Pos()) > DistSq(target, receiver->Pos());
+        return DistSqD(target, opp->Pos()) > DistSqD(target, receiver->Pos());
     const double side = std::fabs(static_cast<double>(local.y));
     const double radii = ball->BRadius() + opp->BRadius();
     // With a time that is never negative the reach is at least the two radii.
@@ -68,7 +63,7 @@ bool SoccerTeam::isPassSafeFromOpponent(Vector2 from, Vector2 target, const Play
                                         double force) const {
     if (!opp)
         return true;
-    return PassSafeFrom(Lane(from, target), target, DistSq(from, target), receiver, opp, Ball(), force,
+    return PassSafeFrom(Lane(from, target), target, DistSqD(from, target), receiver, opp, Ball(), force,
                         Ball()->KickCovers(force));
 }
 
@@ -77,7 +72,7 @@ bool SoccerTeam::isPassSafeFromAllOpponents(Vector2 from, Vector2 target, const 
     if (!opponents_)
         return true;
     const Lane lane(from, target);
-    const double laneLengthSq = DistSq(from, target);
+    const double laneLengthSq = DistSqD(from, target);
     const SoccerBall* ball = Ball();
     const bool kickCovers = ball->KickCovers(force);
     for (const PlayerBase* opp : opponents_->Members()) {
@@ -139,7 +134,7 @@ bool SoccerTeam::FindPass(const PlayerBase* passer, PlayerBase*& receiver, Vecto
     double closest = FLT_MAX;
     bool found = false;
     for (PlayerBase* q : players_) {
-        if (q == passer || !(DistSq(passer->Pos(), q->Pos()) > minSq))
+        if (q == passer || !(DistSqD(passer->Pos(), q->Pos()) > minSq))
             continue;
         Vector2 target;
         if (!GetBestPassToReceiver(passer, q, target, force))
@@ -159,7 +154,7 @@ bool SoccerTeam::FindPassTo(const PlayerBase* passer, const PlayerBase* receiver
                             double minPassingDistance) const {
     if (!passer || !receiver || passer == receiver)
         return false;
-    if (!(DistSq(passer->Pos(), receiver->Pos()) > minPassingDistance * minPassingDistance))
+    if (!(DistSqD(passer->Pos(), receiver->Pos()) > minPassingDistance * minPassingDistance))
         return false;
     Vector2 target;
     if (!GetBestPassToReceiver(passer, receiver, target, force))
@@ -199,7 +194,7 @@ bool SoccerTeam::isMovingSafeFromOpponent(Vector2 from, Vector2 to, const Player
     const Vector2 local = Lane(from, to).Local(opp->Pos());
     if (local.x < 0.0f)
         return true;
-    return DistSq(from, to) < DistSq(opp->Pos(), from);
+    return DistSqD(from, to) < DistSqD(opp->Pos(), from);
 }
 
 bool SoccerTeam::isMovingSafeFromAllOpponents(Vector2 from, Vector2 to) const {
@@ -216,7 +211,7 @@ bool SoccerTeam::isOpponentWithinRadius(Vector2 pos, double radius) const {
         return false;
     const double r2 = radius * radius;
     for (const PlayerBase* opp : opponents_->Members())
-        if (DistSq(opp->Pos(), pos) < r2)
+        if (DistSqD(opp->Pos(), pos) < r2)
             return true;
     return false;
 }
@@ -243,7 +238,7 @@ PlayerBase* SoccerTeam::DetermineBestSupportingAttacker() const {
     PlayerBase* best = nullptr;
     double bestSq = 0.0;
     for (PlayerBase* p : candidates) {
-        const double d = DistSq(p->Pos(), spot);
+        const double d = DistSqD(p->Pos(), spot);
         if (!best || d < bestSq) {
             best = p;
             bestSq = d;

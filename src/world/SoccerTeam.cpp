@@ -10,6 +10,7 @@
 #include "players/GoalKeeperStates.h"
 #include "players/PlayerBase.h"
 #include "simulation/EntityManager.h"
+#include "simulation/Geometry.h"
 #include "simulation/Goal.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/ParamLoader.h"
@@ -36,11 +37,6 @@ constexpr int kHomeCallSender = 1;
 constexpr float kChaserSwapMargin = 0.5f;
 constexpr float kFollowBehindBall = 350.0f;
 constexpr float kFollowGoalClearance = 250.0f;
-
-double DistSq(Vector2 a, Vector2 b) {
-    const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
-    return dx * dx + dy * dy;
-}
 
 FieldPlayer* AsFieldPlayer(PlayerBase* p) {
     return dynamic_cast<FieldPlayer*>(p);
@@ -127,7 +123,7 @@ void SoccerTeam::CalculateClosestPlayerToBall() {
     nextClosestPlayerToBall_ = nullptr;
     double best = FLT_MAX, next = FLT_MAX;
     for (PlayerBase* p : players_) {
-        const double d = DistSq(p->Pos(), ball);
+        const double d = DistSqD(p->Pos(), ball);
         p->SetDistSqToBall(d);
         // A new best does not push the old one down to next-closest.
         if (d < best) {
@@ -149,7 +145,7 @@ void SoccerTeam::CalculateClosestFieldPlayerToBall() {
     for (PlayerBase* p : players_) {
         if (p->Role() == PlayerBase::role_goal_keeper)
             continue;
-        const double d = DistSq(p->Pos(), ball);
+        const double d = DistSqD(p->Pos(), ball);
         p->SetDistSqToBall(d);
         if (d < best) {
             best = d;
@@ -168,7 +164,7 @@ void SoccerTeam::CalculateClosestPlayerToBallController() {
     }
     double best = FLT_MAX;
     for (PlayerBase* p : players_) {
-        const double d = DistSq(p->Pos(), holder->Pos());
+        const double d = DistSqD(p->Pos(), holder->Pos());
         p->SetDistSqToBall(d);
         if (d < best) {
             best = d;
@@ -184,7 +180,7 @@ PlayerBase* SoccerTeam::CalculateClosestPlayerToBall(const std::vector<PlayerBas
     PlayerBase* closest = nullptr;
     double best = 0.0;
     for (PlayerBase* p : list) {
-        const double d = DistSq(p->Pos(), target);
+        const double d = DistSqD(p->Pos(), target);
         p->SetDistSqToBall(d);
         if (!closest || d < best) {
             best = d;
@@ -235,7 +231,7 @@ void SoccerTeam::DispatchFieldPlayerAttackingTask() {
         const Vector2 spot = GetSupportSpot();
         double best = 0.0;
         for (PlayerBase* p : candidates) {
-            const double d = DistSq(p->Pos(), spot);
+            const double d = DistSqD(p->Pos(), spot);
             if (!supporter || d < best) {
                 best = d;
                 supporter = p;

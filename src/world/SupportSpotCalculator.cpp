@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "players/PlayerBase.h"
+#include "simulation/Geometry.h"
 #include "simulation/Goal.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
@@ -19,11 +20,6 @@ constexpr double kMovingSafeBonus = 2.0;
 // Spots this far above or below the holder get the whole height bonus.
 constexpr double kIdealHeightOffset = 300.0;
 constexpr float kHesitationLimit = 1.0f;
-
-double DistSq(Vector2 a, Vector2 b) {
-    const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
-    return dx * dx + dy * dy;
-}
 
 } // namespace
 
@@ -95,7 +91,7 @@ Vector2 AttackingSpotCalculator::DetermineBestPosition() {
             s.score += kMovingSafeBonus;
         s.score -= kAttackGoalWeight * std::fabs(static_cast<double>(goal.x) - s.pos.x) / viewWidth;
         // Breaks ties in favour of spots that are not right next to the holder.
-        if (u > 0.0 && DistSq(from, s.pos) >= u)
+        if (u > 0.0 && DistSqD(from, s.pos) >= u)
             s.score += 1.0 / u;
     }
     PickBest();
@@ -135,7 +131,7 @@ Vector2 SupportAttackerSpotCalculator::DetermineBestPosition() {
         if (g < kIdealHeightOffset)
             s.score += (kIdealHeightOffset - g) * prm.spot_weight_distance / kIdealHeightOffset;
         if (supporter)
-            s.score -= kSupporterDistanceWeight * std::sqrt(DistSq(supporter->Pos(), s.pos)) / viewWidth;
+            s.score -= kSupporterDistanceWeight * std::sqrt(DistSqD(supporter->Pos(), s.pos)) / viewWidth;
     }
     PickBest();
     return BestSpot() ? BestSpot()->pos : Vector2();
