@@ -60,10 +60,6 @@ class FieldPlayerFixture : public ::testing::Test {
         return nullptr;
     }
 
-    static void Put(PlayerBase* p, Vector2 at) {
-        p->SetPos(at);
-        p->SetPrevPos(at);
-    }
     // Moves every field player not listed to its own spot along the top touch line, far apart.
     void ParkOthers(std::initializer_list<const PlayerBase*> keep) {
         float x = 150.0f;

@@ -56,10 +56,6 @@ struct KeeperWorld {
                 return k;
         return nullptr;
     }
-    static void Put(PlayerBase* p, Vector2 at) {
-        p->SetPos(at);
-        p->SetPrevPos(at);
-    }
     template <class S> static bool In(const GoalKeeper* k) { return k->GetFSM()->IsInState(*S::Instance()); }
     // The keeper holds the ball and starts putting it back in play.
     void Hold(GoalKeeper* k) {
@@ -139,7 +135,7 @@ TEST(GoalKeeper, TendsHalfwayToTheBallButNeverMoreThan150FromTheGoalCentre) {
         {centre + Vector2(1000.0f, 0.0f), centre + Vector2(150.0f, 0.0f)},
         {centre + Vector2(0.0f, 240.0f), centre + Vector2(0.0f, 120.0f)},
     };
-    KeeperWorld::Put(k, centre);
+    Put(k, centre);
     for (const Case& c : cases) {
         w.ball->PlaceAtPosition(c.ball);
         for (int i = 0; i < 600; ++i)
@@ -155,7 +151,7 @@ TEST(GoalKeeper, OpponentDribblingIntoReachLosesTheBallWithoutARoll) {
     GoalKeeper* k = KeeperWorld::Keeper(w.red);
     FieldPlayer* carrier = KeeperWorld::Field(w.blue).at(0);
     const Vector2 kp = k->Pos();
-    KeeperWorld::Put(carrier, kp + Vector2(80.0f, 0.0f));
+    Put(carrier, kp + Vector2(80.0f, 0.0f));
     w.blue->SetControllingPlayer(carrier);
     w.ball->SetDribblingPlayer(carrier);
     w.ball->PlaceAtPosition(kp + Vector2(58.0f, 0.0f));
@@ -244,9 +240,9 @@ TEST(GoalKeeper, RearInterposeTargetStaysOnTheGoalMouth) {
 
     w.ball->SetDribblingPlayer(nullptr);
     w.ball->PlaceAtPosition(Vector2(300.0f, 485.0f));
-    KeeperWorld::Put(rk, Vector2(615.0f, 485.0f));
+    Put(rk, Vector2(615.0f, 485.0f));
     EXPECT_FALSE(rk->TooFarFromGoalMouth());
-    KeeperWorld::Put(rk, Vector2(616.0f, 485.0f));
+    Put(rk, Vector2(616.0f, 485.0f));
     EXPECT_TRUE(rk->TooFarFromGoalMouth());
 }
 
@@ -255,7 +251,7 @@ TEST(GoalKeeper, AttacksSaberAndLavaDoNothing) {
     GoalKeeper* k = KeeperWorld::Keeper(w.red);
     FieldPlayer* attacker = KeeperWorld::Field(w.blue).at(0);
     const Vector2 kp = k->Pos();
-    KeeperWorld::Put(attacker, kp + Vector2(30.0f, 0.0f)); // close: the keeper keeps holding
+    Put(attacker, kp + Vector2(30.0f, 0.0f)); // close: the keeper keeps holding
     w.Hold(k);
     k->StartAction(PB::action_stand);
     Vector2 lavaAt = kp;
@@ -383,7 +379,7 @@ TEST(GoalKeeper, TutorialRulesDecideWhetherTheKeeperReacts) {
         if (c.ball == kFire) {
             ASSERT_TRUE(MakeFireBall(w.ball, other));
         } else {
-            KeeperWorld::Put(other, k->Pos() + Vector2(0.0f, 70.0f));
+            Put(other, k->Pos() + Vector2(0.0f, 70.0f));
             opponents->SetControllingPlayer(other);
             w.ball->SetDribblingPlayer(other);
         }
@@ -421,10 +417,10 @@ TEST(GoalKeeper, HoldsWhileOpponentsAreNearAndPassesOnlyToAnUnthreatenedReceiver
     std::vector<FieldPlayer*> opp = KeeperWorld::Field(w.blue);
     const Vector2 kp = k->Pos();
     const Vector2 receiverAt = kp + Vector2(1400.0f, 0.0f);
-    KeeperWorld::Put(mate, receiverAt);
-    KeeperWorld::Put(opp[0], kp + Vector2(1100.0f, 300.0f)); // within 1200 horizontally
-    KeeperWorld::Put(opp[1], Vector2(2600.0f, 150.0f));
-    KeeperWorld::Put(opp[2], Vector2(2600.0f, 750.0f));
+    Put(mate, receiverAt);
+    Put(opp[0], kp + Vector2(1100.0f, 300.0f)); // within 1200 horizontally
+    Put(opp[1], Vector2(2600.0f, 150.0f));
+    Put(opp[2], Vector2(2600.0f, 750.0f));
     w.Hold(k);
     EXPECT_EQ(w.red->ControllingPlayer(), k);
 
@@ -438,14 +434,14 @@ TEST(GoalKeeper, HoldsWhileOpponentsAreNearAndPassesOnlyToAnUnthreatenedReceiver
     }
 
     // Out of range now, but an opponent stands next to the receiver.
-    KeeperWorld::Put(opp[0], receiverAt + Vector2(100.0f, 0.0f));
+    Put(opp[0], receiverAt + Vector2(100.0f, 0.0f));
     ASSERT_TRUE(mate->isThreatened());
     for (int i = 0; i < 30; ++i) {
         w.Step(k);
         ASSERT_EQ(w.ball->Dribbler(), k);
     }
 
-    KeeperWorld::Put(opp[0], receiverAt + Vector2(300.0f, 200.0f));
+    Put(opp[0], receiverAt + Vector2(300.0f, 200.0f));
     ASSERT_FALSE(mate->isThreatened());
     w.Step(k);
     EXPECT_EQ(w.ball->Dribbler(), nullptr);
@@ -462,9 +458,9 @@ TEST(GoalKeeper, TheUsersKeeperWaitsForASwipeThenPassesByItselfAfterTenSeconds) 
     KeeperWorld w(9, 1);
     GoalKeeper* k = KeeperWorld::Keeper(w.red);
     FieldPlayer* mate = KeeperWorld::Field(w.red).at(0);
-    KeeperWorld::Put(mate, k->Pos() + Vector2(500.0f, 0.0f));
+    Put(mate, k->Pos() + Vector2(500.0f, 0.0f));
     for (FieldPlayer* o : KeeperWorld::Field(w.blue))
-        KeeperWorld::Put(o, o->Pos() + Vector2(800.0f, 0.0f));
+        Put(o, o->Pos() + Vector2(800.0f, 0.0f));
     w.pitch->SetControlledPlayer(k);
     w.Hold(k);
 
@@ -491,7 +487,7 @@ TEST(GoalKeeper, SwipeCommandsPassOrKickTheHeldBall) {
                 mate = p;
         ASSERT_NE(mate, nullptr);
         const Vector2 mateAt = k->Pos() + Vector2(600.0f, 100.0f);
-        KeeperWorld::Put(mate, mateAt);
+        Put(mate, mateAt);
         if (cmd != kNotHolding)
             w.Hold(k);
         w.red->SetSupportingPlayer(k);
@@ -556,7 +552,7 @@ TEST(GoalKeeper, GoesHomeAfterAGoalAndStaysUntilPlayResumes) {
     EXPECT_EQ(k->HomeRegionId(), k->DefaultRegion());
     EXPECT_TRUE(KeeperWorld::In<AIKeeperReturnHome>(k));
 
-    KeeperWorld::Put(k, k->HomeRegion()->Center() + Vector2(200.0f, 0.0f));
+    Put(k, k->HomeRegion()->Center() + Vector2(200.0f, 0.0f));
     k->GetFSM()->ChangeState(AIKeeperReturnHome::Instance());
     w.pitch->GetFSM()->ChangeState(PitchMatchScored::Instance());
     for (int i = 0; i < 120; ++i)

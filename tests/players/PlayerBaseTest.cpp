@@ -62,10 +62,6 @@ class PlayerBaseTest : public ::testing::Test {
         owned.push_back(std::make_unique<PB>(team, region, Vector2(0.0f, -1.0f), role, param));
         return owned.back().get();
     }
-    static void Put(PB* p, Vector2 at) {
-        p->SetPos(at);
-        p->SetPrevPos(at);
-    }
 
     TestWorld world{11};
     SoccerPitch* pitch = nullptr;

@@ -17,15 +17,6 @@
 
 namespace {
 
-// Red's field players in creation order (the keeper comes first in the list).
-std::vector<PlayerBase*> RedField(SoccerPitch& pitch) {
-    std::vector<PlayerBase*> out;
-    for (PlayerBase* p : pitch.RedTeam()->Members())
-        if (p->IsFieldPlayer())
-            out.push_back(p);
-    return out;
-}
-
 // Places everyone, then refreshes the team's closest-player bookkeeping as a tick would.
 void Place(SoccerPitch& pitch, const std::vector<std::pair<PlayerBase*, Vector2>>& where, Vector2 ball) {
     for (const auto& [p, at] : where)
@@ -53,7 +44,7 @@ TEST(ControlledPlayer, TheRedBallOwnerIsAlwaysTheOneSteered) {
 TEST(ControlledPlayer, AFallenOrKeeperControlledGivesWayToTheNearestStandingFieldPlayer) {
     TestWorld w;
     SoccerPitch& pitch = w.Build();
-    auto f = RedField(pitch);
+    auto f = FieldPlayers(pitch.RedTeam());
     ASSERT_EQ(f.size(), 3u);
     Place(pitch, {{f[0], {1000, 400}}, {f[1], {1300, 400}}, {f[2], {1500, 400}}}, Vector2(1600, 400));
     pitch.SetControlledPlayer(f[2]);
@@ -77,7 +68,7 @@ TEST(ControlledPlayer, ATeamMateMustBeClearlyCloserToTakeOver) {
     for (const Case& c : cases) {
         TestWorld w;
         SoccerPitch& pitch = w.Build();
-        auto f = RedField(pitch);
+        auto f = FieldPlayers(pitch.RedTeam());
         const Vector2 ball(c.ballX, 400);
         // The controlled one stands 700 behind the ball; the mate `mateGain` nearer.
         Place(pitch,
@@ -94,7 +85,7 @@ TEST(ControlledPlayer, ATeamMateMustBeClearlyCloserToTakeOver) {
 TEST(GestureTargets, ASwipePicksTheNearestFootballerOnItsLine) {
     TestWorld w;
     SoccerPitch& pitch = w.Build();
-    auto f = RedField(pitch);
+    auto f = FieldPlayers(pitch.RedTeam());
     PlayerBase* blueKeeper = pitch.BlueTeam()->GoalKeeper();
     const Vector2 origin(1000, 400);
     Place(pitch, {{f[0], origin}, {f[1], {1400, 370}}, {f[2], {1800, 375}}}, origin);
@@ -118,7 +109,7 @@ TEST(GestureTargets, ASwipePicksTheNearestFootballerOnItsLine) {
 TEST(GestureTargets, OnlyALineThroughTheGoalMouthIsAShot) {
     TestWorld w;
     SoccerPitch& pitch = w.Build();
-    PlayerBase* c = RedField(pitch)[0];
+    PlayerBase* c = FieldPlayers(pitch.RedTeam())[0];
     struct Case {
         Vector2 origin, dir;
         bool shot;
@@ -165,7 +156,7 @@ TEST(Autopilot, ShootsWhenItHoldsTheBallBeforeAnOpenGoal) {
     Random48 rng(3);
     SoccerPitch pitch(game.pitch, game, rng);
     StartPitchMatch(pitch);
-    auto f = RedField(pitch);
+    auto f = FieldPlayers(pitch.RedTeam());
     PlayerBase* c = f[0];
     pitch.SetControlledPlayer(c);
     c->SetPos(Vector2(3000, 485));

@@ -197,8 +197,8 @@ TEST(Gunmu, APlayerInThePathIsHitOnceNotOnEveryTick) {
         PlayerBase* victim = iw.Blue(0);
         PlayerBase* shielded = iw.Red(0);
         const Vector2 size = logs->LogSize();
-        ItemWorld::Put(victim, Vector2(1710.0f, logs->GetLog(0).position.y + size.y / 2.0f));
-        ItemWorld::Put(shielded, Vector2(1710.0f, logs->GetLog(1).position.y + size.y / 2.0f));
+        Put(victim, Vector2(1710.0f, logs->GetLog(0).position.y + size.y / 2.0f));
+        Put(shielded, Vector2(1710.0f, logs->GetLog(1).position.y + size.y / 2.0f));
         shielded->SetBuffer(PB::buff_shield, 1000.0f);
 
         int covered = 0;
@@ -374,9 +374,9 @@ TEST(Shuriken, HitsEverybodyUnderIt) {
     PlayerBase* keeper = ItemWorld::Keeper(iw.pitch->RedTeam());
     PlayerBase* beside = iw.Red(0);
     const Vector2 c = s->Position();
-    ItemWorld::Put(under, c + Vector2(60.0f, -60.0f));
-    ItemWorld::Put(keeper, c + Vector2(-60.0f, 60.0f));
-    ItemWorld::Put(beside, c + Vector2(0.0f, 130.0f));
+    Put(under, c + Vector2(60.0f, -60.0f));
+    Put(keeper, c + Vector2(-60.0f, 60.0f));
+    Put(beside, c + Vector2(0.0f, 130.0f));
     s->update(kDt); // moves under 12 units
     EXPECT_TRUE(HitAction(under->CurrentAction()));
     EXPECT_TRUE(HitAction(keeper->CurrentAction()));
@@ -435,10 +435,10 @@ TEST(Lava, EruptsTwoSecondsAfterSomeoneStepsIn) {
     PlayerBase* in = iw.Blue(0);
     PlayerBase* shielded = iw.Red(0);
     PlayerBase* out = iw.Red(1);
-    ItemWorld::Put(in, lava->Position() + Vector2(20.0f, 10.0f));
-    ItemWorld::Put(shielded, Vector2(pit.MinX(), pit.MinY()));
+    Put(in, lava->Position() + Vector2(20.0f, 10.0f));
+    Put(shielded, Vector2(pit.MinX(), pit.MinY()));
     shielded->SetBuffer(PB::buff_shield, 100.0f);
-    ItemWorld::Put(out, Vector2(pit.MaxX() + 1.0f, pit.MaxY()));
+    Put(out, Vector2(pit.MaxX() + 1.0f, pit.MaxY()));
     int ticks = 0;
     while (view.Of("erupt").empty() && ticks < 600) {
         lava->update(kDt);
@@ -514,10 +514,10 @@ TEST(Lightning, ChasesTheNearestFieldPlayerAndStrikesEverybodyUnderIt) {
     PlayerBase* shielded = iw.Blue(1);
     // The keeper is nearest but never chased; red and blue tie and red, listed first, wins over
     // blue and over the shielded footballer a little further away.
-    ItemWorld::Put(keeper, at + Vector2(0.0f, 50.0f));
-    ItemWorld::Put(red, at + Vector2(200.0f, 0.0f));
-    ItemWorld::Put(blue, at + Vector2(200.0f, 0.0f));
-    ItemWorld::Put(shielded, at + Vector2(-220.0f, 0.0f));
+    Put(keeper, at + Vector2(0.0f, 50.0f));
+    Put(red, at + Vector2(200.0f, 0.0f));
+    Put(blue, at + Vector2(200.0f, 0.0f));
+    Put(shielded, at + Vector2(-220.0f, 0.0f));
     shielded->SetBuffer(PB::buff_shield, 100.0f);
     storm->Spawn();
     ASSERT_EQ(storm->Position(), at);

@@ -35,23 +35,8 @@ struct ItemWorld {
             }
         }
     }
-    static void Put(PlayerBase* p, Vector2 at) {
-        p->SetPos(at);
-        p->SetPrevPos(at);
-    }
-    static std::vector<PlayerBase*> Field(const SoccerTeam* t) {
-        std::vector<PlayerBase*> out;
-        for (PlayerBase* p : t->Members())
-            if (p->IsFieldPlayer())
-                out.push_back(p);
-        return out;
-    }
-    static PlayerBase* Keeper(const SoccerTeam* t) {
-        for (PlayerBase* p : t->Members())
-            if (p->IsGoalKeeper())
-                return p;
-        return nullptr;
-    }
+    static std::vector<PlayerBase*> Field(const SoccerTeam* t) { return FieldPlayers(t); }
+    static PlayerBase* Keeper(const SoccerTeam* t) { return t->GoalKeeper(); }
     PlayerBase* Red(size_t i) const { return Field(pitch->RedTeam()).at(i); }
     PlayerBase* Blue(size_t i) const { return Field(pitch->BlueTeam()).at(i); }
     PropsItem* Item(size_t i) const { return pitch->PropsItems().at(i); }

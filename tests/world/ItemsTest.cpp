@@ -78,8 +78,8 @@ TEST(ItemTable, SpawnsUnderAPlayerAndRedIsServedFirst) {
         const Vector2 at = iw.NextPointIn(item->Area());
         PlayerBase* red = iw.Red(0);
         PlayerBase* blue = iw.Blue(0);
-        ItemWorld::Put(blue, at);
-        ItemWorld::Put(red, at + Vector2(30.0f, 40.0f));
+        Put(blue, at);
+        Put(red, at + Vector2(30.0f, 40.0f));
         item->update(1.0f);
         EXPECT_EQ(item->Position(), at);
         EXPECT_FALSE(item->isLiving());
@@ -94,7 +94,7 @@ TEST(ItemTable, SpawnsUnderAPlayerAndRedIsServedFirst) {
         ASSERT_FALSE(item->isLiving());
         const Vector2 next = iw.NextPointIn(item->Area());
         PlayerBase* blue2 = iw.Blue(1);
-        ItemWorld::Put(blue2, next + Vector2(-69.0f, 0.0f));
+        Put(blue2, next + Vector2(-69.0f, 0.0f));
         item->update(0.2f);
         EXPECT_EQ(item->Position(), next);
         EXPECT_FALSE(item->isLiving());
@@ -115,7 +115,7 @@ TEST(ItemTable, AnUnclaimedItemVanishesAndReturnsElsewhere) {
         ASSERT_TRUE(item->isLiving());
         EXPECT_EQ(item->Position(), first);
         EXPECT_TRUE(item->Area().Contains(first));
-        ItemWorld::Put(iw.Red(0), first + Vector2(0.0f, 70.5f));
+        Put(iw.Red(0), first + Vector2(0.0f, 70.5f));
 
         item->update(15.0f); // life left exactly 0: still there
         EXPECT_TRUE(item->isLiving());
@@ -146,7 +146,7 @@ TEST(ItemTable, NothingIsTakenWhileTheMatchIsNotRunning) {
         PropsItem* item = iw.Item(0);
         const Vector2 at = iw.NextPointIn(item->Area());
         PlayerBase* red = iw.Red(0);
-        ItemWorld::Put(red, at);
+        Put(red, at);
         item->update(30.0f);
         item->update(1.0f);
         EXPECT_TRUE(item->isLiving());
@@ -171,7 +171,7 @@ TEST(ItemTable, SpawnedAndTakenInTheSameTickOfTheRealPitch) {
     // The pitch's own ticks move the footballers; the keeper is put back on the item's next spot
     // before every tick until the item has come and gone.
     while (iw.Stats().itemsTaken[kBlue] == 0 && ticks < 60) {
-        ItemWorld::Put(keeper, iw.NextPointIn(item->Area()));
+        Put(keeper, iw.NextPointIn(item->Area()));
         ASSERT_FALSE(item->isLiving());
         iw.pitch->Tick();
         ++ticks;
@@ -196,11 +196,11 @@ TEST(IceBomb, FreezesOnlyTheOtherSideInsideTheSquare) {
         PlayerBase* inside = iw.Blue(0);
         PlayerBase* corner = iw.Blue(1);
         PlayerBase* outside = iw.Blue(2);
-        ItemWorld::Put(taker, at);
-        ItemWorld::Put(mate, at + Vector2(100.0f, 0.0f));
-        ItemWorld::Put(inside, at + Vector2(-200.0f, 100.0f));
-        ItemWorld::Put(corner, at + Vector2(299.0f, -299.0f));
-        ItemWorld::Put(outside, at + Vector2(301.0f, 0.0f));
+        Put(taker, at);
+        Put(mate, at + Vector2(100.0f, 0.0f));
+        Put(inside, at + Vector2(-200.0f, 100.0f));
+        Put(corner, at + Vector2(299.0f, -299.0f));
+        Put(outside, at + Vector2(301.0f, 0.0f));
         item->update(1.5f);
         ASSERT_EQ(iw.Stats().itemsTaken[kRed], 1);
 
@@ -225,8 +225,8 @@ TEST(IceBomb, CastByTeamOrByPlayer) {
     const Vector2 centre(1700.0f, 400.0f);
     PlayerBase* red = iw.Red(0);
     PlayerBase* blue = iw.Blue(0);
-    ItemWorld::Put(red, centre + Vector2(50.0f, 0.0f));
-    ItemWorld::Put(blue, centre - Vector2(50.0f, 0.0f));
+    Put(red, centre + Vector2(50.0f, 0.0f));
+    Put(blue, centre - Vector2(50.0f, 0.0f));
 
     // A missing caster is an impossible request: nothing is shown, nobody freezes.
     PitchItemIceBomb::castIceBomb(iw.pitch, static_cast<const PlayerBase*>(nullptr), centre, 300.0f);
@@ -277,7 +277,7 @@ TEST(Shield, BlocksHitsButNotBuffs) {
                 ASSERT_NE(p, nullptr);
                 PropsItem* shield = iw.Item(0);
                 if (shielded) {
-                    ItemWorld::Put(p, iw.NextPointIn(shield->Area()));
+                    Put(p, iw.NextPointIn(shield->Area()));
                     shield->update(30.0f);
                     ASSERT_TRUE(p->HasBuffer(PB::buff_shield));
                 }
@@ -367,7 +367,7 @@ TEST(TutorialItems, TakenOnceNeverReturnAndCountTheTutorialDown) {
 
         PlayerBase* p = tw.pitch->ControlledPlayer();
         ASSERT_NE(p, nullptr);
-        ItemWorld::Put(p, tw.Tut(0)->FixedPosition());
+        Put(p, tw.Tut(0)->FixedPosition());
         p->steeringArriveOn();
         tw.Update();
         EXPECT_FALSE(tw.Tut(0)->isLiving());
@@ -384,7 +384,7 @@ TEST(TutorialItems, TakenOnceNeverReturnAndCountTheTutorialDown) {
         EXPECT_FALSE(tw.Tut(0)->isLiving());
         EXPECT_EQ(tw.Stats().itemsTaken[kRed], 1);
 
-        ItemWorld::Put(p, tw.Tut(1)->FixedPosition());
+        Put(p, tw.Tut(1)->FixedPosition());
         tw.Update();
         EXPECT_EQ(game.tutorial_counter, 0);
         EXPECT_EQ(game.tutorial_step, step + 1);
@@ -394,7 +394,7 @@ TEST(TutorialItems, TakenOnceNeverReturnAndCountTheTutorialDown) {
         // The released fly shoes give their buff; counting stops outside the pick-up steps.
         tw.pitch->addTutorialPropsItems();
         tw.Update();
-        ItemWorld::Put(p, tw.Tut(4)->FixedPosition());
+        Put(p, tw.Tut(4)->FixedPosition());
         tw.Update();
         EXPECT_FALSE(tw.Tut(4)->isLiving());
         EXPECT_FLOAT_EQ(p->BufferTime(PB::buff_run_fast), 5.0f);
@@ -407,7 +407,7 @@ TEST(TutorialItems, NotTakenWhileTheMatchIsNotRunning) {
     TutorialWorld tw;
     tw.pitch->SetGameOff();
     PlayerBase* p = tw.Red(0);
-    ItemWorld::Put(p, tw.Tut(2)->FixedPosition());
+    Put(p, tw.Tut(2)->FixedPosition());
     for (int i = 0; i < 10; ++i)
         tw.Update();
     EXPECT_TRUE(tw.Tut(2)->isLiving());
@@ -423,8 +423,8 @@ TEST(TutorialItems, AnIceBombKindOnlyShowsTheBlast) {
     PitchItemTutorial bomb(tw.pitch, PitchItemTutorialParam{at, item_effect_ice_bomb}, false);
     PlayerBase* red = tw.Red(0);
     PlayerBase* blue = tw.Blue(0);
-    ItemWorld::Put(red, at);
-    ItemWorld::Put(blue, at + Vector2(100.0f, 0.0f));
+    Put(red, at);
+    Put(blue, at + Vector2(100.0f, 0.0f));
     bomb.update(SoccerPitch::kTickSeconds); // no delegate: nothing to show, nothing breaks
     EXPECT_FALSE(bomb.isLiving());
     EXPECT_FALSE(Frozen(blue));

@@ -15,19 +15,6 @@
 
 namespace {
 
-void Put(PlayerBase* p, Vector2 at) {
-    p->SetPos(at);
-    p->SetPrevPos(at);
-}
-
-std::vector<PlayerBase*> FieldPlayers(const SoccerTeam* t) {
-    std::vector<PlayerBase*> out;
-    for (PlayerBase* p : t->Members())
-        if (p->IsFieldPlayer())
-            out.push_back(p);
-    return out;
-}
-
 double DistSq(Vector2 a, Vector2 b) {
     const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
     return dx * dx + dy * dy;

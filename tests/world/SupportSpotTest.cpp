@@ -13,19 +13,6 @@
 
 namespace {
 
-void Put(PlayerBase* p, Vector2 at) {
-    p->SetPos(at);
-    p->SetPrevPos(at);
-}
-
-std::vector<PlayerBase*> FieldPlayers(const SoccerTeam* t) {
-    std::vector<PlayerBase*> out;
-    for (PlayerBase* p : t->Members())
-        if (p->IsFieldPlayer())
-            out.push_back(p);
-    return out;
-}
-
 // A red side of three field players against `blueFieldPlayers` blue ones and no keepers; the
 // ball and everybody not placed by a test are far up the touch line.
 class SpotFixture : public ::testing::Test {

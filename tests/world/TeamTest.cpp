@@ -26,19 +26,6 @@ namespace {
 
 constexpr float kDt = SoccerPitch::kTickSeconds;
 
-void Put(PlayerBase* p, Vector2 at) {
-    p->SetPos(at);
-    p->SetPrevPos(at);
-}
-
-std::vector<PlayerBase*> FieldPlayers(const SoccerTeam* t) {
-    std::vector<PlayerBase*> out;
-    for (PlayerBase* p : t->Members())
-        if (p->IsFieldPlayer())
-            out.push_back(p);
-    return out;
-}
-
 FieldPlayer* AsField(PlayerBase* p) {
     return dynamic_cast<FieldPlayer*>(p);
 }

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "players/PlayerBase.h"
 #include "simulation/GameParam.h"
 #include "simulation/Log.h"
 #include "simulation/Random48.h"
 #include "world/SoccerPitch.h"
+#include "world/SoccerTeam.h"
 
 // A real pitch for a test: its own match parameters and generator, built on demand so a test
 // can change the parameters first.
@@ -35,6 +37,21 @@ struct TestWorld {
             pitch->Tick();
     }
 };
+
+// Moves a footballer without leaving a step behind (its previous position follows).
+inline void Put(PlayerBase* p, Vector2 at) {
+    p->SetPos(at);
+    p->SetPrevPos(at);
+}
+
+// A side's field players in creation order (the keeper, first in the list, left out).
+inline std::vector<PlayerBase*> FieldPlayers(const SoccerTeam* t) {
+    std::vector<PlayerBase*> out;
+    for (PlayerBase* p : t->Members())
+        if (p->IsFieldPlayer())
+            out.push_back(p);
+    return out;
+}
 
 // Collects log lines for the duration of a test.
 class LogCapture {
