@@ -68,14 +68,7 @@ void PitchItemGunmu::update(float dt) {
             delegate_->onMove(i);
 
         const Rect2 box(log.position.x - logSize_.x / 2.0f, log.position.y, logSize_.x, logSize_.y);
-        std::vector<PlayerBase*> hit;
-        for (SoccerTeam* team : {pitch_->RedTeam(), pitch_->BlueTeam()}) {
-            if (!team)
-                continue;
-            for (PlayerBase* p : team->Members())
-                if (box.Contains(p->Pos()))
-                    hit.push_back(p);
-        }
+        const std::vector<PlayerBase*> hit = PlayersInside(pitch_, box);
         for (PlayerBase* p : hit)
             SendHazardHit(pitch_, p, msg_item_effect, IntToExtraInfo(item_effect_knock_down));
 

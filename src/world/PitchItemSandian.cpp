@@ -127,14 +127,7 @@ void PitchItemSandian::update(float dt) {
 
     if (phase_ == phase_hitting) {
         const Rect2 box = StrikeBox();
-        std::vector<PlayerBase*> hit;
-        for (SoccerTeam* team : {pitch_->RedTeam(), pitch_->BlueTeam()}) {
-            if (!team)
-                continue;
-            for (PlayerBase* p : team->Members())
-                if (box.Contains(p->Pos()))
-                    hit.push_back(p);
-        }
+        const std::vector<PlayerBase*> hit = PlayersInside(pitch_, box);
         bool targetHit = false;
         for (PlayerBase* p : hit) {
             if (p == targetPlayer_)

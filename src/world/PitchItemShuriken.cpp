@@ -96,14 +96,7 @@ void PitchItemShuriken::update(float dt) {
         delegate_->onMove();
 
     const Rect2 blade(position_.x - halfSize_, position_.y - halfSize_, 2.0f * halfSize_, 2.0f * halfSize_);
-    std::vector<PlayerBase*> hit;
-    for (SoccerTeam* team : {pitch_->RedTeam(), pitch_->BlueTeam()}) {
-        if (!team)
-            continue;
-        for (PlayerBase* p : team->Members())
-            if (blade.Contains(p->Pos()))
-                hit.push_back(p);
-    }
+    const std::vector<PlayerBase*> hit = PlayersInside(pitch_, blade);
     for (PlayerBase* p : hit)
         SendHazardHit(pitch_, p, msg_item_effect, IntToExtraInfo(item_effect_shuriken));
 }

@@ -39,14 +39,7 @@ void PitchItemYanjiang::update(float dt) {
     if (!acts)
         return;
 
-    std::vector<PlayerBase*> inside;
-    for (SoccerTeam* team : {pitch_->RedTeam(), pitch_->BlueTeam()}) {
-        if (!team)
-            continue;
-        for (PlayerBase* p : team->Members())
-            if (pitBox_.Contains(p->Pos()))
-                inside.push_back(p);
-    }
+    const std::vector<PlayerBase*> inside = PlayersInside(pitch_, pitBox_);
 
     eruptionTimer_ -= dt;
     if (eruptionTimer_ < 0.0f) {

@@ -44,6 +44,18 @@ float HazardCountdown(SoccerPitch* pitch, float respawnDelay) {
     return static_cast<float>(respawnDelay + (2.0 * r - 1.0) * 10.0);
 }
 
+std::vector<PlayerBase*> PlayersInside(const SoccerPitch* pitch, const Rect2& box) {
+    std::vector<PlayerBase*> inside;
+    for (SoccerTeam* team : {pitch->RedTeam(), pitch->BlueTeam()}) {
+        if (!team)
+            continue;
+        for (PlayerBase* p : team->Members())
+            if (box.Contains(p->Pos()))
+                inside.push_back(p);
+    }
+    return inside;
+}
+
 // A hit counts once per exposure: the footballer must end up in a running hit action (14 to 18)
 // and must not have been sent a hazard telegram on the tick before. A footballer lying in a log's
 // path or standing in the storm, hit again on every tick (and maybe cut short by a go-home order

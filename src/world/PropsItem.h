@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "simulation/PitchParam.h"
 #include "simulation/Vector2.h"
 
@@ -134,6 +136,9 @@ Vector2 RandomPointIn(SoccerPitch* pitch, const Rect2& area);
 float FirstHazardCountdown(SoccerPitch* pitch);
 // A hazard's later waits: uniform in [delay - 10, delay + 10) s.
 float HazardCountdown(SoccerPitch* pitch, float respawnDelay);
+// The footballers standing in `box`, red first, then blue, each in list order. Collected before
+// any hit is sent, since a hit may move a footballer out of (or into) the box.
+std::vector<PlayerBase*> PlayersInside(const SoccerPitch* pitch, const Rect2& box);
 // Sends a hazard's hit to `p` and counts it in the match stats when the footballer takes it.
 void SendHazardHit(SoccerPitch* pitch, PlayerBase* p, int msg, void* extra);
 
