@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
+#include "base/Random48.h"
 #include "simulation/GameParam.h"
-#include "simulation/Log.h"
-#include "simulation/Random48.h"
 #include "world/MatchDriver.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"

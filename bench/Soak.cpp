@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Log.h"
 #include "simulation/GameParam.h"
-#include "simulation/Log.h"
 #include "world/MatchInvariants.h"
 #include "world/MatchSwitches.h"
 

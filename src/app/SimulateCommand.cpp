@@ -7,7 +7,7 @@
 #include <exception>
 #include <ostream>
 
-#include "simulation/Log.h"
+#include "base/Log.h"
 #include "world/MatchSwitches.h"
 
 namespace {

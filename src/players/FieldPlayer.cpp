@@ -1,7 +1,7 @@
 #include "players/FieldPlayer.h"
 
+#include "base/Geometry.h"
 #include "players/FieldPlayerStates.h"
-#include "simulation/Geometry.h"
 #include "world/SoccerPitch.h"
 
 FieldPlayer::FieldPlayer(SoccerTeam* team, int homeRegion, State<FieldPlayer>* startState, Vector2 velocity,

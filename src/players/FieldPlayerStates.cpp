@@ -1,8 +1,8 @@
 #include "players/FieldPlayerStates.h"
 
+#include "base/Geometry.h"
 #include "players/ControlledPlayerStates.h"
 #include "players/FieldPlayer.h"
-#include "simulation/Geometry.h"
 #include "simulation/Goal.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/ParamLoader.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/Geometry.h"
 #include "players/GoalKeeperStates.h"
-#include "simulation/Geometry.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
 #include "world/SoccerBall.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "simulation/Geometry.h"
+#include "base/Geometry.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
 #include "simulation/SoundId.h"

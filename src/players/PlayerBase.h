@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
+#include "base/Vector2.h"
 #include "simulation/BaseGameEntity.h"
 #include "simulation/PlayerParam.h"
-#include "simulation/Vector2.h"
 
 class Region;
 class SoccerBall;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulation/Vector2.h"
+#include "base/Vector2.h"
 
 struct Telegram;
 

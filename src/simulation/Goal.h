@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulation/Vector2.h"
+#include "base/Vector2.h"
 
 // One goal mouth with its scoring test. The count is of goals conceded into this goal.
 class Goal {

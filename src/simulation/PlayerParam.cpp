@@ -1,6 +1,6 @@
 #include "simulation/PlayerParam.h"
 
-#include "simulation/Geometry.h"
+#include "base/Geometry.h"
 
 void PlayerParam::prepareData() {
     fifth_attribute = Clamp(fifth_attribute, 0.0f, 1000.0f);

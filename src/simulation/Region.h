@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulation/Vector2.h"
+#include "base/Vector2.h"
 
 // A rectangle of the pitch: the playing area (id -1) or one of the 18 home-region cells.
 class Region {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulation/Vector2.h"
+#include "base/Vector2.h"
 
 // A wall segment with its left-hand normal (the direction rotated a quarter turn counter-clockwise).
 class Wall2D {

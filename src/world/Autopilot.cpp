@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Geometry.h"
 #include "players/PlayerBase.h"
-#include "simulation/Geometry.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/Telegram.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "simulation/Random48.h"
-#include "simulation/Vector2.h"
+#include "base/Random48.h"
+#include "base/Vector2.h"
 
 class PlayerBase;
 class SoccerPitch;

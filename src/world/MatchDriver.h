@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/Random48.h"
+#include "base/Tick.h"
 #include "simulation/GameParam.h"
-#include "simulation/Random48.h"
 
 class Autopilot;
 class SoccerPitch;
@@ -34,7 +35,7 @@ void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns
 // runs the goal celebration for a fixed time, ends the match on the clock or a five-goal lead.
 class MatchDriver {
   public:
-    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    static constexpr float kFrameSeconds = kTickSeconds;
     // How long the goal celebration overlay keeps the match in its scored state.
     static constexpr float kGoalCelebrationSeconds = 4.0f;
 

@@ -4,9 +4,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/Geometry.h"
 #include "players/FieldPlayer.h"
 #include "players/PlayerBase.h"
-#include "simulation/Geometry.h"
 #include "simulation/Goal.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/ParamLoader.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Vector2.h"
 #include "simulation/PitchParam.h"
-#include "simulation/Vector2.h"
 
 class PlayerBase;
 class SoccerPitch;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "base/Vector2.h"
 #include "simulation/PitchParam.h"
-#include "simulation/Vector2.h"
 
 class PlayerBase;
 class SoccerPitch;

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "base/Geometry.h"
+#include "base/Log.h"
 #include "players/PlayerBase.h"
-#include "simulation/Geometry.h"
-#include "simulation/Log.h"
 #include "simulation/ParamLoader.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kStep = kTickSeconds;
 
 float RadiusMetres() {
     return Prm().ball_radius / Prm().physics_scale;

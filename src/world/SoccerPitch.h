@@ -5,10 +5,11 @@
 #include <map>
 #include <vector>
 
+#include "base/Random48.h"
+#include "base/Tick.h"
 #include "simulation/GameParam.h"
 #include "simulation/Goal.h"
 #include "simulation/PitchParam.h"
-#include "simulation/Random48.h"
 #include "simulation/Region.h"
 #include "simulation/SoundId.h"
 #include "simulation/StateMachine.h"
@@ -57,7 +58,7 @@ class SoccerPitch : public b2ContactListener {
     };
 
     // The world always advances in ticks of this length, whatever the caller's frame time.
-    static constexpr float kTickSeconds = 1.0f / 60.0f;
+    static constexpr float kTickSeconds = ::kTickSeconds;
     // A longer backlog than this is dropped instead of being caught up.
     static constexpr float kMaxBacklogSeconds = 0.25f;
 

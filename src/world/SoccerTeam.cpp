@@ -4,13 +4,13 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/Geometry.h"
 #include "players/FieldPlayer.h"
 #include "players/FieldPlayerStates.h"
 #include "players/GoalKeeper.h"
 #include "players/GoalKeeperStates.h"
 #include "players/PlayerBase.h"
 #include "simulation/EntityManager.h"
-#include "simulation/Geometry.h"
 #include "simulation/Goal.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/ParamLoader.h"

@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
+#include "base/Vector2.h"
 #include "simulation/PlayerParam.h"
 #include "simulation/StateMachine.h"
-#include "simulation/Vector2.h"
 
 class AttackingSpotCalculator;
 class FieldPlayer;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Geometry.h"
 #include "players/PlayerBase.h"
-#include "simulation/Geometry.h"
 #include "simulation/Goal.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"

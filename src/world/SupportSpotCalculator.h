@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "simulation/Vector2.h"
+#include "base/Vector2.h"
 
 class PlayerBase;
 class SoccerTeam;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "simulation/Geometry.h"
+#include "base/Geometry.h"
+#include "base/Vector2.h"
 #include "simulation/Goal.h"
 #include "simulation/Region.h"
-#include "simulation/Vector2.h"
 #include "simulation/Wall2D.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "simulation/Random48.h"
+#include "base/Random48.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "players/FieldPlayer.h"
 #include "players/GoalKeeper.h"
-#include "simulation/Log.h"
 #include "world/MatchDriver.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"

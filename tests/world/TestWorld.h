@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
+#include "base/Random48.h"
 #include "players/PlayerBase.h"
 #include "simulation/GameParam.h"
-#include "simulation/Log.h"
-#include "simulation/Random48.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
 

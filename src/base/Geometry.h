@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "simulation/Vector2.h"
+#include "base/Vector2.h"
 
 // World point expressed in the frame of an agent at `position` with unit `heading` and `side`.
 // The dot products of the point are accumulated in double: pitch coordinates reach the thousands
