@@ -141,7 +141,7 @@ void Director::step() {
     if (next_)
         setNextScene();
     backend_.pumpEvents(*this, false);
-    if (animating_) {
+    if (animating_ && !quit_) {
         ++frameCount_;
         const float dt = kTickSeconds;
         MainQueue::Shared().RunDue(dt);
@@ -167,6 +167,8 @@ void Director::run() {
             continue;
         }
         step();
+        if (quit_)
+            break;
         next += interval_;
         const double now = backend_.now();
         if (now < next)
