@@ -8,6 +8,7 @@
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
 #include "simulation/Telegram.h"
+#include "simulation/TutorialSteps.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
@@ -209,7 +210,8 @@ void SkillKick(FieldPlayer* p, Vector2 d) {
 }
 
 bool InTutorialFallSteps(const SoccerPitch* pitch) {
-    return pitch->Game().InTutorialStep(32) || pitch->Game().InTutorialStep(33);
+    return pitch->Game().InTutorialStep(tutorial_step_attack_wait) ||
+           pitch->Game().InTutorialStep(tutorial_step_attack_swiped);
 }
 
 } // namespace

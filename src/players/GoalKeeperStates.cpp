@@ -7,6 +7,7 @@
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
 #include "simulation/Telegram.h"
+#include "simulation/TutorialSteps.h"
 #include "world/PitchStates.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
@@ -23,7 +24,6 @@ constexpr float kControlledHoldSeconds = 10.0f;
 constexpr float kClearanceSeconds = 12.0f;
 constexpr float kReceiverLead = 400.0f;
 constexpr float kItemBuffSeconds = 5.0f;
-constexpr int kTutorialKeeperSwapStep = 48;
 
 bool GoalJustScored(const SoccerPitch* pitch) {
     return pitch->GetFSM()->IsInState(*PitchMatchScored::Instance());
@@ -83,9 +83,9 @@ void ContestBallInReach(GoalKeeper* keeper) {
     bool contest = ball->Dribbler() == nullptr;
     if (game.tutorial_mode) {
         // The scripted lessons let one keeper or the other take every ball.
-        if (!keeper->IsRed() && game.tutorial_step < kTutorialKeeperSwapStep)
+        if (!keeper->IsRed() && game.tutorial_step < tutorial_step_keeper_swap)
             contest = false;
-        if (keeper->IsRed() && game.tutorial_step >= kTutorialKeeperSwapStep)
+        if (keeper->IsRed() && game.tutorial_step >= tutorial_step_keeper_swap)
             contest = false;
     }
     if (!contest) {
@@ -231,7 +231,7 @@ void AIKeeperTendGoal::Execute(GoalKeeper* keeper) {
     }
     if (keeper->BallWithinKeeperRange()) {
         const GameParam& game = pitch->Game();
-        if (game.InTutorial(100) || game.InTutorial(101))
+        if (game.InTutorial(tutorial_first) || game.InTutorial(tutorial_unused))
             return;
         ContestBallInReach(keeper);
         return;
