@@ -78,6 +78,9 @@ class MatchSession {
     GestureCommands& Gestures() { return gestures_; }
     // Frames run so far; the number the next frame will have.
     uint64_t FrameCount() const { return frames_; }
+    // The number of the frame running now (or last run): the frame an input source's gestures
+    // belong to.
+    uint64_t CurrentFrame() const { return frames_ > 0 ? frames_ - 1 : 0; }
 
     // The scene runs the celebration from its animations: the hook is called when a goal's
     // celebration starts, and the scene calls EndCelebration() when its overlay is done. Without a

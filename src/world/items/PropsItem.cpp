@@ -19,10 +19,6 @@ void SendItemEffect(PlayerBase* p, int kind) {
     MessageDispatcher::Instance()->DispatchMsg(0, p->ID(), p->ID(), msg_item_effect, IntToExtraInfo(kind));
 }
 
-bool UsableStep(float dt) {
-    return dt >= 0.0f && std::isfinite(dt);
-}
-
 } // namespace
 
 // ---- shared helpers ----
