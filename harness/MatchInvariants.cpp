@@ -1,4 +1,4 @@
-#include "world/MatchInvariants.h"
+#include "harness/MatchInvariants.h"
 
 #include <cmath>
 #include <cstdio>
@@ -169,7 +169,7 @@ CheckedMatch PlayCheckedMatch(GameParam& game, long seed, bool autopilot, size_t
             result.lines.push_back(prefix + line);
     };
     try {
-        MatchDriver driver(game, seed, autopilot);
+        MatchSession driver(game, seed, autopilot);
         InvariantTracker tracker;
         driver.StartMatch();
         for (const std::string& line : CheckMatchInvariants(driver.Pitch(), tracker))

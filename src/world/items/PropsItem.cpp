@@ -1,4 +1,4 @@
-#include "world/PropsItem.h"
+#include "world/items/PropsItem.h"
 
 #include <cmath>
 #include <vector>

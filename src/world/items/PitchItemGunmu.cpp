@@ -1,13 +1,13 @@
-#include "world/PitchItemGunmu.h"
+#include "world/items/PitchItemGunmu.h"
 
 #include <cmath>
 #include <vector>
 
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
-#include "world/PropsItem.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
+#include "world/items/PropsItem.h"
 
 PitchItemGunmu::PitchItemGunmu(SoccerPitch* pitch, const PitchItemGunmuParam& param)
     : pitch_(pitch), laneTop_(param.lane_top), laneBottom_(param.lane_bottom), startX_(param.start_x),

@@ -1,10 +1,10 @@
-#include "world/MatchDriver.h"
+#include "match/MatchSession.h"
 
 #include <algorithm>
 
+#include "control/AutoSwitch.h"
+#include "control/Autopilot.h"
 #include "simulation/MessageDispatcher.h"
-#include "world/Autopilot.h"
-#include "world/ControlledPlayerSelector.h"
 #include "world/PitchStates.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
@@ -32,7 +32,7 @@ void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns
     s.stars = std::min(s.stars, game.stage_code);
 }
 
-MatchDriver::MatchDriver(GameParam& game, long seed, bool autopilot) : game_(game), rng_(seed) {
+MatchSession::MatchSession(GameParam& game, long seed, bool autopilot) : game_(game), rng_(seed) {
     pitch_ = std::make_unique<SoccerPitch>(game_.pitch, game_, rng_);
     redScore_ = game_.red_start_score;
     blueScore_ = game_.blue_start_score;
@@ -45,20 +45,20 @@ MatchDriver::MatchDriver(GameParam& game, long seed, bool autopilot) : game_(gam
         autopilot_ = std::make_unique<Autopilot>(*pitch_, seed);
 }
 
-MatchDriver::~MatchDriver() = default;
+MatchSession::~MatchSession() = default;
 
-void MatchDriver::StartMatch() {
+void MatchSession::StartMatch() {
     started_ = true;
     StartPitchMatch(*pitch_);
 }
 
-void MatchDriver::EndMatch(bool byLead) {
+void MatchSession::EndMatch(bool byLead) {
     ended_ = true;
     endedByLead_ = byLead;
     pitch_->SetPaused(true);
 }
 
-bool MatchDriver::Frame() {
+bool MatchSession::Frame() {
     if (ended_)
         return false;
     if (!started_)
@@ -102,7 +102,7 @@ bool MatchDriver::Frame() {
     return true;
 }
 
-MatchSummary MatchDriver::Run() {
+MatchSummary MatchSession::Run() {
     if (!started_)
         StartMatch();
     while (Frame()) {
@@ -110,7 +110,7 @@ MatchSummary MatchDriver::Run() {
     return Summary();
 }
 
-MatchSummary MatchDriver::Summary() const {
+MatchSummary MatchSession::Summary() const {
     MatchSummary s;
     s.redGoals = pitch_->RightGoal()->NumGoalsScored();
     s.blueGoals = pitch_->LeftGoal()->NumGoalsScored();

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "match/MatchSession.h"
 #include "simulation/GameParam.h"
-#include "world/MatchDriver.h"
 
 class SoccerPitch;
 

@@ -1,13 +1,13 @@
-#include "world/PitchItemYanjiang.h"
+#include "world/items/PitchItemYanjiang.h"
 
 #include <cmath>
 #include <vector>
 
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
-#include "world/PropsItem.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
+#include "world/items/PropsItem.h"
 
 // The eruption timer starts full, here and at every spawn: left at zero it would erupt on the
 // first tick of every appearance instead of on its interval.

@@ -1,4 +1,4 @@
-#include "world/MatchSwitches.h"
+#include "match/MatchSwitches.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "world/ControlledPlayerSelector.h"
+#include "control/AutoSwitch.h"
 
 #include "players/PlayerBase.h"
 #include "world/SoccerBall.h"

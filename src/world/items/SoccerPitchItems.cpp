@@ -2,12 +2,12 @@
 #include <array>
 
 #include "simulation/Telegram.h"
-#include "world/PitchItemGunmu.h"
-#include "world/PitchItemSandian.h"
-#include "world/PitchItemShuriken.h"
-#include "world/PitchItemYanjiang.h"
-#include "world/PropsItem.h"
 #include "world/SoccerPitch.h"
+#include "world/items/PitchItemGunmu.h"
+#include "world/items/PitchItemSandian.h"
+#include "world/items/PitchItemShuriken.h"
+#include "world/items/PitchItemYanjiang.h"
+#include "world/items/PropsItem.h"
 
 namespace {
 

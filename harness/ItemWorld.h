@@ -3,12 +3,12 @@
 #include <functional>
 #include <vector>
 
-#include "TestWorld.h"
+#include "harness/TestWorld.h"
 #include "players/PlayerBase.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/Telegram.h"
-#include "world/PropsItem.h"
 #include "world/SoccerTeam.h"
+#include "world/items/PropsItem.h"
 
 // A real pitch with the items and hazards switched on by `setup`, the match running and every
 // footballer parked along the bottom touch line, out of reach of every item and hazard.

@@ -33,15 +33,15 @@ void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns
 // Does for the world what the match scene does each frame, without any view: builds the pitch
 // from the prepared parameters, kicks off, delivers telegrams, ticks the pitch at a fixed 1/60 s,
 // runs the goal celebration for a fixed time, ends the match on the clock or a five-goal lead.
-class MatchDriver {
+class MatchSession {
   public:
     static constexpr float kFrameSeconds = kTickSeconds;
     // How long the goal celebration overlay keeps the match in its scored state.
     static constexpr float kGoalCelebrationSeconds = 4.0f;
 
     // `game` must already be prepared for the match (reset, or filled from a stage).
-    MatchDriver(GameParam& game, long seed, bool autopilot);
-    ~MatchDriver();
+    MatchSession(GameParam& game, long seed, bool autopilot);
+    ~MatchSession();
 
     // The countdown is over: play starts.
     void StartMatch();

@@ -1,4 +1,4 @@
-#include "world/GestureTargets.h"
+#include "control/GestureTargets.h"
 
 #include <cmath>
 

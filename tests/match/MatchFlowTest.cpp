@@ -2,10 +2,10 @@
 // result figures, on real pitches and through the headless driver.
 #include <gtest/gtest.h>
 
-#include "TestWorld.h"
+#include "harness/TestWorld.h"
+#include "match/MatchSession.h"
 #include "players/GoalKeeper.h"
 #include "players/PlayerBase.h"
-#include "world/MatchDriver.h"
 #include "world/PitchStates.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
@@ -17,7 +17,7 @@ bool InState(const SoccerPitch& p, const State<SoccerPitch>& s) {
 }
 
 // Frames until `done` holds or the frame budget runs out; false when it never did.
-template <typename Pred> bool FramesUntil(MatchDriver& d, Pred done, int budget) {
+template <typename Pred> bool FramesUntil(MatchSession& d, Pred done, int budget) {
     for (int i = 0; i < budget; ++i) {
         if (done())
             return true;
@@ -31,7 +31,7 @@ TEST(MatchFlow, GoalInTheRightNetCountsOnceThenKickOffWithEveryoneHome) {
     SetLogSink(nullptr);
     GameParam game;
     game.reset();
-    MatchDriver d(game, 5, false);
+    MatchSession d(game, 5, false);
     SoccerPitch& pitch = d.Pitch();
     d.StartMatch();
     ASSERT_TRUE(InState(pitch, *PitchMatching::Instance()));
@@ -54,7 +54,7 @@ TEST(MatchFlow, GoalInTheRightNetCountsOnceThenKickOffWithEveryoneHome) {
     // The celebration holds the score; the kick-off spot is 200 units toward the side that conceded.
     ASSERT_TRUE(FramesUntil(
         d, [&] { return !InState(pitch, *PitchMatchScored::Instance()); },
-        static_cast<int>(MatchDriver::kGoalCelebrationSeconds * 60) + 10));
+        static_cast<int>(MatchSession::kGoalCelebrationSeconds * 60) + 10));
     EXPECT_EQ(pitch.RightGoal()->NumGoalsScored(), 1) << "a goal is counted once";
     EXPECT_EQ(pitch.Ball()->Pos(), Vector2(1910.0f, 435.0f));
 
@@ -120,7 +120,7 @@ TEST(MatchFlow, OnlyAFiveGoalRedLeadEndsTheMatchAfterTheCelebration) {
         game.reset();
         game.red_start_score = c.redStart;
         game.blue_start_score = c.blueStart;
-        MatchDriver d(game, 9, false);
+        MatchSession d(game, 9, false);
         SoccerPitch& pitch = d.Pitch();
         d.StartMatch();
         const float x = c.redScores ? 3100.0f : 320.0f;
@@ -128,7 +128,7 @@ TEST(MatchFlow, OnlyAFiveGoalRedLeadEndsTheMatchAfterTheCelebration) {
         pitch.Ball()->Kick(nullptr, Vector2(c.redScores ? 1.0f : -1.0f, 0.0f), 9.5f);
         ASSERT_TRUE(FramesUntil(
             d, [&] { return InState(pitch, *PitchMatchScored::Instance()); }, 120));
-        const int celebration = static_cast<int>(MatchDriver::kGoalCelebrationSeconds * 60);
+        const int celebration = static_cast<int>(MatchSession::kGoalCelebrationSeconds * 60);
         for (int i = 0; i < celebration + 5 && d.Frame(); ++i) {
         }
         EXPECT_EQ(d.Ended(), c.endsByLead) << c.redStart << "-" << c.blueStart;
@@ -144,7 +144,7 @@ TEST(MatchFlow, TheClockEndsTheMatchWithTheLastWholeSecond) {
     GameParam game;
     game.reset();
     game.match_time = 20;
-    MatchDriver d(game, 4, false);
+    MatchSession d(game, 4, false);
     const MatchSummary s = d.Run();
     EXPECT_TRUE(d.Ended());
     EXPECT_FALSE(s.endedByLead);

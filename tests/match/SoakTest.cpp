@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "TestWorld.h"
-#include "world/MatchInvariants.h"
-#include "world/MatchSwitches.h"
+#include "harness/MatchInvariants.h"
+#include "harness/TestWorld.h"
+#include "match/MatchSwitches.h"
 
 namespace {
 

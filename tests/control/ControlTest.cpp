@@ -3,14 +3,14 @@
 
 #include <set>
 
-#include "TestWorld.h"
+#include "control/AutoSwitch.h"
+#include "control/Autopilot.h"
+#include "control/GestureTargets.h"
+#include "harness/TestWorld.h"
 #include "players/FieldPlayer.h"
 #include "players/PlayerBase.h"
 #include "simulation/EntityManager.h"
 #include "simulation/ParamLoader.h"
-#include "world/Autopilot.h"
-#include "world/ControlledPlayerSelector.h"
-#include "world/GestureTargets.h"
 #include "world/PitchStates.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"

@@ -1,13 +1,13 @@
-#include "world/PitchItemSandian.h"
+#include "world/items/PitchItemSandian.h"
 
 #include <cmath>
 #include <vector>
 
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
-#include "world/PropsItem.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
+#include "world/items/PropsItem.h"
 
 PitchItemSandian::PitchItemSandian(SoccerPitch* pitch, const PitchItemShandianParam& param)
     : pitch_(pitch), area_(param.area), respawnDelay_(param.respawn_delay), warmUpTime_(param.warm_up_time),

@@ -1,13 +1,13 @@
-#include "world/PitchItemShuriken.h"
+#include "world/items/PitchItemShuriken.h"
 
 #include <cmath>
 #include <vector>
 
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
-#include "world/PropsItem.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
+#include "world/items/PropsItem.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "match/MatchSession.h"
 #include "players/FieldPlayer.h"
 #include "players/GoalKeeper.h"
-#include "world/MatchDriver.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
@@ -83,7 +83,7 @@ Trace Play(long seed, int matchSeconds = 180, bool autopilot = true) {
     GameParam game;
     game.reset();
     game.match_time = matchSeconds;
-    MatchDriver driver(game, seed, autopilot);
+    MatchSession driver(game, seed, autopilot);
     driver.StartMatch();
     Trace t;
     uint64_t lastSampled = 0;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "TestWorld.h"
+#include "harness/MatchInvariants.h"
+#include "harness/TestWorld.h"
 #include "players/PlayerBase.h"
-#include "world/MatchInvariants.h"
 #include "world/PitchStates.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"

@@ -1,13 +1,13 @@
-#include "world/Autopilot.h"
+#include "control/Autopilot.h"
 
 #include <algorithm>
 
 #include "base/Geometry.h"
+#include "control/GestureTargets.h"
 #include "players/PlayerBase.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/Telegram.h"
-#include "world/GestureTargets.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
