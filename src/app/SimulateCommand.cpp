@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "base/Log.h"
-#include "world/MatchSwitches.h"
+#include "match/MatchSwitches.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             const auto start = std::chrono::steady_clock::now();
             MatchSummary summary;
             {
-                MatchDriver driver(game, seed, options.autopilot);
+                MatchSession driver(game, seed, options.autopilot);
                 summary = driver.Run();
             }
             const double ms =

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "match/MatchSession.h"
 #include "simulation/GameParam.h"
-#include "world/MatchDriver.h"
 
 // Exit codes of the command.
 enum ExitCode { exit_ok = 0, exit_failure = 1, exit_usage = 2 };

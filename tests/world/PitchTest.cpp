@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "TestWorld.h"
+#include "harness/TestWorld.h"
 #include "players/FieldPlayer.h"
 #include "players/PlayerBase.h"
 #include "simulation/EntityManager.h"
