@@ -1,6 +1,30 @@
 #include "online/CheckinAwards.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "base/Log.h"
+#include "data/GameSettings.h"
+#include "data/SettingsKeys.h"
+
+namespace {
+
+int ClampToInt(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+std::string SettingsAwardStore::lastGrantDate() const {
+    return settings_.getStringForKey(SettingsKey::kLastGreetingDate);
+}
+
+bool SettingsAwardStore::grant(long long coins, long long diamonds, const std::string& today) {
+    settings_.setStringForKey(SettingsKey::kLastGreetingDate, today, false);
+    settings_.addCoins(ClampToInt(coins), false);
+    settings_.addDiamonds(ClampToInt(diamonds), false);
+    return settings_.save();
+}
 
 CheckinGrant applyCheckinAwards(std::string_view content, CheckinAwardStore& store, const std::string& today) {
     CheckinGrant g;
@@ -25,7 +49,9 @@ CheckinGrant applyCheckinAwards(std::string_view content, CheckinAwardStore& sto
             g.diamonds += a.itemCount;
     }
     (g.greeting.diamonds ? g.diamonds : g.coins) += g.greeting.amount;
-    store.grant(static_cast<double>(g.coins), static_cast<double>(g.diamonds), today);
+    g.saved = store.grant(g.coins, g.diamonds, today);
     g.granted = true;
+    if (!g.saved)
+        KbLog("check-in awards granted but not saved");
     return g;
 }

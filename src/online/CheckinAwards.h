@@ -21,12 +21,27 @@ class CheckinAwardStore {
     virtual ~CheckinAwardStore() = default;
     virtual std::string lastGrantDate() const = 0;
     // Adds to both balances, records `today` as the last grant's date and saves, all at once.
-    virtual void grant(double coins, double diamonds, const std::string& today) = 0;
+    // False when the save failed (the grant then stays pending in memory).
+    virtual bool grant(long long coins, long long diamonds, const std::string& today) = 0;
+};
+
+class GameSettings;
+
+// The grant through the player's settings file: the balances, "KEY5002" as the date, one save.
+class SettingsAwardStore final : public CheckinAwardStore {
+  public:
+    explicit SettingsAwardStore(GameSettings& settings) : settings_(settings) {}
+    std::string lastGrantDate() const override;
+    bool grant(long long coins, long long diamonds, const std::string& today) override;
+
+  private:
+    GameSettings& settings_;
 };
 
 struct CheckinGrant {
     int outcome = checkin_bad_content; // checkin_ok when the content could be read
     bool granted = false;              // false: already granted today, or nothing could be read
+    bool saved = false;                // the grant is on disk
     int checkinDays = 0;
     std::vector<CheckinAward> awards; // the answer's awards as listed, unknown ids included
     GreetingReward greeting;          // the streak day's reward; amount 0 outside days 1..7

@@ -10,6 +10,7 @@
 
 #include "CheckinPeer.h"
 #include "OnlineSupport.h"
+#include "data/GameSettings.h"
 #include "engine/http/HttpClient.h"
 #include "online/Base64.h"
 #include "online/CheckinAwards.h"
@@ -424,56 +425,57 @@ TEST(Checkin, AnswersForAManagerThatIsGoneAreDropped) {
 
 namespace {
 
-// The grant's store until the real settings file takes its place.
-struct Balances : CheckinAwardStore {
-    std::string lastGrantDate() const override { return last; }
-    void grant(double c, double d, const std::string& today) override {
-        coins += c, diamonds += d, last = today, ++saves;
-    }
-    double coins = 0, diamonds = 0;
-    std::string last = "1970-01-01";
-    int saves = 0;
-};
+SettingsEnvironment SettingsIn(const std::filesystem::path& dir) {
+    return SettingsEnvironment{dir.string(), [] { return std::string("dev-1"); }, "1.0.0", "", nullptr};
+}
 
 } // namespace
 
-TEST(CheckinAwards, AVerifiedAnswerPaysOncePerUtcDay) {
+TEST(CheckinAwards, AVerifiedAnswerPaysOncePerUtcDayAndIsSavedAtOnce) {
     CheckinPeer peer(kSalt);
+    TempDir dir;
     std::string today = kToday;
     peer.answer = [&](const Form& f) { return Signed(Content(f, [&](Json::Value& c) { c["date"] = today; })); };
-    Balances store;
     {
+        GameSettings settings(SettingsIn(dir.path()));
+        SettingsAwardStore store(settings);
         GameRun run(peer.baseUrl(), &today);
         ASSERT_EQ(run.CheckIn(), 200);
         const CheckinGrant g = applyCheckinAwards(run.content, store, today);
         EXPECT_TRUE(g.granted);
+        EXPECT_TRUE(g.saved);
         EXPECT_EQ(g.checkinDays, 3);
         ASSERT_EQ(g.awards.size(), 2u);
         EXPECT_TRUE(g.greeting.diamonds); // day 3: 25 diamonds
         EXPECT_EQ(g.greeting.amount, 25);
         EXPECT_EQ(g.coins, 120);
         EXPECT_EQ(g.diamonds, 4 + 25);
+        EXPECT_FALSE(settings.isDirty());
     }
-    EXPECT_EQ(store.coins, 120);
-    EXPECT_EQ(store.diamonds, 29);
-    EXPECT_EQ(store.last, kToday);
-    EXPECT_EQ(store.saves, 1);
     {
-        // A second check-in the same day, in another run, is verified but pays nothing.
+        // The next run reads the grant back from the file; its check-in the same day pays nothing.
+        GameSettings settings(SettingsIn(dir.path()));
+        ASSERT_EQ(settings.initResult(), JsonConfigObserver::InitResultLoaded);
+        EXPECT_EQ(settings.getCoinsCount(), 120);
+        EXPECT_EQ(settings.getDiamondsCount(), 29);
+        EXPECT_EQ(settings.getStringForKey(SettingsKey::kLastGreetingDate), kToday);
+        SettingsAwardStore store(settings);
         GameRun run(peer.baseUrl(), &today);
         ASSERT_EQ(run.CheckIn(), 200);
         const CheckinGrant g = applyCheckinAwards(run.content, store, today);
         EXPECT_FALSE(g.granted);
         EXPECT_EQ(g.coins, 0);
-        EXPECT_EQ(store.saves, 1);
+        EXPECT_EQ(settings.getCoinsCount(), 120);
+
+        today = "2024-05-02";
+        GameRun next(peer.baseUrl(), &today);
+        ASSERT_EQ(next.CheckIn(), 200);
+        EXPECT_TRUE(applyCheckinAwards(next.content, store, today).granted);
+        EXPECT_EQ(settings.getCoinsCount(), 240);
+        // An answer signed for another day pays nothing today.
+        EXPECT_FALSE(applyCheckinAwards(next.content, store, "2024-05-03").granted);
+        EXPECT_EQ(settings.getCoinsCount(), 240);
     }
-    today = "2024-05-02";
-    GameRun next(peer.baseUrl(), &today);
-    ASSERT_EQ(next.CheckIn(), 200);
-    EXPECT_TRUE(applyCheckinAwards(next.content, store, today).granted);
-    EXPECT_EQ(store.coins, 240);
-    // An answer signed for another day pays nothing today.
-    EXPECT_FALSE(applyCheckinAwards(next.content, store, "2024-05-03").granted);
 }
 
 TEST(CheckinAwards, EachStreakDayAndEachKindOfAward) {
@@ -498,15 +500,23 @@ TEST(CheckinAwards, EachStreakDayAndEachKindOfAward) {
         {R"([])", false, 0, 0},
     };
     for (const Case& c : cases) {
-        Balances store;
+        GameSettings settings(SettingsEnvironment{}); // in memory
+        SettingsAwardStore store(settings);
         const CheckinGrant g = applyCheckinAwards(c.content, store, kToday);
         EXPECT_EQ(g.granted, c.granted) << c.content;
         EXPECT_EQ(g.coins, c.coins) << c.content;
         EXPECT_EQ(g.diamonds, c.diamonds) << c.content;
-        EXPECT_EQ(store.coins, static_cast<double>(c.coins));
-        EXPECT_EQ(store.diamonds, static_cast<double>(c.diamonds));
-        EXPECT_EQ(store.saves, c.granted ? 1 : 0);
+        EXPECT_EQ(settings.getCoinsCount(), static_cast<double>(c.coins));
+        EXPECT_EQ(settings.getDiamondsCount(), static_cast<double>(c.diamonds));
+        EXPECT_EQ(settings.getStringForKey(SettingsKey::kLastGreetingDate), c.granted ? kToday : "1970-01-01");
     }
+    // A spend the answer cannot make: balances never go below zero.
+    GameSettings settings(SettingsEnvironment{});
+    SettingsAwardStore store(settings);
+    const CheckinGrant g =
+        applyCheckinAwards(R"({"seq":"1","awards":[{"itemId":"100","itemCount":-500}]})", store, kToday);
+    EXPECT_TRUE(g.granted);
+    EXPECT_EQ(settings.getCoinsCount(), 0);
 }
 
 TEST(ServerEchoTest, OneProbeAtATimeTrueOnlyOnA200) {
