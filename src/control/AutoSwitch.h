@@ -2,7 +2,8 @@
 
 class SoccerPitch;
 
-// Re-picks the red footballer the user steers: the red ball owner, else the nearest available
-// field player when the current one is down, else a clearly closer team-mate. Called every frame
-// by the match scene's view and by the headless match driver.
+// The auto-switch rule: re-picks the red footballer the user steers. The red ball owner always;
+// else the nearest available field player when the current one is a keeper or down; else a
+// clearly closer team-mate. The match session calls it every frame while the match's auto-switch
+// setting is on, before telegrams are delivered.
 void AdjustControlledPlayer(SoccerPitch& pitch);

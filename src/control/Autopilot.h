@@ -2,32 +2,32 @@
 
 #include "base/Random48.h"
 #include "base/Vector2.h"
+#include "control/InputSource.h"
 
+class GestureCommands;
 class PlayerBase;
 class SoccerPitch;
 
-// Plays the red controlled footballer the way a person would: it only sends the command
-// telegrams that taps and swipes send, under the same conditions the gesture rules impose.
-class Autopilot {
+// Plays the red controlled footballer the way a person would: it only makes the taps and lines a
+// finger makes, handed to the same gesture commands the touch handler uses.
+class Autopilot : public InputSource {
   public:
     // Its hesitations come from its own generator, seeded from the match seed, so the world's
     // stream is not shifted by the player's thinking.
     Autopilot(SoccerPitch& pitch, long seed);
-    // Called once per frame before the world advances; now and then sends one command.
-    void Frame(float dt);
-    int CommandsSent() const { return commands_; }
+    // Called once per frame before the world advances; now and then makes one gesture.
+    void Frame(uint64_t frame, GestureCommands& commands) override;
+    int GesturesMade() const { return gestures_; }
 
   private:
-    void WithBall(PlayerBase* c);
-    void WithoutBall(PlayerBase* c);
-    void Send(PlayerBase* c, int msg, void* extra);
-    void Tap(PlayerBase* c, Vector2 pitchPoint, bool doubleTap);
-    void TapPlayer(PlayerBase* c, PlayerBase* opponent, bool doubleTap);
-    // A swipe from `origin` along `dir`; the same rules as a finger's swipe pick what it does.
-    void Swipe(PlayerBase* c, Vector2 dir);
+    void WithBall(PlayerBase* c, GestureCommands& g);
+    void WithoutBall(PlayerBase* c, GestureCommands& g);
+    void Tap(GestureCommands& g, Vector2 point, bool doubleTap);
+    void TapPlayer(GestureCommands& g, PlayerBase* footballer, bool doubleTap);
+    void Line(GestureCommands& g, Vector2 dir);
 
     SoccerPitch& pitch_;
     Random48 rng_;
     float thinkTimer_ = 0.0f;
-    int commands_ = 0;
+    int gestures_ = 0;
 };

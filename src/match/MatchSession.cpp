@@ -4,7 +4,10 @@
 
 #include "control/AutoSwitch.h"
 #include "control/Autopilot.h"
+#include "control/InputSource.h"
+#include "match/StateHash.h"
 #include "simulation/MessageDispatcher.h"
+#include "simulation/TutorialSteps.h"
 #include "world/PitchStates.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
@@ -12,7 +15,7 @@
 
 void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns) {
     s.koCount = blueKnockDowns;
-    if (game.InTutorial(100)) {
+    if (game.InTutorial(tutorial_first)) {
         s.win = true;
         s.stars = 3;
         s.coins = 10;
@@ -32,8 +35,8 @@ void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns
     s.stars = std::min(s.stars, game.stage_code);
 }
 
-MatchSession::MatchSession(GameParam& game, long seed, bool autopilot) : game_(game), rng_(seed) {
-    pitch_ = std::make_unique<SoccerPitch>(game_.pitch, game_, rng_);
+MatchSession::MatchSession(GameParam& game, long seed, bool autopilot)
+    : game_(game), rng_(seed), pitch_(std::make_unique<SoccerPitch>(game_.pitch, game_, rng_)), gestures_(*pitch_) {
     redScore_ = game_.red_start_score;
     blueScore_ = game_.blue_start_score;
     // A goal's count is of goals conceded into it: red's score lives in the right (blue) goal.
@@ -41,11 +44,18 @@ MatchSession::MatchSession(GameParam& game, long seed, bool autopilot) : game_(g
         pitch_->RightGoal()->SetGoalsScored(redScore_);
     if (blueScore_ > 0)
         pitch_->LeftGoal()->SetGoalsScored(blueScore_);
-    if (autopilot)
+    if (autopilot) {
         autopilot_ = std::make_unique<Autopilot>(*pitch_, seed);
+        input_ = autopilot_.get();
+    }
 }
 
 MatchSession::~MatchSession() = default;
+
+void MatchSession::SetInput(InputSource* source) {
+    autopilot_.reset();
+    input_ = source;
+}
 
 void MatchSession::StartMatch() {
     started_ = true;
@@ -58,48 +68,71 @@ void MatchSession::EndMatch(bool byLead) {
     pitch_->SetPaused(true);
 }
 
+bool MatchSession::RunCelebration(float dt) {
+    if (!celebrating_ && pitch_->GetFSM()->IsInState(*PitchMatchScored::Instance())) {
+        celebrating_ = true;
+        celebrationOver_ = false;
+        celebrationLeft_ = kGoalCelebrationSeconds;
+        redScore_ = pitch_->RightGoal()->NumGoalsScored();
+        blueScore_ = pitch_->LeftGoal()->NumGoalsScored();
+        if (celebrationHook_)
+            celebrationHook_();
+    }
+    if (!celebrating_)
+        return false;
+    if (!celebrationHook_) {
+        celebrationLeft_ -= dt;
+        celebrationOver_ = celebrationLeft_ <= 0.0f;
+    }
+    if (!celebrationOver_)
+        return false;
+    celebrating_ = false;
+    celebrationOver_ = false;
+    pitch_->GetFSM()->ChangeState(PitchMatchPrepareForKickOff::Instance());
+    // In the second tutorial the lead counts only once the script has handed over to the match.
+    const bool counts = !game_.tutorial_mode || game_.tutorial_step == tutorial_step_over;
+    if (endOnLead_ && counts && redScore_ - blueScore_ > 4) {
+        EndMatch(true);
+        return true;
+    }
+    return false;
+}
+
 bool MatchSession::Frame() {
     if (ended_)
         return false;
     if (!started_)
         StartMatch();
-    const float dt = kFrameSeconds;
+    const uint64_t frame = frames_++;
+    const float dt = kTickSeconds;
 
     if (game_.auto_switch)
         AdjustControlledPlayer(*pitch_);
     MessageDispatcher::Instance()->update(dt);
 
-    const bool firstTutorial = game_.InTutorial(100);
+    // The first tutorial has no clock: it ends by its own script.
+    const bool firstTutorial = game_.InTutorial(tutorial_first);
     const int remaining = std::max(0, static_cast<int>(static_cast<float>(game_.match_time) - pitch_->MatchTime()));
     if (!firstTutorial && remaining == 0) {
         EndMatch(false);
         return false;
     }
 
-    if (!celebrating_ && pitch_->GetFSM()->IsInState(*PitchMatchScored::Instance())) {
-        celebrating_ = true;
-        celebrationLeft_ = kGoalCelebrationSeconds;
-        redScore_ = pitch_->RightGoal()->NumGoalsScored();
-        blueScore_ = pitch_->LeftGoal()->NumGoalsScored();
-    }
-    if (celebrating_) {
-        celebrationLeft_ -= dt;
-        if (celebrationLeft_ <= 0.0f) {
-            celebrating_ = false;
-            pitch_->GetFSM()->ChangeState(PitchMatchPrepareForKickOff::Instance());
-            const bool counts = !game_.tutorial_mode || game_.tutorial_step == 58;
-            if (endOnLead_ && counts && redScore_ - blueScore_ > 4) {
-                EndMatch(true);
-                return false;
-            }
-        }
-    }
+    if (RunCelebration(dt))
+        return false;
 
-    // Gestures arrive from touch callbacks between frames, before the world advances.
-    if (autopilot_)
-        autopilot_->Frame(dt);
-    pitch_->Update(dt);
+    if (input_)
+        input_->Frame(frame, gestures_);
+    pitch_->Tick();
     return true;
+}
+
+int MatchSession::Advance(float seconds) {
+    const int due = pacer_.Add(seconds);
+    int ran = 0;
+    while (ran < due && Frame())
+        ++ran;
+    return ran;
 }
 
 MatchSummary MatchSession::Run() {
@@ -124,7 +157,9 @@ MatchSummary MatchSession::Summary() const {
     }
     s.matchSeconds = pitch_->MatchTime();
     s.ticks = pitch_->TickCount();
+    s.frames = frames_;
     s.endedByLead = endedByLead_;
+    s.stateHash = StateHash(*pitch_);
     ApplyResultRules(s, game_, pitch_->BlueTeam()->KnockDownCount());
     return s;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/Random48.h"
 #include "base/Tick.h"
+#include "control/GestureCommands.h"
+#include "match/FramePacer.h"
 #include "simulation/GameParam.h"
 
 class Autopilot;
+class InputSource;
 class SoccerPitch;
 
 // What a finished match reports: the match scene's result rules applied to the world's figures.
@@ -24,29 +28,40 @@ struct MatchSummary {
     int hazardHits[2] = {0, 0};
     float matchSeconds = 0.0f; // match clock at the end
     uint64_t ticks = 0;        // world ticks run
+    uint64_t frames = 0;       // session frames run
     bool endedByLead = false;  // red led by five
+    uint64_t stateHash = 0;    // StateHash of the final world
 };
 
 // Stars and coins of a match result, as the match scene computes them.
 void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns);
 
-// Does for the world what the match scene does each frame, without any view: builds the pitch
-// from the prepared parameters, kicks off, delivers telegrams, ticks the pitch at a fixed 1/60 s,
-// runs the goal celebration for a fixed time, ends the match on the clock or a five-goal lead.
+// One match as the match scene runs it, with or without a view: builds the pitch from the
+// prepared parameters, kicks off, and each frame, in the scene's order, re-picks the controlled
+// footballer, delivers due telegrams, reads the clock and ends the match on it, runs the goal
+// celebration and the five-goal lead rule, takes the red side's gestures from its input source
+// and advances the world by exactly one fixed tick. The scene owns one and calls Frame() each
+// frame; headless runs, tests, the bench and the soak use the same object.
 class MatchSession {
   public:
-    static constexpr float kFrameSeconds = kTickSeconds;
-    // How long the goal celebration overlay keeps the match in its scored state.
+    // How long the goal celebration keeps the match in its scored state when no hook runs it.
     static constexpr float kGoalCelebrationSeconds = 4.0f;
 
-    // `game` must already be prepared for the match (reset, or filled from a stage).
-    MatchSession(GameParam& game, long seed, bool autopilot);
+    // `game` must already be prepared for the match (reset, or filled from a stage). With
+    // `autopilot` the session plays red with its own autopilot; otherwise red has no input until
+    // SetInput gives it one.
+    MatchSession(GameParam& game, long seed, bool autopilot = false);
     ~MatchSession();
+    MatchSession(const MatchSession&) = delete;
+    MatchSession& operator=(const MatchSession&) = delete;
 
     // The countdown is over: play starts.
     void StartMatch();
     // One frame, in the match scene's order. False once the match has ended.
     bool Frame();
+    // For a runner with a real clock: the frames due after `seconds` of real time (see
+    // FramePacer), each one Frame(). Returns how many ran.
+    int Advance(float seconds);
     // Kicks off and plays to the end.
     MatchSummary Run();
     bool Ended() const { return ended_; }
@@ -54,20 +69,48 @@ class MatchSession {
     void SetEndOnLead(bool on) { endOnLead_ = on; }
     MatchSummary Summary() const;
 
+    // The red side's gestures come from here (not owned); null leaves red without input. Replaces
+    // the session's own autopilot.
+    void SetInput(InputSource* source);
+    InputSource* Input() const { return input_; }
+    Autopilot* GetAutopilot() { return autopilot_.get(); }
+    // The gesture rules every input source goes through.
+    GestureCommands& Gestures() { return gestures_; }
+    // Frames run so far; the number the next frame will have.
+    uint64_t FrameCount() const { return frames_; }
+    // The number of the frame running now (or last run): the frame an input source's gestures
+    // belong to.
+    uint64_t CurrentFrame() const { return frames_ > 0 ? frames_ - 1 : 0; }
+
+    // The scene runs the celebration from its animations: the hook is called when a goal's
+    // celebration starts, and the scene calls EndCelebration() when its overlay is done. Without a
+    // hook the celebration lasts kGoalCelebrationSeconds.
+    void SetCelebrationHook(std::function<void()> begin) { celebrationHook_ = std::move(begin); }
+    void EndCelebration() { celebrationOver_ = true; }
+    bool Celebrating() const { return celebrating_; }
+
     SoccerPitch& Pitch() { return *pitch_; }
     const SoccerPitch& Pitch() const { return *pitch_; }
+    GameParam& Game() { return game_; }
     Random48& Rng() { return rng_; }
-    Autopilot* GetAutopilot() { return autopilot_.get(); }
 
   private:
     void EndMatch(bool byLead);
+    // The celebration's part of a frame; true when the match ended on the lead.
+    bool RunCelebration(float dt);
 
     GameParam& game_;
     Random48 rng_;
     std::unique_ptr<SoccerPitch> pitch_;
+    GestureCommands gestures_;
     std::unique_ptr<Autopilot> autopilot_;
+    InputSource* input_ = nullptr;
+    FramePacer pacer_;
+    std::function<void()> celebrationHook_;
+    uint64_t frames_ = 0;
     bool started_ = false;
     bool celebrating_ = false;
+    bool celebrationOver_ = false;
     float celebrationLeft_ = 0.0f;
     bool ended_ = false;
     bool endedByLead_ = false;

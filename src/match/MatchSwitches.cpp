@@ -69,3 +69,43 @@ bool ApplyItemSwitches(PitchParam& pitch, std::string_view list, std::string& ba
 bool ApplyHazardSwitches(PitchParam& pitch, std::string_view list, std::string& bad) {
     return Apply(kHazards, pitch, list, bad);
 }
+
+namespace {
+
+std::string List(const std::array<Switch, 4>& group, const PitchParam& pitch) {
+    std::string out;
+    for (const Switch& sw : group) {
+        if (!(pitch.*sw.flag))
+            continue;
+        if (!out.empty())
+            out += ',';
+        out += sw.name;
+    }
+    return out.empty() ? "none" : out;
+}
+
+} // namespace
+
+std::string ItemSwitchList(const PitchParam& pitch) {
+    return List(kItems, pitch);
+}
+
+std::string HazardSwitchList(const PitchParam& pitch) {
+    return List(kHazards, pitch);
+}
+
+bool PrepareMatch(const MatchSetup& setup, GameParam& game, std::string& error) {
+    game.reset();
+    if (setup.matchSeconds)
+        game.match_time = *setup.matchSeconds;
+    std::string bad;
+    if (setup.items && !ApplyItemSwitches(game.pitch, *setup.items, bad)) {
+        error = "--items: unknown item '" + bad + "' (fly_shoes, ice_bomb, shield, combo_ball, all or none)";
+        return false;
+    }
+    if (setup.hazards && !ApplyHazardSwitches(game.pitch, *setup.hazards, bad)) {
+        error = "--hazards: unknown hazard '" + bad + "' (logs, lightning, shuriken, lava, all or none)";
+        return false;
+    }
+    return true;
+}

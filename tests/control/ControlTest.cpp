@@ -5,6 +5,7 @@
 
 #include "control/AutoSwitch.h"
 #include "control/Autopilot.h"
+#include "control/GestureCommands.h"
 #include "control/GestureTargets.h"
 #include "harness/TestWorld.h"
 #include "players/FieldPlayer.h"
@@ -131,20 +132,22 @@ TEST(Autopilot, StaysStillWhileTheMatchIsStoppedAndKeepsAPersonsPace) {
     Random48 rng(21);
     SoccerPitch pitch(game.pitch, game, rng);
     Autopilot pilot(pitch, 21);
+    GestureCommands commands(pitch);
     // Before kick-off the match is not running: no finger does anything.
     for (int i = 0; i < 120; ++i)
-        pilot.Frame(1.0f / 60.0f);
-    EXPECT_EQ(pilot.CommandsSent(), 0);
+        pilot.Frame(static_cast<uint64_t>(i), commands);
+    EXPECT_EQ(pilot.GesturesMade(), 0);
     StartPitchMatch(pitch);
     for (int i = 0; i < 60 * 30; ++i) {
         AdjustControlledPlayer(pitch);
-        pilot.Frame(1.0f / 60.0f);
-        pitch.Update(1.0f / 60.0f);
+        pilot.Frame(static_cast<uint64_t>(i), commands);
+        pitch.Tick();
     }
     // A person's pace: at most one gesture per 0.15 s (and none during a goal's celebration,
-    // which nobody ends here).
-    EXPECT_GT(pilot.CommandsSent(), 0);
-    EXPECT_LE(pilot.CommandsSent(), 30 * 60 / 9 + 1);
+    // which nobody ends here). Every gesture of the autopilot is one command.
+    EXPECT_GT(pilot.GesturesMade(), 0);
+    EXPECT_LE(pilot.GesturesMade(), 30 * 60 / 9 + 1);
+    EXPECT_EQ(commands.CommandsSent(), pilot.GesturesMade());
 }
 
 TEST(Autopilot, ShootsWhenItHoldsTheBallBeforeAnOpenGoal) {
@@ -165,8 +168,9 @@ TEST(Autopilot, ShootsWhenItHoldsTheBallBeforeAnOpenGoal) {
     pitch.Tick(); // the ball is placed at the dribbler's feet
     ASSERT_EQ(pitch.Ball()->Dribbler(), c);
     Autopilot pilot(pitch, 3);
-    pilot.Frame(1.0f / 60.0f);
-    EXPECT_EQ(pilot.CommandsSent(), 1);
+    GestureCommands commands(pitch);
+    pilot.Frame(0, commands);
+    EXPECT_EQ(commands.CommandsSent(), 1);
     EXPECT_EQ(pitch.Ball()->Dribbler(), nullptr) << "the swipe toward the mouth was a shot";
     EXPECT_EQ(c->CurrentAction(), PlayerBase::action_shoot);
     EXPECT_GT(pitch.Ball()->Velocity().x, 0.0f);

@@ -37,7 +37,7 @@ void PitchItemGunmu::Spawn() {
 }
 
 void PitchItemGunmu::update(float dt) {
-    if (!(dt >= 0.0f) || !std::isfinite(dt))
+    if (!UsableStep(dt))
         return;
     if (!AnyLogActive()) {
         respawnCountdown_ -= dt;

@@ -28,7 +28,7 @@ void PitchItemYanjiang::Spawn() {
 }
 
 void PitchItemYanjiang::update(float dt) {
-    if (!(dt >= 0.0f) || !std::isfinite(dt))
+    if (!UsableStep(dt))
         return;
     const bool acts = AdvanceHazardLife(
         pitch_, dt, active_, lifeLeft_, respawnCountdown_, respawnDelay_, [this] { Spawn(); },

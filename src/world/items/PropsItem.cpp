@@ -6,23 +6,17 @@
 #include "players/PlayerBase.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/Telegram.h"
+#include "simulation/TutorialSteps.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
 
 namespace {
 
-// The tutorial's pick-up steps and the steps they lead to.
-constexpr int kFirstPickUpStep = 4;
-constexpr int kSecondPickUpStep = 17;
 constexpr float kTutorialIceBombSize = 300.0f;
 
 // Items are not entities: the receiver is named as the sender as well.
 void SendItemEffect(PlayerBase* p, int kind) {
     MessageDispatcher::Instance()->DispatchMsg(0, p->ID(), p->ID(), msg_item_effect, IntToExtraInfo(kind));
-}
-
-bool UsableStep(float dt) {
-    return dt >= 0.0f && std::isfinite(dt);
 }
 
 } // namespace
@@ -210,12 +204,13 @@ void PitchItemTutorial::update(float) {
 
 void PitchItemTutorial::onActived(PlayerBase* p) {
     GameParam& game = pitch_->Game();
-    if (game.tutorial_step == kFirstPickUpStep || game.tutorial_step == kSecondPickUpStep) {
+    if (game.tutorial_step == tutorial_step_pick_up_items || game.tutorial_step == tutorial_step_pick_up_shoes) {
         --game.tutorial_counter;
         if (game.tutorial_counter < 1) {
             p->steeringOff();
             p->StartAction(PlayerBase::action_stand);
-            game.tutorial_step = game.tutorial_step == kFirstPickUpStep ? kFirstPickUpStep + 1 : kSecondPickUpStep + 1;
+            game.tutorial_step = game.tutorial_step == tutorial_step_pick_up_items ? tutorial_step_items_taken
+                                                                                   : tutorial_step_shoes_taken;
         }
     }
     if (tutorialKind_ == item_effect_ice_bomb) {

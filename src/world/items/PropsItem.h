@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "base/Vector2.h"
@@ -129,6 +130,12 @@ class PitchItemTutorial : public PropsItem {
 };
 
 // Helpers shared by the items and the hazards; every draw comes from the match generator.
+
+// The world only ever steps its items by the tick length; a step that is not a time at all (NaN,
+// infinite, negative) changes nothing.
+inline bool UsableStep(float dt) {
+    return dt >= 0.0f && dt <= std::numeric_limits<float>::max();
+}
 
 // x := area x + width * r1, then y := area y + height * r2.
 Vector2 RandomPointIn(SoccerPitch* pitch, const Rect2& area);
