@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "TempDir.h"
+#include "harness/TempDir.h"
 #include "data/BuildSettings.h"
 #include "data/GameSettings.h"
 #include "data/SettingsCipher.h"

@@ -8,7 +8,8 @@
 #include <sstream>
 #include <string>
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
+// A fresh directory under the system's temporary directory, removed with everything in it. Header
+// only, so a test folder that does not link the harness library can still use it.
 class TempDir {
   public:
     TempDir() {
@@ -32,6 +33,10 @@ class TempDir {
 
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    static void writeFile(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
     std::string read(const std::string& name) const {
