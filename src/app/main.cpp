@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "app/CheckinCommand.h"
 #include "app/CommandLine.h"
 #include "app/ReplayCommand.h"
 #include "app/SimulateCommand.h"
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
     CLI::App* simulate = AddSimulateCommand(app, simulateOptions);
     ReplayOptions replayOptions;
     CLI::App* replay = AddReplayCommand(app, replayOptions);
+    CheckinOptions checkinOptions;
+    CLI::App* checkin = AddCheckinCommand(app, checkinOptions);
+    CheckinServerCommandOptions checkinServerOptions;
+    CLI::App* checkinServer = AddCheckinServerCommand(app, checkinServerOptions);
 
     try {
         app.parse(argc, argv);
@@ -65,6 +70,10 @@ int main(int argc, char** argv) {
 
     if (replay->parsed())
         return RunReplay(replayOptions, std::cout, std::cerr);
+    if (checkin->parsed())
+        return RunCheckin(checkinOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
+    if (checkinServer->parsed())
+        return RunCheckinServer(checkinServerOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
 
     if (!simulateOptions.seed)
         simulateOptions.seed = globalSeed;
