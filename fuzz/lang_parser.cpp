@@ -15,8 +15,12 @@ void Check(bool ok) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetLogSink(nullptr); // a log line per damaged input would drown the fuzzer's own output
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SetLogSink(nullptr);
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::string content = input;
     LanguageUtil::Table table;

@@ -20,7 +20,6 @@ namespace {
 
 const std::string& WorkDir() {
     static const std::string dir = [] {
-        SetLogSink(nullptr);
         // Memory-backed when the system has it: the loader runs its real file calls thousands of
         // times a second.
         std::string pattern = (std::filesystem::exists("/dev/shm") ? std::string("/dev/shm")
@@ -57,9 +56,15 @@ void ReadEverything(const GameSettings& s, const std::string& key) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetLogSink(nullptr); // a log line per damaged input would drown the fuzzer's own output
+    return 0;
+}
+
 // The first byte says how the rest reaches the disk: bit 0 set → as raw file bytes (the cipher's
 // output), clear → as JSON text to encipher first, so the fuzzer reaches the parser; bit 1 → as the
-// temporary twin instead of the file; bit 2 → a good file beside it.
+// temporary twin instead of the file; bits 1 and 2 → that twin beside a good file.
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
