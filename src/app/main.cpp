@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "app/CheckinCommand.h"
 #include "app/CommandLine.h"
 #include "app/ReplayCommand.h"
 #include "app/SaveCommand.h"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
     CLI::App* replay = AddReplayCommand(app, replayOptions);
     SaveOptions saveOptions;
     CLI::App* save = AddSaveCommand(app, saveOptions);
+    CheckinOptions checkinOptions;
+    CLI::App* checkin = AddCheckinCommand(app, checkinOptions);
+    CheckinServerCommandOptions checkinServerOptions;
+    CLI::App* checkinServer = AddCheckinServerCommand(app, checkinServerOptions);
 
     try {
         app.parse(argc, argv);
@@ -74,6 +79,10 @@ int main(int argc, char** argv) {
         return RunSave(saveOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
     if (replay->parsed())
         return RunReplay(replayOptions, std::cout, std::cerr);
+    if (checkin->parsed())
+        return RunCheckin(checkinOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
+    if (checkinServer->parsed())
+        return RunCheckinServer(checkinServerOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
 
     if (!simulateOptions.seed)
         simulateOptions.seed = globalSeed;
