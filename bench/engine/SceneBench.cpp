@@ -38,9 +38,9 @@ double RunOnce() {
         s->setPosition({float(i * 37 % 1280), float(i * 53 % 720)});
         layers[i % 4]->addChild(s, i % 7);
         s->runAction(RepeatForever::create(RotateBy::create(1.0f + float(i % 5) * 0.25f, 360)));
-        s->runAction(RepeatForever::create(
-            Sequence::create(EaseSineInOut(MoveBy::create(0.8f, {40, 10})), DelayTime::create(0.1f),
-                             EaseSineInOut(MoveBy::create(0.8f, {-40, -10})))));
+        s->runAction(RepeatForever::create(Sequence::create(EaseSineInOut(MoveBy::create(0.8f, {40, 10})),
+                                                            DelayTime::create(0.1f),
+                                                            EaseSineInOut(MoveBy::create(0.8f, {-40, -10})))));
         s->runAction(RepeatForever::create(Sequence::create(FadeTo::create(0.5f, 128), FadeTo::create(0.5f, 255))));
     }
     d.runWithScene(scene);

@@ -10,6 +10,7 @@
 
 #include "app/CheckinCommand.h"
 #include "app/CommandLine.h"
+#include "app/PlatformOptions.h"
 #include "app/ReplayCommand.h"
 #include "app/SaveCommand.h"
 #include "app/SimulateCommand.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
             },
             "WxH"));
     app.add_flag("--fullscreen", windowOptions.fullscreen, "Full-screen window");
+    PlatformConfig platformConfig; // read by the game's start-up once the window exists
+    AddPlatformOptions(app, platformConfig);
 
     SimulateOptions simulateOptions;
     CLI::App* simulate = AddSimulateCommand(app, simulateOptions);

@@ -28,8 +28,7 @@ bool BuildPanel(NoTouchLayer& layer, const std::string& text, DialogPanel& out) 
     avatar->setPosition({pw - 20, 0});
     panel->addChild(avatar);
 
-    RefPtr<Label> label =
-        Label::create(text, "Arial", 32, {pw - aw / 2 - 40, ph - 40}, HAlign::Center, VAlign::Center);
+    RefPtr<Label> label = Label::create(text, "Arial", 32, {pw - aw / 2 - 40, ph - 40}, HAlign::Center, VAlign::Center);
     label->setFontFillColor(Color3B::White());
     label->enableStroke(Color3B::White(), 2);
     label->setAnchorPoint({0.5f, 0.5f});

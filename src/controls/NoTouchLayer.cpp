@@ -31,9 +31,9 @@ void NoTouchLayer::animateToEnter(Node* panel) {
     panel->stopAllActions();
     panel->setVisible(false);
     const float sx = panel->getScaleX(), sy = panel->getScaleY();
-    auto pop = Sequence::create(Show::create(), ScaleTo::create(0, 0.01f),
-                                EaseBackOut(ScaleTo::create(kPopSeconds, sx, sy)),
-                                CallFunc::create([this] { animating_ = false; }));
+    auto pop =
+        Sequence::create(Show::create(), ScaleTo::create(0, 0.01f), EaseBackOut(ScaleTo::create(kPopSeconds, sx, sy)),
+                         CallFunc::create([this] { animating_ = false; }));
     pop->setTag(kPopActionTag);
     panel->runAction(std::move(pop));
 }

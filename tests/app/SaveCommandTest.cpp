@@ -181,3 +181,18 @@ TEST(SaveCommand, DamagedInputsFailWithOneLine) {
     for (const char* usage : {"save", "save encode only-one", "save frobnicate"})
         EXPECT_EQ(Kickbrawl(dir, usage).status, 2) << usage;
 }
+
+TEST(PlatformOptions, TheDesktopsSettingsAreGlobalOptions) {
+    TempDir dir;
+    WriteGameFile(dir.dir());
+    const std::string decode = " save decode " + dir.file("settings.json");
+    EXPECT_EQ(
+        Kickbrawl(dir, "--store never --store-delay 2.5 --tablet --music off --open-links --channel beta" + decode)
+            .status,
+        0);
+    for (const char* bad : {"--store maybe", "--music loud", "--store-delay -1", "--store-delay 61"}) {
+        const CommandRun r = Kickbrawl(dir, std::string(bad) + decode);
+        EXPECT_EQ(r.status, 2) << bad;
+        ASSERT_EQ(r.errLines.size(), 1u) << bad;
+    }
+}

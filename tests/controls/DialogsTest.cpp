@@ -96,8 +96,12 @@ TEST_F(DialogsTest, AButtonPlaysTheClickRunsItsCallbackThenDismisses) {
     EzDialog* d = nullptr;
     bool shownDuringCallback = false;
     d = EzDialog::show(
-        "Buy?", [&] { ++left; shownDuringCallback = d->getParent() != nullptr && !d->isExiting(); }, [&] { ++right; },
-        false);
+        "Buy?",
+        [&] {
+            ++left;
+            shownDuringCallback = d->getParent() != nullptr && !d->isExiting();
+        },
+        [&] { ++right; }, false);
     RefPtr<EzDialog> keep(d);
     settle();
     engine.tap(kCancel);
@@ -130,7 +134,8 @@ TEST_F(DialogsTest, ATouchAnywhereElseNeverClosesADialogAndReachesNothingBeneath
 
 TEST_F(DialogsTest, TouchesDuringThePopInDoNothingNotEvenOnTheButtons) {
     int left = 0;
-    EzDialog* d = EzDialog::show("Sure?", [&] { ++left; }, nullptr, false);
+    EzDialog* d = EzDialog::show(
+        "Sure?", [&] { ++left; }, nullptr, false);
     EXPECT_TRUE(d->isAnimating());
     engine.tap(kCancel); // within the first frames
     EXPECT_EQ(left, 0);
@@ -313,8 +318,8 @@ TEST_F(DialogsTest, AToastFadesInStaysFadesOutAndRemovesItself) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->getLocalZOrder(), Toast::kZOrder);
     const Rect2 bg = t->getBackground()->getBoundingBox();
-    EXPECT_EQ(bg.y, 40);                                  // 40 points above the bottom
-    EXPECT_EQ(bg.x + bg.width / 2, 640);                  // centred
+    EXPECT_EQ(bg.y, 40);                 // 40 points above the bottom
+    EXPECT_EQ(bg.x + bg.width / 2, 640); // centred
     EXPECT_EQ(bg.width, t->getLabel()->getContentSize().x + 40);
     frames(Frames(2));
     EXPECT_EQ(t->getLabel()->getOpacity(), 255);
@@ -326,7 +331,8 @@ TEST_F(DialogsTest, AToastFadesInStaysFadesOutAndRemovesItself) {
     EXPECT_NEAR(double(outAt), Frames(3.8), 1);
     EXPECT_EQ(t->getParent(), nullptr);
     // With no parent the toast is built and never shown.
-    RefPtr<Toast> lost = Toast::show("x", nullptr, [&] { ++in; }, nullptr);
+    RefPtr<Toast> lost = Toast::show(
+        "x", nullptr, [&] { ++in; }, nullptr);
     ASSERT_TRUE(lost);
     frames(Frames(1));
     EXPECT_EQ(in, 1);
