@@ -324,9 +324,10 @@ void GameDataMgr::resetCupStages() {
 }
 
 GameStage* GameDataMgr::getNextCupStage(const GameStage& stage) {
-    // Cup ids run from 100 in play order: the stage after id runs at position id - 99.
+    // Cup ids run from 100 in play order: the stage after id sits at position id - 99, and only
+    // ids of the run have one.
     const long k = static_cast<long>(stage.id) - 99;
-    if (k < 0 || k >= static_cast<long>(cupStages.size()))
+    if (k < 1 || k >= static_cast<long>(cupStages.size()))
         return nullptr;
     return &cupStages[static_cast<size_t>(k)];
 }

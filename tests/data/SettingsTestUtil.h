@@ -3,10 +3,10 @@
 #include <climits>
 #include <string>
 
-#include "harness/TempDir.h"
 #include "data/BuildSettings.h"
 #include "data/GameSettings.h"
 #include "data/SettingsCipher.h"
+#include "harness/TempDir.h"
 
 // The test device: what a new settings file records.
 inline constexpr const char kTestDeviceId[] = "test-device-0001";
