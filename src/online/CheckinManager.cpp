@@ -60,39 +60,40 @@ void CheckinManager::checkin() {
     KbLog("====登录请求已发送====");
 }
 
-int CheckinManager::judge(const EzHttpResponse& response, const std::string& seq, const std::string& sentOn) {
+int judgeCheckinAnswer(const EzHttpResponse& response, const ServerRespVerifier& verifier,
+                       const CheckinRequestFacts& facts, std::string& content, std::string& day) {
     if (response.status != 200)
         return response.status;
-    std::string content;
-    if (!verifier_.verify(EzHttp::getBody(response), content)) {
+    std::string text;
+    if (!verifier.verify(EzHttp::getBody(response), text)) {
         KbLog("=========签名认证错误=========");
         return checkin_bad_signature;
     }
     CheckinContent c;
-    const int read = readCheckinContent(content, c);
+    const int read = readCheckinContent(text, c);
     if (read == checkin_bad_content) {
         KbLog("=========json解析失败=========");
         return read;
     }
-    if (read == checkin_bad_seq || c.seq != seq) {
+    if (read == checkin_bad_seq || c.seq != facts.seq) {
         KbLog("=========seq不匹配=========");
         return checkin_bad_seq;
     }
     // A signed day or device must be this one: an answer recorded on another day or for another
     // device is refused. The day may be the one the request left on or the one it came back on.
-    const std::string today = today_();
-    if ((c.date && *c.date != today && *c.date != sentOn) || (c.did && *c.did != device_.did)) {
+    if ((c.date && *c.date != facts.today && *c.date != facts.sentOn) || (c.did && *c.did != facts.did)) {
         KbLog("check-in answer is for another day or device");
         return checkin_stale;
     }
-    content_ = std::move(content);
-    doneOn_ = c.date.value_or(today);
+    content = std::move(text);
+    day = c.date.value_or(facts.today);
     return checkin_ok;
 }
 
 void CheckinManager::onResponse(const EzHttpResponse& response, const std::string& seq, const std::string& sentOn) {
     inFlight_ = false;
-    status_ = judge(response, seq, sentOn);
+    status_ = judgeCheckinAnswer(response, verifier_, CheckinRequestFacts{seq, device_.did, sentOn, today_()}, content_,
+                                 doneOn_);
     if (status_ == checkin_ok)
         done_ = true;
     if (success_ && failure_) {

@@ -27,6 +27,20 @@ struct CheckinDevice {
     std::string sig; // build signature
 };
 
+// What an answer must match: the request's seq and device, and the UTC days it left and came back on.
+struct CheckinRequestFacts {
+    std::string seq;
+    std::string did;
+    std::string sentOn;
+    std::string today;
+};
+
+// Judges one answer: checkin_ok with the content text and the UTC day it is for, or the refusal
+// (see CheckinOutcome; a status other than 200 is passed through). `content` and `day` change only
+// on checkin_ok.
+int judgeCheckinAnswer(const EzHttpResponse& response, const ServerRespVerifier& verifier,
+                       const CheckinRequestFacts& facts, std::string& content, std::string& day);
+
 // Runs the daily check-in: one signed form post, a verified answer handed to the registered
 // callbacks once. Game thread only.
 class CheckinManager {
@@ -57,7 +71,6 @@ class CheckinManager {
 
   private:
     void onResponse(const EzHttpResponse& response, const std::string& seq, const std::string& sentOn);
-    int judge(const EzHttpResponse& response, const std::string& seq, const std::string& sentOn);
     void rollOverDay();
 
     EzHttp& http_;

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "base/Log.h"
+#include "data/JsonText.h"
 #include "online/CheckinDayStore.h"
-#include "online/Json.h"
 #include "online/RequestUtil.h"
 #include "online/ResponseSigner.h"
 #include "online/UrlEncoding.h"
@@ -122,7 +122,7 @@ void CheckinServer::Impl::handleCheckin(const httplib::Request& req, httplib::Re
     }
     content["date"] = today;
     content["did"] = did;
-    std::string body = signer.envelope(WriteJson(content));
+    std::string body = signer.envelope(JsonText::writeCompact(content));
     if (body.empty()) {
         res.status = 500;
         return;

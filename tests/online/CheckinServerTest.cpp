@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "OnlineSupport.h"
+#include "data/JsonText.h"
 #include "engine/http/HttpClient.h"
 #include "online/Base64.h"
 #include "online/CheckinAwards.h"
 #include "online/CheckinDayStore.h"
 #include "online/CheckinManager.h"
 #include "online/CheckinServer.h"
-#include "online/Json.h"
 #include "online/RequestUtil.h"
 #include "online/ResponseSigner.h"
 #include "online/ZlibUtil.h"
@@ -181,7 +181,7 @@ TEST(CheckinServer, FormsThatAreNotTheGamesGet403) {
     std::string body;
     ASSERT_TRUE(ZlibUtil::inflateUncompress(ok->body, body));
     Json::Value env;
-    ASSERT_TRUE(ParseJson(body, env));
+    ASSERT_TRUE(JsonText::parse(body, env));
     const std::string content64 = env["content"].asString();
     WriteFile(dir.path() / "content", content64);
     WriteFile(dir.path() / "sig", base64_decode(env["signature"].asString()));

@@ -11,11 +11,11 @@
 #include "CheckinPeer.h"
 #include "OnlineSupport.h"
 #include "data/GameSettings.h"
+#include "data/JsonText.h"
 #include "engine/http/HttpClient.h"
 #include "online/Base64.h"
 #include "online/CheckinAwards.h"
 #include "online/CheckinManager.h"
-#include "online/Json.h"
 #include "online/ServerEchoTest.h"
 #include "online/ZlibUtil.h"
 
@@ -48,7 +48,7 @@ std::string Content(const Form& f, const std::function<void(Json::Value&)>& chan
     c["did"] = Field(f, "did");
     if (change)
         change(c);
-    return WriteJson(c);
+    return JsonText::writeCompact(c);
 }
 
 PeerReply Signed(const std::string& content) {
@@ -137,11 +137,11 @@ TEST(Checkin, EveryAnswerAPeerCanGiveEndsInItsOutcome) {
          [](const Form& f) {
              PeerReply r = Signed(Content(f));
              Json::Value env;
-             ParseJson(r.body, env);
+             JsonText::parse(r.body, env);
              std::string sig = base64_decode(env["signature"].asString());
              sig[7] ^= 0x20;
              env["signature"] = base64_encode(sig);
-             r.body = WriteJson(env);
+             r.body = JsonText::writeCompact(env);
              return r;
          },
          1002},
