@@ -32,6 +32,7 @@ const Group kGroups[] = {
     {"pitch", drawPitchScenes},
     {"footballers", drawFootballers},
     {"hud", drawMatchHud},
+    {"effects", drawEffects},
 };
 
 int usage() {
