@@ -83,6 +83,10 @@ Json::Value Armature::toJson() const {
         v["loop"] = m.loop;
         Json::Value& tracks = v["bones"] = Json::Value(Json::objectValue);
         for (const auto& [bone, keys] : m.tracks) {
+            const Bone* b = findBone(bone);
+            if (!b)
+                throw std::logic_error("movement " + m.name + " keys unknown bone " + bone);
+            bool shows = !b->displays.empty();
             Json::Value& t = tracks[bone] = Json::Value(Json::arrayValue);
             for (const auto& [frame, o] : keys) {
                 Json::Value k(Json::objectValue);
@@ -92,7 +96,7 @@ Json::Value Armature::toJson() const {
                 k["rotation"] = tidy(o.rotation);
                 k["scaleX"] = tidy(o.scaleX);
                 k["scaleY"] = tidy(o.scaleY);
-                k["display"] = o.display;
+                k["display"] = shows ? o.display : -1;  // a bone without displays shows nothing
                 t.append(k);
             }
         }
@@ -154,18 +158,16 @@ Offset sample(const std::vector<std::pair<int, Offset>>& keys, double frame) {
 
 } // namespace
 
-void renderPose(cairo_t* cr, const Armature& arm, const FrameLibrary& frames, const Movement* mv, double frame,
-                const Placement& where) {
-    struct Drawn {
-        int z;
-        size_t order;
-        Affine world;
-        const Display* display;
-    };
+namespace {
+
+struct Posed {
     std::map<std::string, Affine> world;
-    std::vector<Drawn> drawn;
-    for (size_t i = 0; i < arm.bones.size(); ++i) {
-        const Bone& b = arm.bones[i];
+    std::map<std::string, int> display;
+};
+
+Posed pose(const Armature& arm, const Movement* mv, double frame) {
+    Posed p;
+    for (const Bone& b : arm.bones) {
         double x = b.x, y = b.y, rot = b.rotation, sx = b.scaleX, sy = b.scaleY;
         int display = b.display;
         if (mv) {
@@ -181,16 +183,60 @@ void renderPose(cairo_t* cr, const Armature& arm, const FrameLibrary& frames, co
         }
         Affine parent;
         if (!b.parent.empty())
-            parent = world.at(b.parent);
-        Affine w = parent * local(x, y, rot, sx, sy);
-        world[b.name] = w;
-        if (display >= 0 && display < static_cast<int>(b.displays.size()))
-            drawn.push_back({b.z, i, w, &b.displays[display]});
+            parent = p.world.at(b.parent);
+        p.world[b.name] = parent * local(x, y, rot, sx, sy);
+        p.display[b.name] = display;
     }
-    std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& p, const Drawn& q) {
-        return p.z != q.z ? p.z < q.z : p.order < q.order;
+    return p;
+}
+
+Affine screenOf(const Placement& where) {
+    return {where.mirror ? -where.scale : where.scale, 0, 0, -where.scale, where.x, where.y};
+}
+
+} // namespace
+
+Point bonePoint(const Armature& arm, const Movement* mv, double frame, const std::string& bone, Point q,
+                const Placement& where) {
+    Posed p = pose(arm, mv, frame);
+    Affine m = screenOf(where) * p.world.at(bone);
+    return {m.a * q.x + m.c * q.y + m.tx, m.b * q.x + m.d * q.y + m.ty};
+}
+
+Movement stillPose(const Pose& pose, const std::map<std::string, int>& displays) {
+    Movement m;
+    m.name = "still";
+    m.frames = 1;
+    std::vector<std::string> bones;
+    for (const auto& [b, o] : pose)
+        bones.push_back(b);
+    for (const auto& [b, d] : displays)
+        if (!pose.count(b))
+            bones.push_back(b);
+    m.pose(0, pose, bones, displays);
+    return m;
+}
+
+void renderPose(cairo_t* cr, const Armature& arm, const FrameLibrary& frames, const Movement* mv, double frame,
+                const Placement& where) {
+    struct Drawn {
+        int z;
+        size_t order;
+        Affine world;
+        const Display* display;
+    };
+    Posed p = pose(arm, mv, frame);
+    std::vector<Drawn> drawn;
+    for (size_t i = 0; i < arm.bones.size(); ++i) {
+        const Bone& b = arm.bones[i];
+        int display = p.display.at(b.name);
+        if (display >= 0 && display < static_cast<int>(b.displays.size()))
+            drawn.push_back({b.z, i, p.world.at(b.name), &b.displays[display]});
+    }
+    std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
+        return a.z != b.z ? a.z < b.z : a.order < b.order;
     });
-    Affine screen{where.mirror ? -where.scale : where.scale, 0, 0, -where.scale, where.x, where.y};
+    Affine screen = screenOf(where);
     for (const auto& d : drawn) {
         const Canvas* img = frames.find(d.display->frame);
         if (!img)

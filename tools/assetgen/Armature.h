@@ -69,6 +69,13 @@ struct Placement {
     bool mirror = false;
 };
 
+// Where a point given in a bone's own space lands on the canvas, for a pose as renderPose draws it.
+Point bonePoint(const Armature& arm, const Movement* movement, double frame, const std::string& bone, Point local,
+                const Placement& where);
+
+// A one-pose movement, for pictures of a posture that no movement of the game holds.
+Movement stillPose(const Pose& pose, const std::map<std::string, int>& displays = {});
+
 // Draws the armature at a frame of a movement (none: the setup pose). Frames are taken from the
 // library; a display with a frame it lacks is skipped.
 void renderPose(cairo_t* cr, const Armature& arm, const FrameLibrary& frames, const Movement* movement, double frame,

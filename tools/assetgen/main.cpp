@@ -33,6 +33,10 @@ const Group kGroups[] = {
     {"footballers", drawFootballers},
     {"hud", drawMatchHud},
     {"effects", drawEffects},
+    {"skills", drawSkillCinematics},
+    {"celebration", drawCelebration},
+    {"menus", drawMenus},
+    {"sounds", makeSounds},
 };
 
 int usage() {

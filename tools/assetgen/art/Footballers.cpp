@@ -510,6 +510,8 @@ Movement keeperSave() {  // 0.7 s: springs up, gathers the ball to the chest
     return m;
 }
 
+} // namespace
+
 Armature playerArmature(const std::string& body) {
     Armature a;
     a.name = "player_animation";
@@ -543,6 +545,8 @@ Armature playerArmature(const std::string& body) {
     return a;
 }
 
+namespace {
+
 Sheet bodySheet(const std::string& body) {
     Sheet s("players/man_" + body + "_body.plist");
     const Kit& kit = kitFor(body);
@@ -569,32 +573,21 @@ Sheet scaledFigure(const std::string& body, const std::string& head, double scal
     return s;
 }
 
-// A pose drawn from frames made at `scale`: pivots are fractions, so only the skeleton's own
-// numbers need scaling.
-void renderScaled(cairo_t* cr, const Armature& arm, const Sheet& parts, const Movement* mv, double frame, Placement where,
-                  double scale) {
+Armature scaledArmature(const Armature& arm, double scale) {
     Armature big = arm;
     for (auto& b : big.bones) {
         b.x *= scale;
         b.y *= scale;
     }
     for (auto& m : big.movements)
-        for (auto& [bone, keys] : m.tracks)
-            for (auto& [f, o] : keys) {
-                o.x *= scale;
-                o.y *= scale;
-            }
-    FrameLibrary lib;
-    lib.addSheet(parts);
-    const Movement* bigMv = mv ? big.findMovement(mv->name) : nullptr;
-    renderPose(cr, big, lib, bigMv, frame, where);
+        m = scaledMovement(m, scale);
+    return big;
 }
 
 void drawStandingFigure(cairo_t* cr, const std::string& body, const std::string& head, double x, double feetY, double scale,
                         bool mirror = false) {
     Armature arm = playerArmature(body);
-    Sheet parts = scaledFigure(body, head, scale);
-    renderScaled(cr, arm, parts, arm.findMovement("man-d"), 0, {x, feetY, 1, mirror}, scale);
+    drawFigure(cr, body, head, arm.findMovement("man-d"), 0, {x, feetY, 1, mirror}, scale);
 }
 
 // Head pictures of the mission cards and the versus screen.
@@ -665,21 +658,19 @@ void writePreviews(const Job& job) {
     cairo_rectangle(cr, 0, 0, strip.width(), strip.height());
     fill(cr, rgb(0x4CAF50));
     Armature red = playerArmature("01"), blue = playerArmature("02");
-    Sheet redParts = scaledFigure("01", "01", 1.2), blueParts = scaledFigure("02", "08", 1.2);
     for (size_t i = 0; i < moves.size(); ++i) {
         bool keeper = moves[i].rfind("man-sm", 0) == 0;
         const Armature& arm = keeper ? blue : red;
-        const Sheet& parts = keeper ? blueParts : redParts;
         const Movement* mv = arm.findMovement(moves[i]);
         TextStyle label;
         label.size = 16;
         drawText(cr, moves[i], 60, i * 150 + 75, label);
         for (int s = 0; s < steps; ++s) {
             double frame = mv->frames * s / static_cast<double>(steps - 1);
-            renderScaled(cr, arm, parts, mv, frame, {130 + cell * s + 70, i * 150.0 + 140, 1, false}, 1.2);
+            drawFigure(cr, keeper ? "02" : "01", keeper ? "08" : "01", mv, frame, {130 + cell * s + 70, i * 150.0 + 140, 1, false}, 1.2);
         }
     }
-    out.png("poses.png", strip);
+    out.jpg("poses.jpg", strip, 85);
 
     // The kits and heads side by side.
     Canvas line(1400, 330);
@@ -696,10 +687,43 @@ void writePreviews(const Job& job) {
         Canvas h = drawHead(heads[i], i % 2 ? 'a' : 'b', 1.7);
         line.blit(h, 10 + i * 92, 180);
     }
-    out.png("footballers.png", line);
+    out.jpg("footballers.jpg", line, 88);
 }
 
 } // namespace
+
+Movement scaledMovement(const Movement& m, double scale) {
+    Movement out = m;
+    for (auto& [bone, keys] : out.tracks)
+        for (auto& [f, o] : keys) {
+            o.x *= scale;
+            o.y *= scale;
+        }
+    return out;
+}
+
+void drawFigure(cairo_t* cr, const std::string& body, const std::string& head, const Movement* mv, double frame,
+                Placement where, double scale) {
+    Armature big = scaledArmature(playerArmature(body), scale);
+    Sheet parts = scaledFigure(body, head, scale);
+    FrameLibrary lib;
+    lib.addSheet(parts);
+    Movement scaled;
+    if (mv)
+        scaled = scaledMovement(*mv, scale);
+    where.scale = 1;
+    renderPose(cr, big, lib, mv ? &scaled : nullptr, frame, where);
+}
+
+Point figurePoint(const std::string& body, const Movement* mv, double frame, const std::string& bone, Point q,
+                  Placement where, double scale) {
+    Armature big = scaledArmature(playerArmature(body), scale);
+    Movement scaled;
+    if (mv)
+        scaled = scaledMovement(*mv, scale);
+    where.scale = 1;
+    return bonePoint(big, mv ? &scaled : nullptr, frame, bone, {q.x * scale, q.y * scale}, where);
+}
 
 void drawFootballers(const Job& job) {
     for (const auto& body : bodyIds()) {

@@ -4,6 +4,7 @@
 // menus: the kit of each body id, the head of each head id, and the part drawings. Parts are
 // drawn facing right, in a frame of fixed point size, at any scale.
 
+#include "Armature.h"
 #include "Paint.h"
 
 #include <string>
@@ -43,5 +44,16 @@ constexpr double kHeadPivotX = 0.42, kHeadPivotY = 0.1;
 Canvas drawHead(const std::string& headId, char expression, double scale = 1.0);
 // Draws the head into an existing context, its 46 x 48 box at the origin.
 void paintHead(cairo_t* cr, const std::string& headId, char expression);
+
+// The footballer's armature of a body (its man-s movement is timed for that body).
+Armature playerArmature(const std::string& body);
+// Draws a footballer at a movement frame (a still pose works too) with parts drawn afresh at
+// `scale`, feet at (where.x, where.y); where.scale is ignored.
+void drawFigure(cairo_t* cr, const std::string& body, const std::string& head, const Movement* movement, double frame,
+                Placement where, double scale);
+// Where a point in a bone's space lands for the same call.
+Point figurePoint(const std::string& body, const Movement* movement, double frame, const std::string& bone, Point local,
+                  Placement where, double scale);
+Movement scaledMovement(const Movement& movement, double scale);
 
 } // namespace assetgen

@@ -9,7 +9,10 @@
 #include "Rng.h"
 #include "Sheet.h"
 #include "art/Art.h"
+#include "art/Icons.h"
+#include "art/People.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -607,6 +610,85 @@ std::vector<PieceFn> piecesFor(int scene) {
     }
 }
 
+
+// The whole pitch as the match shows it: the half, its mirror, the pieces at half strength.
+Canvas wholePitch(const Canvas& bg, const Look& look, const std::vector<PieceFn>& pieces) {
+    Canvas whole(kArtW, kArtH / 2);
+    cairo_t* cr = whole.cr();
+    cairo_scale(cr, 0.5, 0.5);
+    for (int side = 0; side < 2; ++side) {
+        Saved s(cr);
+        if (side == 1) {
+            cairo_translate(cr, 2 * kArtW, 0);
+            cairo_scale(cr, -1, 1);
+        }
+        cairo_set_source_surface(cr, bg.surface(), 0, 0);
+        cairo_paint(cr);
+        for (const auto& piece : pieces) {
+            Canvas p(kArtW, kArtH);
+            piece(p.cr(), look);
+            cairo_set_source_surface(cr, p.surface(), 0, 0);
+            cairo_paint_with_alpha(cr, 0.5);
+        }
+    }
+    return whole;
+}
+
+// A moment of a match near the red goal, at the camera's largest zoom: footballers drawn at the
+// game's sprite scale and depth, so their size against the pitch can be judged.
+Canvas matchMock(const Canvas& bg, const Look& look, const std::vector<PieceFn>& pieces) {
+    Canvas view(kArtW, kArtH);
+    cairo_t* cr = view.cr();
+    cairo_set_source_surface(cr, bg.surface(), 0, 0);
+    cairo_paint(cr);
+    struct Player {
+        const char* body;
+        const char* head;
+        double x, y;
+        const char* move;
+        double frame;
+        bool left;
+    };
+    std::vector<Player> players = {
+        {"01", "01", 40, 480, "man-sm-d", 6, false},   {"01", "01", 700, 300, "man-p", 3, false},
+        {"03", "03", 980, 620, "man-p", 8, false},    {"01", "01", 1250, 430, "man-dt", 10, false},
+        {"02", "08", 560, 520, "man-p", 5, true},     {"02", "14", 1100, 200, "man-sw1", 20, true},
+        {"02", "16", 1450, 700, "man-p", 1, true},
+    };
+    std::sort(players.begin(), players.end(), [](const Player& a, const Player& b) { return a.y > b.y; });
+    for (const auto& p : players) {
+        Point feet = toImage(p.x, p.y);
+        double s = 1.6129 * depthScale(p.y);
+        if (std::string(p.body) == "01" && p.x == 1250) {
+            Saved sv(cr);
+            cairo_translate(cr, feet.x, feet.y);
+            cairo_scale(cr, 0.6 * 1.3, 0.3 * 1.3);
+            circle(cr, 0, 0, 62);
+            stroke(cr, rgb(0xFFEB3B, 0.9), 7);
+        }
+        ellipse(cr, feet.x, feet.y, 35 * depthScale(p.y), 13 * depthScale(p.y));
+        fill(cr, rgb(0x000000, 0.35));
+        Armature arm = playerArmature(p.body);
+        drawFigure(cr, p.body, p.head, arm.findMovement(p.move), p.frame, {feet.x, feet.y, 1, p.left}, s);
+    }
+    Point ball = toImage(1310, 420);
+    ellipse(cr, ball.x, ball.y, 18, 7);
+    fill(cr, rgb(0x000000, 0.35));
+    iconBall(cr, ball.x, ball.y - 35.5 * 0.4787, 34);
+    for (const auto& piece : pieces) {
+        Canvas p(kArtW, kArtH);
+        piece(p.cr(), look);
+        cairo_set_source_surface(cr, p.surface(), 0, 0);
+        cairo_paint_with_alpha(cr, 0.5);
+    }
+    // The window: 1280 x 720 at zoom 0.8, from the left edge.
+    Canvas shot(1280, 720);
+    cairo_scale(shot.cr(), 0.8, 0.8);
+    cairo_set_source_surface(shot.cr(), view.surface(), 0, -(kArtH - 720 / 0.8) * 0.6);
+    cairo_paint(shot.cr());
+    return shot;
+}
+
 } // namespace
 
 void drawPitchScenes(const Job& job) {
@@ -629,28 +711,10 @@ void drawPitchScenes(const Job& job) {
         sheet.write(job.out);
 
         if (job.previews && scene == 1) {
-            // The whole pitch as the match shows it: the half, its mirror and the pieces at half strength.
-            Canvas whole(kArtW, kArtH / 2);
-            cairo_t* cr = whole.cr();
-            cairo_scale(cr, 0.5, 0.5);
-            for (int side = 0; side < 2; ++side) {
-                Saved s(cr);
-                if (side == 1) {
-                    cairo_translate(cr, 2 * kArtW, 0);
-                    cairo_scale(cr, -1, 1);
-                }
-                cairo_set_source_surface(cr, bg.surface(), 0, 0);
-                cairo_paint(cr);
-                for (size_t i = 0; i < pieces.size(); ++i) {
-                    Canvas piece(kArtW, kArtH);
-                    pieces[i](piece.cr(), look);
-                    cairo_set_source_surface(cr, piece.surface(), 0, 0);
-                    cairo_paint_with_alpha(cr, 0.5);
-                }
-            }
             std::filesystem::create_directories(*job.previews);
             Output previews(*job.previews);
-            previews.png("pitch.png", whole);
+            previews.jpg("pitch.jpg", wholePitch(bg, look, pieces), 85);
+            previews.jpg("match.jpg", matchMock(bg, look, pieces), 88);
         }
     }
 }
