@@ -14,8 +14,8 @@
 
 #include "base/Log.h"
 #include "base/Random48.h"
+#include "match/MatchSession.h"
 #include "simulation/GameParam.h"
-#include "world/MatchDriver.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 
@@ -73,9 +73,9 @@ struct TickFigures {
 
 // A full 180-s match with the autopilot playing red; the five-goal lead is switched off so that
 // every seed runs the whole clock.
-std::unique_ptr<MatchDriver> FullMatch(GameParam& game, long seed) {
+std::unique_ptr<MatchSession> FullMatch(GameParam& game, long seed) {
     game.reset();
-    auto driver = std::make_unique<MatchDriver>(game, seed, true);
+    auto driver = std::make_unique<MatchSession>(game, seed, true);
     driver->SetEndOnLead(false);
     return driver;
 }
@@ -140,14 +140,14 @@ double MeasureMatchMs() {
 void BM_WorldTick(benchmark::State& state) {
     GameParam game;
     long seed = kTickSeed;
-    auto driver = std::make_unique<MatchDriver>(game, seed, true);
+    auto driver = std::make_unique<MatchSession>(game, seed, true);
     driver->StartMatch();
     for (auto _ : state) {
         if (!driver->Frame()) {
             state.PauseTiming();
             driver.reset();
             game.reset();
-            driver = std::make_unique<MatchDriver>(game, ++seed, true);
+            driver = std::make_unique<MatchSession>(game, ++seed, true);
             driver->StartMatch();
             state.ResumeTiming();
         }
@@ -160,7 +160,7 @@ void BM_FullMatch(benchmark::State& state) {
     uint64_t ticks = 0;
     for (auto _ : state) {
         GameParam game;
-        MatchDriver driver(game, seed++, true);
+        MatchSession driver(game, seed++, true);
         const MatchSummary s = driver.Run();
         ticks += s.ticks;
         benchmark::DoNotOptimize(s);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/Log.h"
+#include "harness/MatchInvariants.h"
+#include "match/MatchSwitches.h"
 #include "simulation/GameParam.h"
-#include "world/MatchInvariants.h"
-#include "world/MatchSwitches.h"
 
 namespace {
 

@@ -1,14 +1,18 @@
 #include "app/SimulateCommand.h"
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fstream>
 #include <ostream>
 
 #include "base/Log.h"
-#include "world/MatchSwitches.h"
+#include "match/Replay.h"
+#include "match/StateHash.h"
 
 namespace {
 
@@ -60,6 +64,23 @@ std::string FormatTotals(const Totals& t, long firstSeed) {
 
 } // namespace
 
+CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
+    CLI::App* simulate = app.add_subcommand("simulate", "Play headless matches and print their results");
+    simulate->add_option("--seed", o.seed, "Seed of the first match; each next match uses seed + 1")
+        ->check(SeedCheck());
+    simulate->add_option("--matches", o.matches, "Number of matches (default: 1)")->check(CountCheck());
+    simulate->add_flag("--json", o.json, "One JSON object per match");
+    simulate->add_flag_callback(
+        "--no-autopilot", [&o] { o.autopilot = false; }, "Leave the red controlled footballer to the AI");
+    simulate->add_option("--minutes", o.minutes, "Match length in minutes (default: 3)");
+    simulate->add_option("--items", o.items, "Pitch items: all, none or fly_shoes,ice_bomb,shield,combo_ball");
+    simulate->add_option("--hazards", o.hazards, "Hazards: all, none or logs,lightning,shuriken,lava");
+    simulate->add_option("--stage", o.stage, "Career stage to play");
+    simulate->add_option("--record", o.record, "Write every match's seed, switches and gestures to FILE")
+        ->type_name("FILE");
+    return simulate;
+}
+
 bool PrepareStageMatch(const std::string& stageId, GameParam& game, std::string& error) {
     (void)stageId;
     (void)game;
@@ -74,24 +95,6 @@ bool MinutesToMatchSeconds(double minutes, int& seconds) {
     if (s > static_cast<double>(INT_MAX))
         return false;
     seconds = s < 1.0 ? 1 : static_cast<int>(s);
-    return true;
-}
-
-bool PrepareMatch(const MatchSetup& setup, GameParam& game, std::string& error) {
-    game.reset();
-    if (setup.stage && !PrepareStageMatch(*setup.stage, game, error))
-        return false;
-    if (setup.matchSeconds)
-        game.match_time = *setup.matchSeconds;
-    std::string bad;
-    if (setup.items && !ApplyItemSwitches(game.pitch, *setup.items, bad)) {
-        error = "--items: unknown item '" + bad + "' (fly_shoes, ice_bomb, shield, combo_ball, all or none)";
-        return false;
-    }
-    if (setup.hazards && !ApplyHazardSwitches(game.pitch, *setup.hazards, bad)) {
-        error = "--hazards: unknown hazard '" + bad + "' (logs, lightning, shuriken, lava, all or none)";
-        return false;
-    }
     return true;
 }
 
@@ -113,17 +116,19 @@ std::string FormatMatchText(int index, long seed, const MatchSummary& s, double 
 }
 
 std::string FormatMatchJson(long seed, const MatchSummary& s, double elapsedMs) {
-    // Only numbers and booleans, so no string escaping is needed; fixed decimals keep the bytes stable.
-    char line[600];
+    // Only numbers, booleans and fixed words, so no string escaping is needed; fixed decimals keep
+    // the bytes stable.
+    char line[640];
     std::snprintf(line, sizeof line,
                   "{\"seed\":%ld,\"red_goals\":%d,\"blue_goals\":%d,\"result\":\"%s\",\"draw\":%s,\"stars\":%d,"
                   "\"coins\":%d,\"possession\":%.4f,\"ko_blue\":%d,\"ko_red\":%d,\"items_red\":%d,\"items_blue\":%d,"
                   "\"hazard_hits_red\":%d,\"hazard_hits_blue\":%d,\"match_seconds\":%.3f,\"ticks\":%llu,"
-                  "\"ended_by_lead\":%s,\"elapsed_ms\":%.3f}",
+                  "\"ended_by_lead\":%s,\"state_hash\":\"%s\",\"elapsed_ms\":%.3f}",
                   seed, s.redGoals, s.blueGoals, s.win ? "win" : "loss", s.redGoals == s.blueGoals ? "true" : "false",
                   s.stars, s.coins, static_cast<double>(s.possession), s.koCount, s.redKnockDowns, s.itemsTaken[1],
                   s.itemsTaken[0], s.hazardHits[1], s.hazardHits[0], static_cast<double>(s.matchSeconds),
-                  static_cast<unsigned long long>(s.ticks), s.endedByLead ? "true" : "false", elapsedMs);
+                  static_cast<unsigned long long>(s.ticks), s.endedByLead ? "true" : "false",
+                  StateHashText(s.stateHash).c_str(), elapsedMs);
     return line;
 }
 
@@ -132,8 +137,15 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
         err << "--matches: must be at least 1\n";
         return exit_usage;
     }
+    if (options.stage) {
+        GameParam probe;
+        std::string error;
+        if (!PrepareStageMatch(*options.stage, probe, error)) {
+            err << error << "\n";
+            return exit_usage;
+        }
+    }
     MatchSetup setup;
-    setup.stage = options.stage;
     setup.items = options.items;
     setup.hazards = options.hazards;
     if (options.minutes) {
@@ -160,6 +172,16 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
         }
     }
 
+    std::ofstream record;
+    if (options.record) {
+        record.open(*options.record, std::ios::out | std::ios::trunc);
+        if (!record) {
+            err << "simulate: cannot write " << *options.record << ": " << std::strerror(errno) << "\n";
+            return exit_failure;
+        }
+        WriteReplayHeader(record);
+    }
+
     // Diagnostics would interleave with the results; the headless runner keeps them quiet.
     SetLogSink(nullptr);
 
@@ -175,12 +197,28 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             }
             const auto start = std::chrono::steady_clock::now();
             MatchSummary summary;
+            RecordedMatch recorded;
             {
-                MatchDriver driver(game, seed, options.autopilot);
-                summary = driver.Run();
+                MatchSession session(game, seed, options.autopilot);
+                GestureRecorder recorder(session, recorded.gestures);
+                if (record.is_open())
+                    session.Gestures().SetObserver(&recorder);
+                summary = session.Run();
+                session.Gestures().SetObserver(nullptr);
             }
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (record.is_open()) {
+                recorded.seed = seed;
+                recorded.matchSeconds = game.match_time;
+                recorded.items = ItemSwitchList(game.pitch);
+                recorded.hazards = HazardSwitchList(game.pitch);
+                recorded.input = options.autopilot ? "autopilot" : "none";
+                recorded.frames = summary.frames;
+                recorded.stateHash = summary.stateHash;
+                WriteRecordedMatch(record, recorded);
+                record.flush();
+            }
             totals.Add(summary, ms);
             out << (options.json ? FormatMatchJson(seed, summary, ms) : FormatMatchText(i + 1, seed, summary, ms))
                 << "\n";
@@ -192,6 +230,13 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
     } catch (const std::exception& e) {
         err << "simulate: " << e.what() << "\n";
         return exit_failure;
+    }
+    if (record.is_open()) {
+        record.close();
+        if (!record) {
+            err << "simulate: could not write the recording " << *options.record << "\n";
+            return exit_failure;
+        }
     }
     if (!out) {
         err << "simulate: could not write the results\n";

@@ -1,15 +1,20 @@
-// The kickbrawl command: the game's front end. Until the window exists, every run plays headless
+// The kickbrawl command: the game's front end. Each command lives in its own file and adds its
+// own options; this file only wires them. Until the window exists, a bare run plays headless
 // matches.
 #include <CLI/CLI.hpp>
 
-#include <charconv>
-#include <climits>
 #include <iostream>
 #include <optional>
 #include <regex>
 #include <string>
 
+#include "app/CheckinCommand.h"
+#include "app/CommandLine.h"
+#include "app/PlatformOptions.h"
+#include "app/ReplayCommand.h"
+#include "app/SaveCommand.h"
 #include "app/SimulateCommand.h"
+#include "data/LanguageUtil.h"
 
 namespace {
 
@@ -24,31 +29,6 @@ struct WindowOptions {
     std::optional<std::string> window;
     bool fullscreen = false;
 };
-
-// A seed must be a whole number that fits; the parser would otherwise saturate a too-large one
-// silently and play a seed the user never asked for.
-CLI::Validator SeedCheck() {
-    return CLI::Validator(
-        [](const std::string& v) {
-            long seed = 0;
-            const char* end = v.data() + v.size();
-            const auto [ptr, ec] = std::from_chars(v.data(), end, seed);
-            if (ec != std::errc() || ptr != end)
-                return std::string("expected a whole number from ") + std::to_string(LONG_MIN) + " to " +
-                       std::to_string(LONG_MAX);
-            return std::string();
-        },
-        "INT");
-}
-
-std::string OneLine(std::string s) {
-    for (char& c : s)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 } // namespace
 
@@ -72,28 +52,19 @@ int main(int argc, char** argv) {
             },
             "WxH"));
     app.add_flag("--fullscreen", windowOptions.fullscreen, "Full-screen window");
+    PlatformConfig platformConfig; // read by the game's start-up once the window exists
+    AddPlatformOptions(app, platformConfig);
 
-    SimulateOptions sim;
-    CLI::App* simulate = app.add_subcommand("simulate", "Play headless matches and print their results");
-    simulate->add_option("--seed", sim.seed, "Seed of the first match; each next match uses seed + 1")
-        ->check(SeedCheck());
-    simulate->add_option("--matches", sim.matches, "Number of matches (default: 1)")
-        ->check(CLI::Validator(
-            [](const std::string& v) {
-                int n = 0;
-                const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-                return ec == std::errc() && ptr == v.data() + v.size() && n >= 1
-                           ? std::string()
-                           : std::string("expected a count of 1 or more");
-            },
-            "COUNT"));
-    simulate->add_flag("--json", sim.json, "One JSON object per match");
-    bool noAutopilot = false;
-    simulate->add_flag("--no-autopilot", noAutopilot, "Leave the red controlled footballer to the AI");
-    simulate->add_option("--minutes", sim.minutes, "Match length in minutes (default: 3)");
-    simulate->add_option("--items", sim.items, "Pitch items: all, none or fly_shoes,ice_bomb,shield,combo_ball");
-    simulate->add_option("--hazards", sim.hazards, "Hazards: all, none or logs,lightning,shuriken,lava");
-    simulate->add_option("--stage", sim.stage, "Career stage to play");
+    SimulateOptions simulateOptions;
+    CLI::App* simulate = AddSimulateCommand(app, simulateOptions);
+    ReplayOptions replayOptions;
+    CLI::App* replay = AddReplayCommand(app, replayOptions);
+    SaveOptions saveOptions;
+    CLI::App* save = AddSaveCommand(app, saveOptions);
+    CheckinOptions checkinOptions;
+    CLI::App* checkin = AddCheckinCommand(app, checkinOptions);
+    CheckinServerCommandOptions checkinServerOptions;
+    CLI::App* checkinServer = AddCheckinServerCommand(app, checkinServerOptions);
 
     try {
         app.parse(argc, argv);
@@ -104,10 +75,21 @@ int main(int argc, char** argv) {
         return exit_usage;
     }
 
-    sim.autopilot = !noAutopilot;
-    if (!sim.seed)
-        sim.seed = globalSeed;
+    // The check above admits only the three codes.
+    LanguageUtil::getInstance()->setLanguage(LanguageUtil::languageForCode(windowOptions.lang).value_or(lang_en));
+
+    if (save->parsed())
+        return RunSave(saveOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
+    if (replay->parsed())
+        return RunReplay(replayOptions, std::cout, std::cerr);
+    if (checkin->parsed())
+        return RunCheckin(checkinOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
+    if (checkinServer->parsed())
+        return RunCheckinServer(checkinServerOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
+
+    if (!simulateOptions.seed)
+        simulateOptions.seed = globalSeed;
     if (!simulate->parsed())
         std::cerr << "kickbrawl: no window backend yet; running simulate\n";
-    return RunSimulate(sim, std::cout, std::cerr);
+    return RunSimulate(simulateOptions, std::cout, std::cerr);
 }

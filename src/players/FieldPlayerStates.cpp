@@ -8,6 +8,7 @@
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
 #include "simulation/Telegram.h"
+#include "simulation/TutorialSteps.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
@@ -30,7 +31,6 @@ constexpr double kLavaRangeSq = 22500.0;
 constexpr float kLavaPushDistance = 170.0f;
 // The saber blast reaches a little less far than the pushing range of the tuning table.
 constexpr double kSaberScale = 0.8;
-constexpr float kItemBuffSeconds = 5.0f;
 constexpr float kRushBuffSeconds = 3.0f;
 constexpr float kAvoidSeconds = 0.1f;
 constexpr float kSkillKickHeight = 100.0f;
@@ -115,48 +115,24 @@ void Avoid(FieldPlayer* p, const PlayerBase* attacker) {
 
 // The item table, shared by both families.
 bool HandleItemEffect(FieldPlayer* p, int kind, State<FieldPlayer>* next) {
+    if (p->TakeItemBuff(kind))
+        return true;
     switch (kind) {
     case item_effect_knock_down:
-    case item_effect_shuriken: {
-        if (Shielded(p))
-            return true;
-        DropBallAndRoles(p, BallRelease::lose_dribbling);
-        p->steeringOff();
-        const PlayerBase::player_action a = p->CurrentAction();
-        if (a != PlayerBase::action_hit_a && a != PlayerBase::action_hit_b)
-            p->StartAction((p->Pitch()->RandInt(2) & 1) ? PlayerBase::action_hit_b : PlayerBase::action_hit_a);
-        p->GetFSM()->ChangeState(next);
-        return true;
-    }
+    case item_effect_shuriken:
     case item_effect_lightning:
-        if (Shielded(p))
-            return true;
-        DropBallAndRoles(p, BallRelease::lose_dribbling);
-        p->steeringOff();
-        p->StartAction(PlayerBase::action_struck_by_lightning);
-        p->GetFSM()->ChangeState(next);
-        return true;
-    case item_effect_fly_shoes:
-        p->SetBuffer(PlayerBase::buff_run_fast, kItemBuffSeconds);
-        return true;
     case item_effect_ice_bomb:
-        if (Shielded(p))
-            return true;
-        DropBallAndRoles(p, BallRelease::lose_dribbling);
-        p->steeringOff();
-        p->StartAction(PlayerBase::action_frozen);
-        p->SetBuffer(PlayerBase::buff_frozen, p->getActionReleaseTime());
-        p->GetFSM()->ChangeState(next);
-        return true;
-    case item_effect_shield:
-        p->SetBuffer(PlayerBase::buff_shield, kItemBuffSeconds);
-        return true;
-    case item_effect_lianqiu:
-        p->SetBuffer(PlayerBase::buff_lianqiu, kItemBuffSeconds);
-        return true;
+        break;
     default:
         return false;
     }
+    if (Shielded(p))
+        return true;
+    DropBallAndRoles(p, BallRelease::lose_dribbling);
+    p->steeringOff();
+    p->StartItemHurt(kind);
+    p->GetFSM()->ChangeState(next);
+    return true;
 }
 
 bool HandleSaber(FieldPlayer* p, const Telegram& t, State<FieldPlayer>* next) {
@@ -209,7 +185,8 @@ void SkillKick(FieldPlayer* p, Vector2 d) {
 }
 
 bool InTutorialFallSteps(const SoccerPitch* pitch) {
-    return pitch->Game().InTutorialStep(32) || pitch->Game().InTutorialStep(33);
+    return pitch->Game().InTutorialStep(tutorial_step_attack_wait) ||
+           pitch->Game().InTutorialStep(tutorial_step_attack_swiped);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
 #include "simulation/Telegram.h"
+#include "simulation/TutorialSteps.h"
 #include "world/PitchStates.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
@@ -22,8 +23,6 @@ constexpr float kControlledHoldSeconds = 10.0f;
 // receiver kept the ball in the keeper's hands for the rest of the match.
 constexpr float kClearanceSeconds = 12.0f;
 constexpr float kReceiverLead = 400.0f;
-constexpr float kItemBuffSeconds = 5.0f;
-constexpr int kTutorialKeeperSwapStep = 48;
 
 bool GoalJustScored(const SoccerPitch* pitch) {
     return pitch->GetFSM()->IsInState(*PitchMatchScored::Instance());
@@ -83,9 +82,9 @@ void ContestBallInReach(GoalKeeper* keeper) {
     bool contest = ball->Dribbler() == nullptr;
     if (game.tutorial_mode) {
         // The scripted lessons let one keeper or the other take every ball.
-        if (!keeper->IsRed() && game.tutorial_step < kTutorialKeeperSwapStep)
+        if (!keeper->IsRed() && game.tutorial_step < tutorial_step_keeper_swap)
             contest = false;
-        if (keeper->IsRed() && game.tutorial_step >= kTutorialKeeperSwapStep)
+        if (keeper->IsRed() && game.tutorial_step >= tutorial_step_keeper_swap)
             contest = false;
     }
     if (!contest) {
@@ -129,16 +128,9 @@ bool OpponentTooClose(const GoalKeeper* keeper) {
 }
 
 bool HandleItemEffect(GoalKeeper* keeper, int kind) {
+    if (keeper->TakeItemBuff(kind))
+        return true;
     switch (kind) {
-    case item_effect_fly_shoes:
-        keeper->SetBuffer(PlayerBase::buff_run_fast, kItemBuffSeconds);
-        return true;
-    case item_effect_shield:
-        keeper->SetBuffer(PlayerBase::buff_shield, kItemBuffSeconds);
-        return true;
-    case item_effect_lianqiu:
-        keeper->SetBuffer(PlayerBase::buff_lianqiu, kItemBuffSeconds);
-        return true;
     case item_effect_knock_down:
     case item_effect_shuriken:
     case item_effect_lightning:
@@ -150,17 +142,7 @@ bool HandleItemEffect(GoalKeeper* keeper, int kind) {
     if (keeper->HasBuffer(PlayerBase::buff_shield))
         return true;
     DropBallAndRoles(keeper);
-    if (kind == item_effect_lightning) {
-        keeper->StartAction(PlayerBase::action_struck_by_lightning);
-    } else if (kind == item_effect_ice_bomb) {
-        keeper->StartAction(PlayerBase::action_frozen);
-        keeper->SetBuffer(PlayerBase::buff_frozen, keeper->getActionReleaseTime());
-    } else {
-        const PlayerBase::player_action now = keeper->CurrentAction();
-        if (now != PlayerBase::action_hit_a && now != PlayerBase::action_hit_b)
-            keeper->StartAction((keeper->Pitch()->RandInt(2) & 1) == 0 ? PlayerBase::action_hit_a
-                                                                       : PlayerBase::action_hit_b);
-    }
+    keeper->StartItemHurt(kind);
     keeper->GetFSM()->ChangeState(AIKeeperWaitActionDone::Instance());
     return true;
 }
@@ -231,7 +213,7 @@ void AIKeeperTendGoal::Execute(GoalKeeper* keeper) {
     }
     if (keeper->BallWithinKeeperRange()) {
         const GameParam& game = pitch->Game();
-        if (game.InTutorial(100) || game.InTutorial(101))
+        if (game.InTutorial(tutorial_first) || game.InTutorial(tutorial_unused))
             return;
         ContestBallInReach(keeper);
         return;

@@ -7,6 +7,7 @@
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
 #include "simulation/SoundId.h"
+#include "simulation/Telegram.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
@@ -168,6 +169,41 @@ void PlayerBase::SetBuffer(player_buff b, float seconds) {
         buffs_.emplace(b, seconds);
     else if (seconds > it->second)
         it->second = seconds;
+}
+
+bool PlayerBase::TakeItemBuff(int kind) {
+    switch (kind) {
+    case item_effect_fly_shoes:
+        SetBuffer(buff_run_fast, kItemBuffSeconds);
+        return true;
+    case item_effect_shield:
+        SetBuffer(buff_shield, kItemBuffSeconds);
+        return true;
+    case item_effect_lianqiu:
+        SetBuffer(buff_lianqiu, kItemBuffSeconds);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PlayerBase::StartItemHurt(int kind) {
+    switch (kind) {
+    case item_effect_knock_down:
+    case item_effect_shuriken:
+        if (currentAction_ != action_hit_a && currentAction_ != action_hit_b)
+            StartAction((Pitch()->RandInt(2) & 1) ? action_hit_b : action_hit_a);
+        return true;
+    case item_effect_lightning:
+        StartAction(action_struck_by_lightning);
+        return true;
+    case item_effect_ice_bomb:
+        StartAction(action_frozen);
+        SetBuffer(buff_frozen, getActionReleaseTime());
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool PlayerBase::HasBuffer(player_buff b) const {

@@ -110,6 +110,15 @@ class PlayerBase : public MovingEntity {
     bool HasBuffer(player_buff b) const;
     float BufferTime(player_buff b) const;
     void SetRunFastOn() { SetBuffer(buff_run_fast, 3.0f); }
+
+    // What a pick-up or hazard of an item_effect kind does to any footballer, keeper or not. The
+    // buffs (fly shoes, shield, combo ball) last kItemBuffSeconds; true when `kind` is a buff.
+    static constexpr float kItemBuffSeconds = 5.0f;
+    bool TakeItemBuff(int kind);
+    // The hurts (log or shuriken hit, lightning, ice bomb) start their action: hit A or B (drawn
+    // once, and not again while already hit), struck, frozen with its buff. True when `kind` is
+    // a hurt. Dropping the ball and changing state is the caller's.
+    bool StartItemHurt(int kind);
     const std::map<player_buff, float>& Buffers() const { return buffs_; }
 
     // Queries.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "simulation/TutorialSteps.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
@@ -28,7 +29,7 @@ void ClampBallForCelebration(SoccerPitch* pitch) {
 } // namespace
 
 void PitchStartMatch::Exit(SoccerPitch* pitch) {
-    if (pitch->Game().InTutorial(100))
+    if (pitch->Game().InTutorial(tutorial_first))
         return;
     BothTeamsTo(pitch, TeamDefending::Instance());
 }
@@ -89,11 +90,11 @@ void StartPitchMatch(SoccerPitch& pitch) {
         return;
     pitch.SetGameOn();
     GameParam& game = pitch.Game();
-    if (game.InTutorial(100)) {
+    if (game.InTutorial(tutorial_first)) {
         pitch.GetFSM()->ChangeState(PitchTutorial::Instance());
         return;
     }
     pitch.GetFSM()->ChangeState(PitchMatching::Instance());
-    if (game.InTutorial(102) && game.tutorial_step == 36)
-        game.tutorial_step = 37;
+    if (game.InTutorial(tutorial_second) && game.tutorial_step == tutorial_step_second_start)
+        game.tutorial_step = tutorial_step_second_started;
 }

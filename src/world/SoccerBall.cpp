@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "players/PlayerBase.h"
 #include "simulation/ParamLoader.h"
+#include "simulation/TutorialSteps.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
 
@@ -274,11 +275,11 @@ void SoccerBall::Kick(PlayerBase* kicker, Vector2 direction, float force) {
         delegate_->showFire(fireKick_);
     GameParam& game = pitch_->Game();
     if (game.tutorial_mode) {
-        if (game.tutorial_step == 10) {
-            game.tutorial_step = 11;
+        if (game.tutorial_step == tutorial_step_pass_swipe) {
+            game.tutorial_step = tutorial_step_pass_kicked;
             game.tutorial_timer = 3.0f;
-        } else if (game.tutorial_step == 23) {
-            game.tutorial_step = 24;
+        } else if (game.tutorial_step == tutorial_step_shoot_swipe) {
+            game.tutorial_step = tutorial_step_shot_kicked;
             game.tutorial_timer = 3.0f;
         }
     }
@@ -379,14 +380,16 @@ void SoccerBall::SetDribblingPlayer(PlayerBase* p) {
 
     GameParam& game = pitch_->Game();
     if (game.tutorial_mode && p) {
-        if (game.tutorial_step == 11) {
+        if (game.tutorial_step == tutorial_step_pass_kicked) {
             if (lastKicker_ && lastKicker_ != p)
-                game.tutorial_step = 12;
-        } else if (game.tutorial_step == 24) {
+                game.tutorial_step = tutorial_step_pass_received;
+        } else if (game.tutorial_step == tutorial_step_shot_kicked) {
             game.tutorial_timer = 0.0f;
-            game.tutorial_step = 23;
-        } else if ((game.tutorial_step == 32 || game.tutorial_step == 33) && p == pitch_->ControlledPlayer()) {
-            game.tutorial_step = 34;
+            game.tutorial_step = tutorial_step_shoot_swipe;
+        } else if ((game.tutorial_step == tutorial_step_attack_wait ||
+                    game.tutorial_step == tutorial_step_attack_swiped) &&
+                   p == pitch_->ControlledPlayer()) {
+            game.tutorial_step = tutorial_step_attack_took_ball;
         }
     }
 }
@@ -500,8 +503,8 @@ void SoccerBall::Update(float dt) {
                 groundBody_->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
                 SetHeightBody(Height(), 0.0f);
                 GameParam& game = pitch_->Game();
-                if (game.tutorial_mode && game.tutorial_step == 24)
-                    game.tutorial_step = 25;
+                if (game.tutorial_mode && game.tutorial_step == tutorial_step_shot_kicked)
+                    game.tutorial_step = tutorial_step_shot_scored;
                 break;
             }
         }

@@ -152,24 +152,6 @@ void SoccerPitch::BeginContact(b2Contact* contact) {
     }
 }
 
-void SoccerPitch::Update(float dt) {
-    if (paused_ || !(dt > 0.0f))
-        return;
-    backlog_ += dt;
-    if (backlog_ > kMaxBacklogSeconds)
-        backlog_ = kMaxBacklogSeconds;
-    // A frame of exactly one tick must run exactly one tick, whatever the rounding of the sum.
-    constexpr float kSlack = kTickSeconds * 1e-3f;
-    while (backlog_ + kSlack >= kTickSeconds) {
-        Tick();
-        backlog_ -= kTickSeconds;
-        if (paused_)
-            break;
-    }
-    if (backlog_ < 0.0f)
-        backlog_ = 0.0f;
-}
-
 void SoccerPitch::Tick() {
     if (paused_)
         return;

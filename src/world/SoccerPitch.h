@@ -57,10 +57,8 @@ class SoccerPitch : public b2ContactListener {
         skill_gangtiexia = 7,
     };
 
-    // The world always advances in ticks of this length, whatever the caller's frame time.
+    // The world advances in ticks of this length only; whoever runs frames owns pacing.
     static constexpr float kTickSeconds = ::kTickSeconds;
-    // A longer backlog than this is dropped instead of being caught up.
-    static constexpr float kMaxBacklogSeconds = 0.25f;
 
     // `game` is the match description the world reads (tutorial bookkeeping, player counts);
     // `rng` the match's generator: every random draw of the match comes from it.
@@ -69,9 +67,8 @@ class SoccerPitch : public b2ContactListener {
     SoccerPitch(const SoccerPitch&) = delete;
     SoccerPitch& operator=(const SoccerPitch&) = delete;
 
-    // Advances by dt in whole fixed ticks; the remainder waits for the next call.
-    void Update(float dt);
-    // One tick of exactly kTickSeconds, in the match's fixed order.
+    // One tick of exactly kTickSeconds, in the match's fixed order: the world's whole update. It
+    // takes no frame time: one frame given is one tick run.
     void Tick();
     void Render();
 
@@ -129,6 +126,9 @@ class SoccerPitch : public b2ContactListener {
     const std::vector<Wall2D>& Walls() const { return walls_; }
     const std::vector<Vector2>& BallContacts() const { return ballContacts_; }
     b2World* PhysicsWorld() const { return world_; }
+    // The playing area's size in whole pitch units (PitchParam's width and height): cxClient
+    // along x, goal line to goal line (3420 by default); cyClient along y, touch line to touch
+    // line (870).
     int cxClient() const { return width_; }
     int cyClient() const { return height_; }
 
@@ -219,6 +219,5 @@ class SoccerPitch : public b2ContactListener {
     bool controlEnabled_ = true;
     StateMachine<SoccerPitch>* stateMachine_ = nullptr;
     MatchStats stats_;
-    float backlog_ = 0.0f;
     uint64_t ticks_ = 0;
 };

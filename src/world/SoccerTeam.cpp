@@ -16,6 +16,7 @@
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
 #include "simulation/Telegram.h"
+#include "simulation/TutorialSteps.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 #include "world/SupportSpotCalculator.h"
@@ -75,7 +76,7 @@ SoccerTeam::~SoccerTeam() {
 void SoccerTeam::CreatePlayers() {
     const GameParam& game = pitch_->Game();
     const bool red = color_ == team_red;
-    if (!game.InTutorial(100)) {
+    if (!game.InTutorial(tutorial_first)) {
         const PlayerParam& param = red ? game.red : game.blue;
         const Vector2 facing = red ? Vector2(0.0f, -1.0f) : Vector2(0.0f, 1.0f);
         if (red ? game.red_keeper : game.blue_keeper)

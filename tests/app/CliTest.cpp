@@ -86,7 +86,7 @@ TEST(Cli, JsonRunsOfOneSeedAreIdenticalApartFromTiming) {
         "\"draw\":(true|false),\"stars\":[0-3],\"coins\":[0-9]+,\"possession\":[01]\\.[0-9]{4},\"ko_blue\":[0-9]+,"
         "\"ko_red\":[0-9]+,\"items_red\":[0-9]+,\"items_blue\":[0-9]+,\"hazard_hits_red\":[0-9]+,"
         "\"hazard_hits_blue\":[0-9]+,\"match_seconds\":[0-9]+\\.[0-9]{3},\"ticks\":[0-9]+,"
-        "\"ended_by_lead\":(true|false),\"elapsed_ms\":[0-9]+\\.[0-9]{3}\\}");
+        "\"ended_by_lead\":(true|false),\"state_hash\":\"[0-9a-f]{16}\",\"elapsed_ms\":[0-9]+\\.[0-9]{3}\\}");
     for (const std::string& line : a.out) {
         EXPECT_TRUE(std::regex_match(line, shape)) << line;
         const int red = std::stoi(Field(line, "red_goals"));
@@ -206,6 +206,104 @@ TEST(Cli, WindowOptionsAreAccepted) {
         "--lang hk --window 1280x720 --fullscreen --data-dir /tmp --assets /tmp simulate --seed 2 --minutes 0.1");
     EXPECT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
     EXPECT_EQ(r.out.size(), 2u);
+}
+
+// A temporary file that is removed again.
+struct TempFile {
+    std::string path;
+    TempFile() {
+        char name[] = "/tmp/kickbrawl_rec_XXXXXX";
+        const int fd = mkstemp(name);
+        EXPECT_GE(fd, 0);
+        close(fd);
+        path = name;
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+    std::string Read() const {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Write(const std::string& text) const { std::ofstream(path) << text; }
+};
+
+std::string WithoutMs(const std::string& textLine) {
+    return std::regex_replace(textLine, std::regex("  [0-9.]+ ms$"), "");
+}
+
+TEST(Cli, ARecordingReplaysToTheSameLines) {
+    TempFile rec;
+    const RunResult sim = RunKickbrawl("simulate --seed 12 --matches 2 --minutes 0.5 --items all --record " + rec.path);
+    ASSERT_EQ(sim.status, 0) << (sim.err.empty() ? "" : sim.err[0]);
+    ASSERT_EQ(sim.out.size(), 3u);
+    const RunResult replay = RunKickbrawl("replay " + rec.path);
+    ASSERT_EQ(replay.status, 0) << (replay.err.empty() ? "" : replay.err[0]);
+    ASSERT_EQ(replay.out.size(), 2u) << "one line per match, no total";
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(WithoutMs(replay.out[i]), WithoutMs(sim.out[i]));
+    EXPECT_TRUE(replay.err.empty());
+
+    // The JSON form carries the final state the recording holds.
+    const RunResult json = RunKickbrawl("replay --json " + rec.path);
+    const RunResult simJson = RunKickbrawl("simulate --json --seed 12 --matches 2 --minutes 0.5 --items all");
+    ASSERT_EQ(json.out.size(), 2u);
+    ASSERT_EQ(simJson.out.size(), 2u);
+    EXPECT_EQ(WithoutTiming(json.out[1]), WithoutTiming(simJson.out[1]));
+    EXPECT_NE(rec.Read().find("\"state_hash\":" + Field(simJson.out[1], "state_hash")), std::string::npos);
+}
+
+TEST(Cli, AReplayThatEndsElsewhereFailsAndSaysSo) {
+    TempFile rec;
+    ASSERT_EQ(RunKickbrawl("simulate --seed 4 --minutes 0.5 --record " + rec.path).status, 0);
+    // Move the footballer's tenth tap to the other end of the pitch (the first ones may come
+    // while it is still busy and be refused anyway).
+    std::string text = rec.Read();
+    size_t at = 0;
+    for (int i = 0; i < 10 && at != std::string::npos; ++i)
+        at = text.find("\"kind\":\"tap\",\"x\":", at + 1);
+    ASSERT_NE(at, std::string::npos);
+    const size_t x = at + std::string("\"kind\":\"tap\",\"x\":").size();
+    text.replace(x, text.find(',', x) - x, "3000");
+    rec.Write(text);
+    const RunResult r = RunKickbrawl("replay " + rec.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.size(), 1u) << "the match line is still printed";
+    ASSERT_EQ(r.err.size(), 1u);
+    EXPECT_NE(r.err[0].find("replay: match 1 (seed 4) ends in state"), std::string::npos) << r.err[0];
+}
+
+TEST(Cli, BadRecordingsExitOneWithOneLine) {
+    TempFile rec;
+    struct Case {
+        std::string text;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {"", "empty recording"},
+        {"{\"type\":\"kickbrawl-replay\",\"version\":9}\n", "version 9"},
+        {"{\"type\":\"kickbrawl-replay\",\"version\":1}\n{\"type\":\"match\",\"seed\":1,\"match_seconds\":60,"
+         "\"items\":\"none\",\"hazards\":\"none\"}\n",
+         "no end record"},
+    };
+    for (const Case& c : cases) {
+        rec.Write(c.text);
+        const RunResult r = RunKickbrawl("replay " + rec.path);
+        EXPECT_EQ(r.status, 1) << c.mention;
+        EXPECT_TRUE(r.out.empty()) << c.mention;
+        ASSERT_EQ(r.err.size(), 1u) << c.mention;
+        EXPECT_EQ(r.err[0].rfind("replay: " + rec.path + ": ", 0), 0u) << r.err[0];
+        EXPECT_NE(r.err[0].find(c.mention), std::string::npos) << r.err[0];
+    }
+    const RunResult missing = RunKickbrawl("replay /nonexistent/recording.jsonl");
+    EXPECT_EQ(missing.status, 1);
+    ASSERT_EQ(missing.err.size(), 1u);
+    EXPECT_NE(missing.err[0].find("cannot read /nonexistent/recording.jsonl"), std::string::npos);
+    EXPECT_EQ(RunKickbrawl("replay").status, 2) << "the file is required";
+    const RunResult unwritable = RunKickbrawl("simulate --seed 1 --minutes 0.1 --record /nonexistent/dir/r.jsonl");
+    EXPECT_EQ(unwritable.status, 1);
+    ASSERT_EQ(unwritable.err.size(), 1u);
+    EXPECT_NE(unwritable.err[0].find("cannot write /nonexistent/dir/r.jsonl"), std::string::npos);
 }
 
 // Without a window a bare run says so and plays the default match.

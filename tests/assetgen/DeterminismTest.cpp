@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -22,7 +22,7 @@ std::map<std::string, std::string> contents(const fs::path& root) {
             continue;
         std::string name = fs::relative(item.path(), root).generic_string();
         if (name.rfind("lang/", 0) == 0 || name == ".generated")
-            continue;  // copied text and the build's stamp are not the generator's output
+            continue; // copied text and the build's stamp are not the generator's output
         std::ifstream in(item.path(), std::ios::binary);
         out[name] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }

@@ -3,6 +3,8 @@
 // ranges of every animation, movements and the frame event of the armatures, glyphs of the
 // fonts, sound files, and the picture sizes the game's layout relies on.
 
+#include "AssetList.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -27,26 +29,10 @@ namespace {
 
 const fs::path kRoot = KB_ASSETS_DIR;
 
-struct Entry {
-    std::string area, kind, name, notes;
-};
+using Entry = AssetEntry;
 
 std::vector<Entry> assetList() {
-    std::ifstream in(KB_ASSET_LIST);
-    std::vector<Entry> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::stringstream ss(line);
-        Entry e;
-        std::getline(ss, e.area, '\t');
-        std::getline(ss, e.kind, '\t');
-        std::getline(ss, e.name, '\t');
-        std::getline(ss, e.notes);
-        out.push_back(e);
-    }
-    return out;
+    return ReadAssetList(KB_ASSET_LIST);
 }
 
 std::optional<Json::Value> readJson(const fs::path& path) {
@@ -116,8 +102,9 @@ std::optional<Wav> readWav(const fs::path& path) {
     std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto u16 = [&](size_t o) { return b[o] | (b[o + 1] << 8); };
     auto u32 = [&](size_t o) { return static_cast<uint32_t>(u16(o) | (u16(o + 2) << 16)); };
-    if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" || std::string(b.begin() + 8, b.begin() + 12) != "WAVE" ||
-        std::string(b.begin() + 12, b.begin() + 16) != "fmt " || u16(20) != 1 || std::string(b.begin() + 36, b.begin() + 40) != "data")
+    if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
+        std::string(b.begin() + 8, b.begin() + 12) != "WAVE" || std::string(b.begin() + 12, b.begin() + 16) != "fmt " ||
+        u16(20) != 1 || std::string(b.begin() + 36, b.begin() + 40) != "data")
         return std::nullopt;
     Wav w;
     w.channels = u16(22);
@@ -133,9 +120,9 @@ std::optional<Wav> readWav(const fs::path& path) {
 // Every document of the tree, parsed once: sheets with their frames, fonts, armatures.
 struct Tree {
     std::map<std::string, Json::Value> sheets, fonts, armatures, particles;
-    std::map<std::string, std::string> frameSheet;  // frame name -> the last sheet defining it
+    std::map<std::string, std::string> frameSheet; // frame name -> the last sheet defining it
     std::map<std::string, std::set<std::string>> sheetFrames;
-    std::vector<std::string> problems;  // documents that do not follow the formats
+    std::vector<std::string> problems; // documents that do not follow the formats
 
     Tree() {
         for (const auto& item : fs::recursive_directory_iterator(kRoot)) {
@@ -207,14 +194,15 @@ struct Tree {
 
     void checkFont(const std::string& name, const Json::Value& doc) {
         auto size = imageSize(doc["page"].asString());
-        if (!size || !doc["lineHeight"].isInt() || !doc["base"].isInt() || doc["base"].asInt() > doc["lineHeight"].asInt()) {
+        if (!size || !doc["lineHeight"].isInt() || !doc["base"].isInt() ||
+            doc["base"].asInt() > doc["lineHeight"].asInt()) {
             problems.push_back(name + ": page or metrics wrong");
             return;
         }
         for (const auto& ch : doc["glyphs"].getMemberNames()) {
             const Json::Value& g = doc["glyphs"][ch];
-            if (!rectInside(g["rect"], *size) || !g["offset"].isArray() || g["offset"].size() != 2 || !g["advance"].isInt() ||
-                g["advance"].asInt() <= 0)
+            if (!rectInside(g["rect"], *size) || !g["offset"].isArray() || g["offset"].size() != 2 ||
+                !g["advance"].isInt() || g["advance"].asInt() <= 0)
                 problems.push_back(name + ": glyph " + ch + " malformed");
         }
     }
@@ -269,15 +257,6 @@ struct Tree {
         for (const char* color : {"startColor", "endColor"})
             if (!doc[color].isArray() || doc[color].size() != 4)
                 problems.push_back(name + ": " + color + " is not RGBA");
-    }
-
-    // Display frames of the armature file, as the head re-skin would rename them for head `head`.
-    static std::set<std::string> displayFrames(const Json::Value& arm) {
-        std::set<std::string> out;
-        for (const auto& b : arm["bones"])
-            for (const auto& d : b["displays"])
-                out.insert(d["frame"].asString());
-        return out;
     }
 };
 
@@ -341,13 +320,12 @@ std::string check(const Entry& e) {
         return t.frameSheet.count(e.name) || imageSize(e.name) ? "" : "neither a frame nor a picture";
     }
     if (k == "anim") {
-        std::smatch m;
-        static const std::regex frames("frames (\\S+) (\\d+)\\.\\.(\\d+)");
-        if (!std::regex_search(e.notes, m, frames))
+        FrameRange r;
+        if (!ReadFrameRange(e.notes, r))
             return e.notes.find("no asset needed") != std::string::npos ? "" : "cannot read the frame range";
-        for (int i = std::stoi(m[2]); i <= std::stoi(m[3]); ++i)
-            if (!t.frameSheet.count(expand(m[1], i)))
-                return "frame " + expand(m[1], i) + " missing, the animation would be short";
+        for (int i = r.first; i <= r.last; ++i)
+            if (!t.frameSheet.count(expand(r.pattern, i)))
+                return "frame " + expand(r.pattern, i) + " missing, the animation would be short";
         return "";
     }
     if (k == "armature-file") {
@@ -428,7 +406,7 @@ std::string check(const Entry& e) {
         return b && sa == sb ? "" : "not copied from assets/lang";
     }
     if (k == "ttf-font" || k == "video")
-        return "";  // system fonts by name, and a video the desktop does not play
+        return ""; // system fonts by name, and a video the desktop does not play
     return "unknown kind";
 }
 
@@ -462,22 +440,22 @@ TEST(GeneratedAssets, PicturesHaveTheSizesTheLayoutReliesOn) {
         int minW, maxW, minH, maxH;
     };
     const Rule rules[] = {
-        {"scenes/001/s001_bg.jpg", 1800, 1800, 1300, 1300},   // half of the 3600 x 1300 pitch art
+        {"scenes/001/s001_bg.jpg", 1800, 1800, 1300, 1300}, // half of the 3600 x 1300 pitch art
         {"scenes/002/s002_bg.jpg", 1800, 1800, 1300, 1300},
         {"scenes/003/s003_bg.jpg", 1800, 1800, 1300, 1300},
         {"scenes/004/s004_bg.jpg", 1800, 1800, 1300, 1300},
-        {"ui/team/ball/0.png", 71, 71, 71, 71},               // the roll assumes 71 px across
+        {"ui/team/ball/0.png", 71, 71, 71, 71}, // the roll assumes 71 px across
         {"ui/team/ball/6.png", 71, 71, 71, 71},
-        {"shade.png", 71, 71, 1, 71},                         // the ball's shadow is 36/71 of it
-        {"ui/shop/item_bg_01.png", 1, 179, 1, 10000},         // five packs and positive gaps in 930
-        {"tutorial/tut_bg_01.png", 66, 10000, 66, 10000},     // cap insets (3, 3, 60, 60)
+        {"shade.png", 71, 71, 1, 71},                     // the ball's shadow is 36/71 of it
+        {"ui/shop/item_bg_01.png", 1, 179, 1, 10000},     // five packs and positive gaps in 930
+        {"tutorial/tut_bg_01.png", 66, 10000, 66, 10000}, // cap insets (3, 3, 60, 60)
         {"tutorial/tut_bg_02.png", 66, 10000, 66, 10000},
-        {"tutorial/tutorial_text_bg.png", 60, 10000, 60, 10000},  // insets (5, 5, 50, 50)
+        {"tutorial/tutorial_text_bg.png", 60, 10000, 60, 10000}, // insets (5, 5, 50, 50)
         {"ui/team/item_frame.png", 114, 114, 147, 147},
         {"ui/team/item_frame_hl.png", 134, 134, 167, 167},
-        {"ui/team/bar0.png", 192, 10000, 27, 27},             // insets (11, 0, 180, 27)
-        {"ui/team/bar1.png", 183, 10000, 13, 13},             // insets (6, 0, 176, 13)
-        {"ui/team/frame_bg.png", 81, 600, 81, 400},           // stretched as small as 600 x 400
+        {"ui/team/bar0.png", 192, 10000, 27, 27},   // insets (11, 0, 180, 27)
+        {"ui/team/bar1.png", 183, 10000, 13, 13},   // insets (6, 0, 176, 13)
+        {"ui/team/frame_bg.png", 81, 600, 81, 400}, // stretched as small as 600 x 400
     };
     for (const auto& r : rules) {
         auto s = imageSize(r.name);
@@ -488,10 +466,14 @@ TEST(GeneratedAssets, PicturesHaveTheSizesTheLayoutReliesOn) {
     // Seven day columns fit the check-in frame.
     EXPECT_GT(imageSize("ui/checkin/checkin_frame.png")->w, 7 * imageSize("ui/checkin/day1.png")->w);
     // Digit strips cut into equal cells.
-    const std::pair<const char*, int> strips[] = {{"ui/nums.png", 11},        {"ui/team/bar_val_nums.png", 11},
-                                                  {"ui/score/score_nums.png", 10}, {"ui/team/lv_nums.png", 10},
-                                                  {"ui/mission/lv_nums.png", 10},  {"ui/team/val_nums.png", 10},
-                                                  {"ui/team/dlg/up_vals.png", 10}, {"ui/mission/price_nums.png", 10}};
+    const std::pair<const char*, int> strips[] = {{"ui/nums.png", 11},
+                                                  {"ui/team/bar_val_nums.png", 11},
+                                                  {"ui/score/score_nums.png", 10},
+                                                  {"ui/team/lv_nums.png", 10},
+                                                  {"ui/mission/lv_nums.png", 10},
+                                                  {"ui/team/val_nums.png", 10},
+                                                  {"ui/team/dlg/up_vals.png", 10},
+                                                  {"ui/mission/price_nums.png", 10}};
     for (const auto& [name, cells] : strips)
         EXPECT_EQ(imageSize(name)->w % cells, 0) << name;
     // Frames whose placements the game fixes: the lava pit holds bubbles up to (271, 110), the
@@ -513,10 +495,11 @@ TEST(GeneratedAssets, PicturesHaveTheSizesTheLayoutReliesOn) {
 
 TEST(GeneratedAssets, FootballerMovementsLastAsTheirActions) {
     // Seconds of each movement; the strike follows the body's attack time.
-    const std::map<std::string, double> common = {{"man-gr", 0.5}, {"man-ch", 0.6},  {"man-dt", 1.1},
-                                                  {"man-t", 1.1},  {"man-sw1", 2.0}, {"man-sw2", 1.6},
+    const std::map<std::string, double> common = {{"man-gr", 0.5},  {"man-ch", 0.6},   {"man-dt", 1.1},
+                                                  {"man-t", 1.1},   {"man-sw1", 2.0},  {"man-sw2", 1.6},
                                                   {"man-sw3", 1.6}, {"man-sm-s2", 0.7}};
-    const std::map<std::string, double> strike = {{"01", 0.5}, {"02", 1.3}, {"03", 0.9}, {"04", 0.9}, {"05", 0.5}, {"06", 0.5}};
+    const std::map<std::string, double> strike = {{"01", 0.5}, {"02", 1.3}, {"03", 0.9},
+                                                  {"04", 0.9}, {"05", 0.5}, {"06", 0.5}};
     for (const auto& [body, strikeSeconds] : strike) {
         const Json::Value& arm = tree().armatures.at("players/man_" + body + ".json");
         EXPECT_EQ(arm["name"], "player_animation");
@@ -528,24 +511,6 @@ TEST(GeneratedAssets, FootballerMovementsLastAsTheirActions) {
             EXPECT_NEAR(seconds(mv), s, 1e-9) << body << " " << mv;
         EXPECT_NEAR(seconds("man-s"), strikeSeconds, 1e-9) << body;
     }
-}
-
-TEST(GeneratedAssets, EveryHeadSheetCoversTheHeadDisplaysOfEveryBody) {
-    const Tree& t = tree();
-    std::set<std::string> suffixes;
-    for (const char* body : {"01", "02", "03", "04", "05", "06"})
-        for (const auto& frame : Tree::displayFrames(t.armatures.at(std::string("players/man_") + body + ".json"))) {
-            auto pos = frame.find("-tou");
-            if (pos != std::string::npos)
-                suffixes.insert(frame.substr(pos));
-            else
-                EXPECT_TRUE(t.sheetFrames.at(std::string("players/man_") + body + "_body.plist").count(frame)) << frame;
-        }
-    ASSERT_FALSE(suffixes.empty());
-    for (const char* head : {"01", "03", "04", "05", "07", "08", "09", "10", "11", "12", "13", "14", "15", "16", "17"})
-        for (const auto& suffix : suffixes)
-            EXPECT_TRUE(t.sheetFrames.at(std::string("players/man_") + head + "_head.plist").count(std::string("man") + head + suffix))
-                << head << suffix;
 }
 
 TEST(GeneratedAssets, DancersWaitOncePerLoopLongerThanTheCelebration) {

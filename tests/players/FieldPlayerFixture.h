@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "../world/TestWorld.h"
+#include "harness/TestWorld.h"
 #include "players/ControlledPlayerStates.h"
 #include "players/FieldPlayer.h"
 #include "players/FieldPlayerStates.h"

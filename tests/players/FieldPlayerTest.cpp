@@ -7,6 +7,7 @@
 #include "FieldPlayerFixture.h"
 #include "simulation/Goal.h"
 #include "simulation/ParamLoader.h"
+#include "simulation/TutorialSteps.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(GlobalStateExecute, ComboAuraStrikesEveryOpposingFieldPlayerWithin150Ever
     holder->SetBuffer(PB::buff_lianqiu, 5.0f);
     // In this lesson every strike fells its victim, which makes each strike countable.
     world.game.tutorial_mode = true;
-    world.game.tutorial_step = 32;
+    world.game.tutorial_step = tutorial_step_attack_wait;
 
     for (int frame = 0; frame < 10; ++frame) {
         Put(close, Vector2(1300.0f, 435.0f));
@@ -374,7 +375,7 @@ TEST_F(TutorialSteps, AttackedAIAlwaysFallsWithoutRollingOnlyInTheLesson) {
     }
     // The same step number outside tutorial mode means nothing: the defence is rolled.
     world.game.tutorial_mode = false;
-    world.game.tutorial_step = 32;
+    world.game.tutorial_step = tutorial_step_attack_wait;
     const uint64_t rngBefore = world.rng.State();
     EXPECT_LT(strikeMany(20), 20);
     EXPECT_NE(world.rng.State(), rngBefore);
@@ -386,7 +387,7 @@ TEST_F(TutorialSteps, AIDoesNotTakeALooseBallInTheLesson) {
     Put(ai, Vector2(1200.0f, 435.0f));
     ball->PlaceAtPosition(Vector2(1230.0f, 435.0f));
     world.game.tutorial_mode = true;
-    world.game.tutorial_step = 33;
+    world.game.tutorial_step = tutorial_step_attack_swiped;
     Ticks(10);
     EXPECT_EQ(ball->Dribbler(), nullptr);
     EXPECT_TRUE(In<AIPlayerWait>(ai));

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "../world/TestWorld.h"
+#include "harness/TestWorld.h"
 #include "players/FieldPlayer.h"
 #include "players/FieldPlayerStates.h"
 #include "players/GoalKeeper.h"

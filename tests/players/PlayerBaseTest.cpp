@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../world/TestWorld.h"
+#include "harness/TestWorld.h"
 #include "players/PlayerBase.h"
 #include "simulation/EntityManager.h"
 #include "simulation/ParamLoader.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "../world/TestWorld.h"
+#include "harness/TestWorld.h"
 #include "players/PlayerBase.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "TestWorld.h"
+#include "harness/TestWorld.h"
 #include "simulation/ParamLoader.h"
 #include "world/PitchStates.h"
 #include "world/SoccerBall.h"

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "ItemWorld.h"
+#include "harness/ItemWorld.h"
 #include "players/FieldPlayer.h"
-#include "world/PitchItemGunmu.h"
-#include "world/PitchItemSandian.h"
-#include "world/PitchItemShuriken.h"
-#include "world/PitchItemYanjiang.h"
 #include "world/PitchStates.h"
+#include "world/items/PitchItemGunmu.h"
+#include "world/items/PitchItemSandian.h"
+#include "world/items/PitchItemShuriken.h"
+#include "world/items/PitchItemYanjiang.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 #include <functional>
 #include <vector>
 
-#include "ItemWorld.h"
+#include "harness/ItemWorld.h"
 #include "players/FieldPlayer.h"
 #include "players/GoalKeeper.h"
 #include "players/PlayerBase.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/Telegram.h"
-#include "world/PitchItemGunmu.h"
-#include "world/PitchItemSandian.h"
-#include "world/PitchItemShuriken.h"
-#include "world/PitchItemYanjiang.h"
 #include "world/PitchStates.h"
-#include "world/PropsItem.h"
 #include "world/SoccerTeam.h"
+#include "world/items/PitchItemGunmu.h"
+#include "world/items/PitchItemSandian.h"
+#include "world/items/PitchItemShuriken.h"
+#include "world/items/PitchItemYanjiang.h"
+#include "world/items/PropsItem.h"
 
 namespace {
 

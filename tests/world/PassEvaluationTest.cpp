@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TestWorld.h"
+#include "harness/TestWorld.h"
 #include "players/FieldPlayer.h"
 #include "players/FieldPlayerStates.h"
 #include "players/PlayerBase.h"

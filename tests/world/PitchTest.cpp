@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "TestWorld.h"
+#include "harness/TestWorld.h"
 #include "players/FieldPlayer.h"
 #include "players/PlayerBase.h"
 #include "simulation/EntityManager.h"
@@ -89,32 +89,13 @@ TEST(PitchUpdate, PausedChangesNothing) {
     const Vector2 ball = pitch.Ball()->Pos();
     const Vector2 p0 = pitch.RedTeam()->Members()[1]->Pos();
     for (int i = 0; i < 30; ++i)
-        pitch.Update(1.0f / 60.0f);
-    pitch.Tick();
+        pitch.Tick();
     EXPECT_EQ(pitch.MatchTime(), 0.0f);
     EXPECT_EQ(pitch.SkillWindow(SoccerPitch::skill_rush), 1.0f);
     EXPECT_EQ(w.rng.State(), rng);
     EXPECT_EQ(pitch.Ball()->Pos(), ball);
     EXPECT_EQ(pitch.RedTeam()->Members()[1]->Pos(), p0);
     EXPECT_EQ(pitch.TickCount(), 0u);
-}
-
-TEST(PitchUpdate, VariableFramesRunWholeFixedTicks) {
-    TestWorld w;
-    SoccerPitch& pitch = w.NoPlayers().Build();
-    StartPitchMatch(pitch);
-    // 60 frames of exactly one tick: 60 ticks.
-    for (int i = 0; i < 60; ++i)
-        pitch.Update(SoccerPitch::kTickSeconds);
-    EXPECT_EQ(pitch.TickCount(), 60u);
-    // Uneven frames add up; a huge frame is clamped instead of flooding the world.
-    for (int i = 0; i < 40; ++i)
-        pitch.Update(i % 2 ? 0.01f : 0.03f);
-    EXPECT_NEAR(static_cast<double>(pitch.TickCount()), 60 + 48, 1.0);
-    const uint64_t before = pitch.TickCount();
-    pitch.Update(10.0f);
-    EXPECT_LE(pitch.TickCount() - before, static_cast<uint64_t>(SoccerPitch::kMaxBacklogSeconds * 60.0f) + 1);
-    EXPECT_NEAR(pitch.MatchTime(), pitch.TickCount() * SoccerPitch::kTickSeconds, 1e-3);
 }
 
 // Counts the draws a call makes by replaying the generator.

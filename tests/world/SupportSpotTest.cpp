@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "TestWorld.h"
+#include "harness/TestWorld.h"
 #include "players/FieldPlayer.h"
 #include "players/PlayerBase.h"
 #include "simulation/ParamLoader.h"

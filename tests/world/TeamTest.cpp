@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "TestWorld.h"
+#include "harness/TestWorld.h"
 #include "players/FieldPlayer.h"
 #include "players/FieldPlayerStates.h"
 #include "players/GoalKeeper.h"

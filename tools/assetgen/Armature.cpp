@@ -1,7 +1,7 @@
-#include "Armature.h"
+#include "assetgen/Armature.h"
 
-#include "Output.h"
-#include "Sheet.h"
+#include "assetgen/Output.h"
+#include "assetgen/Sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +96,7 @@ Json::Value Armature::toJson() const {
                 k["rotation"] = tidy(o.rotation);
                 k["scaleX"] = tidy(o.scaleX);
                 k["scaleY"] = tidy(o.scaleY);
-                k["display"] = shows ? o.display : -1;  // a bone without displays shows nothing
+                k["display"] = shows ? o.display : -1; // a bone without displays shows nothing
                 t.append(k);
             }
         }
@@ -119,14 +119,14 @@ struct Affine {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.tx + c * o.ty + tx,
-                b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
 };
 
 // Translate, then rotate (degrees, clockwise positive), then scale: the bone's local transform.
 Affine local(double x, double y, double rotation, double sx, double sy) {
-    double r = -rotation * M_PI / 180.0;  // clockwise on a y-up plane
+    double r = -rotation * M_PI / 180.0; // clockwise on a y-up plane
     double cs = std::cos(r), sn = std::sin(r);
     return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
 }
@@ -233,9 +233,8 @@ void renderPose(cairo_t* cr, const Armature& arm, const FrameLibrary& frames, co
         if (display >= 0 && display < static_cast<int>(b.displays.size()))
             drawn.push_back({b.z, i, p.world.at(b.name), &b.displays[display]});
     }
-    std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
-        return a.z != b.z ? a.z < b.z : a.order < b.order;
-    });
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const Drawn& a, const Drawn& b) { return a.z != b.z ? a.z < b.z : a.order < b.order; });
     Affine screen = screenOf(where);
     for (const auto& d : drawn) {
         const Canvas* img = frames.find(d.display->frame);

@@ -4,7 +4,7 @@
 // movements authored as whole poses at key frames, and a renderer that composes a pose from
 // sheet frames exactly as the format defines it, for previews and portrait pictures.
 
-#include "Paint.h"
+#include "assetgen/Paint.h"
 
 #include <json/value.h>
 
@@ -26,7 +26,7 @@ struct Bone {
     double x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
     int z = 0;
     std::vector<Display> displays;
-    int display = 0;  // -1: nothing shown in the setup pose
+    int display = 0; // -1: nothing shown in the setup pose
 };
 
 // One bone's offset from its setup at a key frame: added (x, y, rotation), multiplied (scale).
@@ -47,7 +47,8 @@ struct Movement {
 
     // Keys every listed bone at frame; bones of `all` missing from the pose get a neutral key
     // with display `defaultDisplay(bone)`, so poses never blend with stale values.
-    void pose(int frame, const Pose& p, const std::vector<std::string>& all, const std::map<std::string, int>& displays = {});
+    void pose(int frame, const Pose& p, const std::vector<std::string>& all,
+              const std::map<std::string, int>& displays = {});
     double seconds() const { return static_cast<double>(frames) / fps; }
 };
 

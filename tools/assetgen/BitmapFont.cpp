@@ -1,13 +1,13 @@
-#include "BitmapFont.h"
+#include "assetgen/BitmapFont.h"
 
-#include "Output.h"
+#include "assetgen/Output.h"
 
 #include <cmath>
 
 namespace assetgen {
 
-void writeBitmapFont(Output& out, const std::string& fnt, const std::string& page, const std::vector<std::string>& glyphs,
-                     const TextStyle& style) {
+void writeBitmapFont(Output& out, const std::string& fnt, const std::string& page,
+                     const std::vector<std::string>& glyphs, const TextStyle& style) {
     // Room around the ink for the outline, and below it for the shadow.
     const double pad = std::ceil(style.outline / 2 + 1);
     const double below = std::ceil(style.shadow);

@@ -1,6 +1,6 @@
-#include "Output.h"
+#include "assetgen/Output.h"
 
-#include "Paint.h"
+#include "assetgen/Paint.h"
 
 #include <json/writer.h>
 
@@ -30,9 +30,13 @@ void Output::write(const std::string& name, const std::vector<uint8_t>& bytes) {
     written_.push_back(name);
 }
 
-void Output::png(const std::string& name, const Canvas& canvas) { write(name, canvas.png()); }
+void Output::png(const std::string& name, const Canvas& canvas) {
+    write(name, canvas.png());
+}
 
-void Output::jpg(const std::string& name, const Canvas& canvas, int quality) { write(name, canvas.jpeg(quality)); }
+void Output::jpg(const std::string& name, const Canvas& canvas, int quality) {
+    write(name, canvas.jpeg(quality));
+}
 
 void Output::json(const std::string& name, const Json::Value& doc) {
     Json::StreamWriterBuilder builder;
@@ -56,7 +60,7 @@ Json::Value document(const char* kind) {
 
 double tidy(double v) {
     double r = std::round(v * 10000.0) / 10000.0;
-    return r == 0 ? 0.0 : r;  // no "-0"
+    return r == 0 ? 0.0 : r; // no "-0"
 }
 
 } // namespace assetgen

@@ -1,4 +1,4 @@
-#include "Paint.h"
+#include "assetgen/Paint.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -86,8 +86,8 @@ std::vector<uint8_t> Canvas::png() const {
         throw std::runtime_error("png encoding failed");
     }
     png_set_write_fn(png, &out, appendPng, flushPng);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_byte> row(static_cast<size_t>(width_) * 4);
     for (int y = 0; y < height_; ++y) {
@@ -132,7 +132,7 @@ std::vector<uint8_t> Canvas::jpeg(int quality) const {
     while (cinfo.next_scanline < cinfo.image_height) {
         const auto* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(cinfo.next_scanline) * stride);
         for (int x = 0; x < width_; ++x) {
-            uint32_t p = src[x];  // premultiplied over black: the colour bytes are the composite
+            uint32_t p = src[x]; // premultiplied over black: the colour bytes are the composite
             row[x * 3 + 0] = static_cast<unsigned char>((p >> 16) & 0xFF);
             row[x * 3 + 1] = static_cast<unsigned char>((p >> 8) & 0xFF);
             row[x * 3 + 2] = static_cast<unsigned char>(p & 0xFF);
@@ -164,7 +164,9 @@ Canvas greyed(const Canvas& source, double lightness) {
     return c;
 }
 
-void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColor(cairo_t* cr, const Color& c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void fill(cairo_t* cr, const Color& c) {
     setColor(cr, c);
@@ -266,7 +268,9 @@ void polygon(cairo_t* cr, const std::vector<Point>& pts) {
     cairo_close_path(cr);
 }
 
-void polygon(cairo_t* cr, std::initializer_list<Point> pts) { polygon(cr, std::vector<Point>(pts)); }
+void polygon(cairo_t* cr, std::initializer_list<Point> pts) {
+    polygon(cr, std::vector<Point>(pts));
+}
 
 void star(cairo_t* cr, double cx, double cy, double R, double r, int n, double rotation) {
     std::vector<Point> pts;
@@ -365,7 +369,9 @@ cairo_t* scratch() {
 
 } // namespace
 
-void setFontDirectory(const std::string& dir) { g_fontDir = dir; }
+void setFontDirectory(const std::string& dir) {
+    g_fontDir = dir;
+}
 
 TextBox measureText(const std::string& text, const TextStyle& style) {
     cairo_t* cr = scratch();

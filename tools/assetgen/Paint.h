@@ -58,8 +58,7 @@ class Canvas {
 };
 
 // A picture drawn by a function of its context and size.
-template <typename Fn>
-Canvas picture(int width, int height, Fn&& draw) {
+template <typename Fn> Canvas picture(int width, int height, Fn&& draw) {
     Canvas c(width, height);
     draw(c.cr(), static_cast<double>(width), static_cast<double>(height));
     return c;
@@ -114,18 +113,18 @@ struct TextStyle {
     Font font = Font::Bold;
     double size = 24;
     Color fill = rgb(0xFFFFFF);
-    double outline = 0;  // stroke width around the glyphs, 0 for none
+    double outline = 0; // stroke width around the glyphs, 0 for none
     Color outlineColor = rgb(0x000000);
-    double shadow = 0;   // drop-shadow offset downwards, 0 for none
+    double shadow = 0; // drop-shadow offset downwards, 0 for none
     Color shadowColor = rgb(0x000000, 0.45);
-    Stops gradient;      // vertical fill gradient over the glyph box instead of fill, when set
+    Stops gradient; // vertical fill gradient over the glyph box instead of fill, when set
 };
 
 struct TextBox {
-    double width = 0, height = 0;  // ink box
-    double ascent = 0;             // from the top of the ink box to the baseline
+    double width = 0, height = 0; // ink box
+    double ascent = 0;            // from the top of the ink box to the baseline
     double advance = 0;
-    double left = 0;  // from the pen to the ink's left edge
+    double left = 0; // from the pen to the ink's left edge
 };
 
 // Font files; a directory other than Debian's can be given on the command line.

@@ -11,7 +11,7 @@
 namespace assetgen {
 
 inline uint32_t hashName(std::string_view s) {
-    uint32_t h = 2166136261u;  // FNV-1a
+    uint32_t h = 2166136261u; // FNV-1a
     for (unsigned char c : s)
         h = (h ^ c) * 16777619u;
     return h;

@@ -1,6 +1,6 @@
-#include "Sheet.h"
+#include "assetgen/Sheet.h"
 
-#include "Output.h"
+#include "assetgen/Output.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -9,7 +9,7 @@ namespace assetgen {
 
 namespace {
 
-constexpr int kPad = 2;  // transparent gap around every frame so filtering never bleeds
+constexpr int kPad = 2; // transparent gap around every frame so filtering never bleeds
 
 struct Placement {
     const std::string* name;
@@ -95,7 +95,9 @@ void Sheet::write(Output& out) const {
     out.json(plist_, doc);
 }
 
-void FrameLibrary::addSheet(const Sheet& sheet) { sheets_.push_back(&sheet); }
+void FrameLibrary::addSheet(const Sheet& sheet) {
+    sheets_.push_back(&sheet);
+}
 
 const Canvas* FrameLibrary::find(const std::string& frame) const {
     // Later sheets win, as in the engine's frame cache.

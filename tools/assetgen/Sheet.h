@@ -3,7 +3,7 @@
 // A sprite-frame sheet being built: frames are drawn one by one, then packed into one texture
 // (shelves, tallest first) and written as the texture PNG plus its kb-sheet document.
 
-#include "Paint.h"
+#include "assetgen/Paint.h"
 
 #include <map>
 #include <string>

@@ -5,9 +5,9 @@
 // The output is a pure function of this program: no clock, no environment, fixed seeds, so the
 // same build always writes the same bytes.
 
-#include "Output.h"
-#include "Paint.h"
-#include "art/Art.h"
+#include "assetgen/Output.h"
+#include "assetgen/Paint.h"
+#include "assetgen/art/Art.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,14 +29,8 @@ struct Group {
 };
 
 const Group kGroups[] = {
-    {"pitch", drawPitchScenes},
-    {"footballers", drawFootballers},
-    {"hud", drawMatchHud},
-    {"effects", drawEffects},
-    {"skills", drawSkillCinematics},
-    {"celebration", drawCelebration},
-    {"menus", drawMenus},
-    {"sounds", makeSounds},
+    {"pitch", drawPitchScenes},      {"footballers", drawFootballers}, {"hud", drawMatchHud}, {"effects", drawEffects},
+    {"skills", drawSkillCinematics}, {"celebration", drawCelebration}, {"menus", drawMenus},  {"sounds", makeSounds},
 };
 
 int usage() {

@@ -16,13 +16,13 @@ struct Job {
     std::optional<std::filesystem::path> previews;
 };
 
-void drawPitchScenes(const Job& job);   // scenes/NNN: background halves and foreground pieces
-void drawFootballers(const Job& job);   // players/: bodies, heads, armatures; portraits and cards in ui/
-void drawCelebration(const Job& job);   // GoalCelebrate/: dancers, digits, particles
-void drawMatchHud(const Job& job);      // scenes/sceneui, ball and shadows, skill buttons, fonts, tutorial sheets
-void drawEffects(const Job& job);       // players/action_effect, skills/skill_common, pitchitem/ sheets
+void drawPitchScenes(const Job& job);     // scenes/NNN: background halves and foreground pieces
+void drawFootballers(const Job& job);     // players/: bodies, heads, armatures; portraits and cards in ui/
+void drawCelebration(const Job& job);     // GoalCelebrate/: dancers, digits, particles
+void drawMatchHud(const Job& job);        // scenes/sceneui, ball and shadows, skill buttons, fonts, tutorial sheets
+void drawEffects(const Job& job);         // players/action_effect, skills/skill_common, pitchitem/ sheets
 void drawSkillCinematics(const Job& job); // skills/<name>/ sheets and cards
-void drawMenus(const Job& job);         // ui/ pictures of the menus, overlays and dialogs
-void makeSounds(const Job& job);        // sound/: effects and the two tunes
+void drawMenus(const Job& job);           // ui/ pictures of the menus, overlays and dialogs
+void makeSounds(const Job& job);          // sound/: effects and the two tunes
 
 } // namespace assetgen

@@ -2,14 +2,14 @@
 // pompoms down until all are ready ("readyToHandsUp") and then throw their hands up; the big score
 // digits; the star burst. Also the reward chest that hands out acts after a match.
 
-#include "Armature.h"
-#include "BitmapFont.h"
-#include "Output.h"
-#include "Rng.h"
-#include "Sheet.h"
-#include "art/Art.h"
-#include "art/Fx.h"
-#include "art/Icons.h"
+#include "assetgen/Armature.h"
+#include "assetgen/BitmapFont.h"
+#include "assetgen/Output.h"
+#include "assetgen/Rng.h"
+#include "assetgen/Sheet.h"
+#include "assetgen/art/Art.h"
+#include "assetgen/art/Fx.h"
+#include "assetgen/art/Icons.h"
 
 #include <cmath>
 #include <string>
@@ -99,7 +99,8 @@ Sheet dancerSheet() {
                   polygon(cr, {{cx - 40, 30}, {cx + 40, 56}, {cx + 40, 70}, {cx - 40, 44}});
                   fill(cr, kWhite);
                   cairo_rectangle(cr, 0, 0, w, h);
-                  fillLinear(cr, {0, 0}, {w, 0}, {{0, rgb(0x000000, 0.2)}, {0.5, rgb(0xFFFFFF, 0.1)}, {1, rgb(0x000000, 0.25)}});
+                  fillLinear(cr, {0, 0}, {w, 0},
+                             {{0, rgb(0x000000, 0.2)}, {0.5, rgb(0xFFFFFF, 0.1)}, {1, rgb(0x000000, 0.25)}});
               }
               stroke(cr, kRed.shade(-0.55), 3);
               star(cr, cx - 14, 48, 11, 5, 5);
@@ -176,7 +177,8 @@ Offset xyr(double x, double y, double deg = 0) {
 Armature dancer() {
     Armature a;
     a.name = "goal_cele";
-    auto add = [&](const char* n, const char* parent, double x, double y, int z, const char* frame, double px, double py) {
+    auto add = [&](const char* n, const char* parent, double x, double y, int z, const char* frame, double px,
+                   double py) {
         Bone b;
         b.name = n;
         b.parent = parent;
@@ -206,17 +208,17 @@ Armature dancer() {
     add("arm_r_u", "torso", 36, 100, 6, "cele-arm-u.png", 0.5, 0.88);
     add("arm_r_l", "arm_r_u", 0, -54, 7, "cele-arm-l.png", 0.5, 0.93);
 
-    const std::vector<std::string> all = {"root", "hips", "torso", "tail", "head", "leg_l_u", "leg_l_l",
+    const std::vector<std::string> all = {"root",    "hips",    "torso",   "tail",    "head",    "leg_l_u", "leg_l_l",
                                           "leg_r_u", "leg_r_l", "arm_l_u", "arm_l_l", "arm_r_u", "arm_r_l"};
     Movement m;
     m.name = "Animation1";
     m.fps = 24;
-    m.frames = 84;  // 3.5 s: long enough that the event does not come round again before the layer leaves
+    m.frames = 84; // 3.5 s: long enough that the event does not come round again before the layer leaves
     m.loop = true;
     // Arms and legs hang from their joints: clockwise (positive) turns a hanging limb towards the
     // viewer's left, so the left arm opens with positive values and the right arm with negative.
-    Pose ready = {{"arm_l_u", r(18)},  {"arm_l_l", r(-20)}, {"arm_r_u", r(-18)}, {"arm_r_l", r(20)},
-                  {"leg_l_u", r(4)},   {"leg_r_u", r(-4)}};
+    Pose ready = {{"arm_l_u", r(18)}, {"arm_l_l", r(-20)}, {"arm_r_u", r(-18)},
+                  {"arm_r_l", r(20)}, {"leg_l_u", r(4)},   {"leg_r_u", r(-4)}};
     Pose sway = ready;
     sway["hips"] = xyr(4, -3, 3);
     sway["head"] = r(-6);
@@ -225,8 +227,8 @@ Armature dancer() {
     sway2["hips"] = xyr(-4, -3, -3);
     sway2["head"] = r(6);
     sway2["tail"] = r(-8);
-    Pose up = {{"arm_l_u", r(150)},  {"arm_l_l", r(10)},  {"arm_r_u", r(-150)}, {"arm_r_l", r(-10)},
-               {"leg_l_u", r(8)},    {"leg_r_u", r(-8)},  {"hips", xyr(0, 6)},  {"head", r(0)}};
+    Pose up = {{"arm_l_u", r(150)}, {"arm_l_l", r(10)}, {"arm_r_u", r(-150)}, {"arm_r_l", r(-10)},
+               {"leg_l_u", r(8)},   {"leg_r_u", r(-8)}, {"hips", xyr(0, 6)},  {"head", r(0)}};
     Pose shakeA = up;
     shakeA["arm_l_u"] = r(160);
     shakeA["arm_r_u"] = r(-135);
@@ -274,7 +276,8 @@ void digits(Output& out) {
         s.add(std::to_string(d) + ".png", picture(96, 124, [&, d](cairo_t* cr, double w, double h) {
                   drawText(cr, std::to_string(d), w / 2, h / 2 - 2, st);
               }));
-    s.add("mh.png", picture(44, 124, [&](cairo_t* cr, double w, double h) { drawText(cr, ":", w / 2, h / 2 - 4, st); }));
+    s.add("mh.png",
+          picture(44, 124, [&](cairo_t* cr, double w, double h) { drawText(cr, ":", w / 2, h / 2 - 4, st); }));
     s.write(out);
 }
 
@@ -334,7 +337,9 @@ Canvas chest(double open) {
             for (int i = 0; i < 9; ++i) {
                 iconCoin(cr, cx - 80 + i * 20, base - 122 - (i % 3) * 8, 34);
             }
-            polygon(cr, {{cx - 124, base - 120}, {cx + 124, base - 120}, {cx + 110, base - 120 - 90 * open},
+            polygon(cr, {{cx - 124, base - 120},
+                         {cx + 124, base - 120},
+                         {cx + 110, base - 120 - 90 * open},
                          {cx - 110, base - 120 - 90 * open}});
             fillLinear(cr, {0, base - 210}, {0, base - 120}, {{0, rgb(0x8D6E63)}, {1, rgb(0x4E342E)}}, true);
             stroke(cr, rgb(0x3E2723), 5);

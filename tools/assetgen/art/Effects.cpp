@@ -2,12 +2,12 @@
 // pieces (charge glow, card lightning, the fire of a fire shot, the sprint aura) and the pitch
 // items and hazards with their own effects. Frame counts follow the animation names exactly.
 
-#include "Output.h"
-#include "Rng.h"
-#include "Sheet.h"
-#include "art/Art.h"
-#include "art/Fx.h"
-#include "art/Icons.h"
+#include "assetgen/Output.h"
+#include "assetgen/Rng.h"
+#include "assetgen/Sheet.h"
+#include "assetgen/art/Art.h"
+#include "assetgen/art/Fx.h"
+#include "assetgen/art/Icons.h"
 
 #include <cmath>
 #include <functional>
@@ -39,9 +39,8 @@ void actionEffects(Output& out) {
         fx::burst(cr, w / 2, h / 2, 26, t, rgb(0xFFF59D), rgb(0xFFFFFF, 0.8), 8, 1);
     });
     // Dizzy stars over a footballer who is down.
-    seq(s, "dizzy_%02d.png", 0, 2, 44, 24, true, [](cairo_t* cr, double w, double h, double t) {
-        fx::orbitStars(cr, w / 2, h / 2, 17, 6, t, 3);
-    });
+    seq(s, "dizzy_%02d.png", 0, 2, 44, 24, true,
+        [](cairo_t* cr, double w, double h, double t) { fx::orbitStars(cr, w / 2, h / 2, 17, 6, t, 3); });
     seq(s, "paobuchentu-%02d.png", 0, 2, 28, 18, false, [](cairo_t* cr, double w, double h, double t) {
         fx::puff(cr, w / 2, h * 0.65, 24, t, kDust.alpha(0.85), 2, 5);
     });
@@ -52,9 +51,8 @@ void actionEffects(Output& out) {
     seq(s, "daoguang%02d.png", 0, 8, 52, 48, false, [](cairo_t* cr, double w, double h, double t) {
         fx::slash(cr, w * 0.35, h * 0.55, 24, -120, 60, t, rgb(0x80DEEA, 0.9), rgb(0xFFFFFF), 9);
     });
-    seq(s, "yanchen%02d.png", 0, 3, 48, 24, false, [](cairo_t* cr, double w, double h, double t) {
-        fx::puff(cr, w / 2, h * 0.7, 44, t, kDust.alpha(0.8), 4, 8);
-    });
+    seq(s, "yanchen%02d.png", 0, 3, 48, 24, false,
+        [](cairo_t* cr, double w, double h, double t) { fx::puff(cr, w / 2, h * 0.7, 44, t, kDust.alpha(0.8), 4, 8); });
     // The kick of the chopping footballer: an impact at the foot with lines flying forward.
     seq(s, "tiqiu_%02d.png", 0, 8, 64, 32, false, [](cairo_t* cr, double w, double h, double t) {
         double cx = w * 0.233;
@@ -79,9 +77,8 @@ void actionEffects(Output& out) {
     ghostSeq("canying-02-%02d.png", 2, rgb(0xFF8A65), 0.3);
     ghostSeq("canying-03-%02d.png", 1, rgb(0xFFD54F), 0.6);
     ghostSeq("canying-04-%02d.png", 3, rgb(0xEF9A9A), 0.4);
-    seq(s, "guangquan-%02d.png", 0, 3, 52, 52, false, [](cairo_t* cr, double w, double h, double t) {
-        fx::ring(cr, w / 2, h / 2, 6, 24, t, rgb(0x4FC3F7), 4);
-    });
+    seq(s, "guangquan-%02d.png", 0, 3, 52, 52, false,
+        [](cairo_t* cr, double w, double h, double t) { fx::ring(cr, w / 2, h / 2, 6, 24, t, rgb(0x4FC3F7), 4); });
     // The fire dragon of the charged strike, curling up from below.
     seq(s, "huolong-%02d.png", 0, 5, 44, 60, false, [](cairo_t* cr, double w, double h, double t) {
         double baseX = w * 0.5627, baseY = h * (1 - 0.191);
@@ -148,18 +145,20 @@ void actionEffects(Output& out) {
     seq(s, "intercept_e0_%02d.png", 0, 4, 40, 40, false, [](cairo_t* cr, double w, double h, double t) {
         fx::burst(cr, w / 2, h / 2, 18, t, rgb(0xFFFFFF), rgb(0x80D8FF, 0.8), 8, 14);
     });
-    seq(s, "intercept_e1_%02d.png", 0, 4, 48, 48, false, [](cairo_t* cr, double w, double h, double t) {
-        fx::ring(cr, w / 2, h / 2, 6, 22, t, rgb(0x40C4FF), 5);
-    });
+    seq(s, "intercept_e1_%02d.png", 0, 4, 48, 48, false,
+        [](cairo_t* cr, double w, double h, double t) { fx::ring(cr, w / 2, h / 2, 6, 22, t, rgb(0x40C4FF), 5); });
     // A footballer frozen in ice: drawn at its own size over him.
     s.add("bing-dong-1.png", picture(110, 176, [](cairo_t* cr, double w, double h) {
-              std::vector<Point> block = {{8, 30}, {30, 6}, {78, 2}, {104, 24}, {106, 150}, {84, 172}, {24, 174}, {4, 152}};
+              std::vector<Point> block = {{8, 30},    {30, 6},   {78, 2},   {104, 24},
+                                          {106, 150}, {84, 172}, {24, 174}, {4, 152}};
               polygon(cr, block);
-              fillLinear(cr, {0, 0}, {w, h}, {{0, rgb(0xE1F5FE, 0.75)}, {0.5, rgb(0x81D4FA, 0.55)}, {1, rgb(0x4FC3F7, 0.7)}}, true);
+              fillLinear(cr, {0, 0}, {w, h},
+                         {{0, rgb(0xE1F5FE, 0.75)}, {0.5, rgb(0x81D4FA, 0.55)}, {1, rgb(0x4FC3F7, 0.7)}}, true);
               stroke(cr, rgb(0xFFFFFF, 0.95), 3);
               polygon(cr, {{18, 36}, {34, 16}, {44, 18}, {26, 44}});
               fill(cr, rgb(0xFFFFFF, 0.6));
-              for (const auto& [a, b] : std::vector<std::pair<Point, Point>>{{{60, 40}, {84, 90}}, {{30, 110}, {60, 150}}, {{80, 120}, {96, 100}}}) {
+              for (const auto& [a, b] : std::vector<std::pair<Point, Point>>{
+                       {{60, 40}, {84, 90}}, {{30, 110}, {60, 150}}, {{80, 120}, {96, 100}}}) {
                   cairo_move_to(cr, a.x, a.y);
                   cairo_line_to(cr, b.x, b.y);
                   stroke(cr, rgb(0xFFFFFF, 0.7), 1.5);
@@ -182,7 +181,8 @@ void skillCommon(Output& out) {
     });
     // Lightning over the skill card, and its speed lines.
     seq(s, "skill-shandian-%02d.png", 0, 2, 130, 44, false, [](cairo_t* cr, double w, double h, double t) {
-        fx::bolt(cr, {4, h * 0.5}, {w - 4, h * 0.45}, 2.2, rgb(0x80D8FF, 0.9 * fx::fadeOut(t, 0.7)), 20 + static_cast<unsigned>(t * 3), 9);
+        fx::bolt(cr, {4, h * 0.5}, {w - 4, h * 0.45}, 2.2, rgb(0x80D8FF, 0.9 * fx::fadeOut(t, 0.7)),
+                 20 + static_cast<unsigned>(t * 3), 9);
     });
     seq(s, "suduxian-%02d.png", 0, 3, 130, 56, false, [](cairo_t* cr, double w, double h, double t) {
         fx::speedLines(cr, 0, 0, w, h, t, rgb(0xFFFFFF, 0.85), 21, 11);
@@ -228,12 +228,13 @@ Canvas logPicture(double rot, double crack) {
             cairo_close_path(cr);
         };
         side();
-        fillLinear(cr, {cx - rx, 0}, {cx + rx, 0}, {{0, rgb(0x3E2723)}, {0.3, rgb(0x8D6E63)}, {0.55, rgb(0x795548)}, {1, rgb(0x2E1B14)}}, true);
+        fillLinear(cr, {cx - rx, 0}, {cx + rx, 0},
+                   {{0, rgb(0x3E2723)}, {0.3, rgb(0x8D6E63)}, {0.55, rgb(0x795548)}, {1, rgb(0x2E1B14)}}, true);
         {
             Saved clip(cr);
             cairo_clip(cr);
             for (int i = 0; i < 8; ++i) {
-                double u = std::fmod(i / 8.0 + rot / 8.0, 1.0);  // position round the log
+                double u = std::fmod(i / 8.0 + rot / 8.0, 1.0); // position round the log
                 double x = cx - rx * std::cos(u * M_PI);
                 cairo_move_to(cr, x, top);
                 cairo_curve_to(cr, x + 3, top + 40, x - 3, bottom - 40, x, bottom + ry);
@@ -289,11 +290,13 @@ void pitchItems1(Output& out) {
               cairo_translate(cr, w / 2, h / 2);
               cairo_scale(cr, 1, h / w);
               circle(cr, 0, 0, w / 2);
-              fillRadial(cr, {0, 0}, 0, w / 2, {{0, rgb(0x1A237E, 0.45)}, {0.7, rgb(0x1A237E, 0.25)}, {1, rgb(0x1A237E, 0)}});
+              fillRadial(cr, {0, 0}, 0, w / 2,
+                         {{0, rgb(0x1A237E, 0.45)}, {0.7, rgb(0x1A237E, 0.25)}, {1, rgb(0x1A237E, 0)}});
           }));
     seq(s, "sandian-d-%02d.png", 0, 3, 72, 44, true, [](cairo_t* cr, double w, double h, double t) {
         double flash = std::fmod(t * 4, 2) < 1 ? 0.35 : 0;
-        const double puffs[][3] = {{0.2, 0.62, 0.18}, {0.38, 0.42, 0.24}, {0.6, 0.38, 0.26}, {0.8, 0.58, 0.19}, {0.5, 0.66, 0.22}};
+        const double puffs[][3] = {
+            {0.2, 0.62, 0.18}, {0.38, 0.42, 0.24}, {0.6, 0.38, 0.26}, {0.8, 0.58, 0.19}, {0.5, 0.66, 0.22}};
         for (int pass = 0; pass < 2; ++pass)
             for (const auto& p : puffs) {
                 double r = p[2] * w * (1 + 0.04 * std::sin(t * 2 * M_PI + p[0] * 9));
@@ -330,47 +333,48 @@ void pitchItems1(Output& out) {
     // A footballer struck by lightning: his outline flashes with the bones showing through.
     for (int i = 0; i <= 4; ++i) {
         bool xray = i % 2 == 1;
-        s.add(name("sandian-ren-%02d.png", i), picture(56, 96, [xray, i](cairo_t* cr, double w, double h) {
-                  double cx = w / 2, feet = h * (1 - 0.07);
-                  glow(cr, cx, h * 0.5, 30, rgb(0xFFF59D, xray ? 0.8 : 0.4));
-                  Color body = xray ? rgb(0x1A237E) : rgb(0x212121);
-                  circle(cr, cx + 2, feet - 66, 13);
-                  fill(cr, body);
-                  roundedRect(cr, cx - 10, feet - 54, 22, 28, 7);
-                  fill(cr, body);
-                  for (int s : {-1, 1}) {
-                      cairo_move_to(cr, cx + s * 5, feet - 28);
-                      cairo_line_to(cr, cx + s * 9, feet);
-                      cairo_move_to(cr, cx + s * 10, feet - 50);
-                      cairo_line_to(cr, cx + s * 22, feet - 66);
-                      stroke(cr, body, 6);
-                  }
-                  if (xray) {
-                      Color bone = rgb(0xFFFFFF);
-                      circle(cr, cx + 2, feet - 66, 9);
-                      fill(cr, bone);
-                      for (double ex : {-3.0, 4.0}) {
-                          circle(cr, cx + 2 + ex, feet - 67, 2.4);
-                          fill(cr, body);
-                      }
-                      cairo_move_to(cr, cx + 1, feet - 54);
-                      cairo_line_to(cr, cx + 1, feet - 28);
-                      stroke(cr, bone, 2.5);
-                      for (int r = 0; r < 4; ++r) {
-                          cairo_move_to(cr, cx - 7, feet - 50 + r * 5);
-                          cairo_line_to(cr, cx + 9, feet - 50 + r * 5);
-                          stroke(cr, bone, 1.6);
-                      }
-                      for (int s : {-1, 1}) {
-                          cairo_move_to(cr, cx + s * 5, feet - 28);
-                          cairo_line_to(cr, cx + s * 9, feet);
-                          cairo_move_to(cr, cx + s * 10, feet - 50);
-                          cairo_line_to(cr, cx + s * 22, feet - 66);
-                          stroke(cr, bone, 2);
-                      }
-                  }
-                  fx::bolt(cr, {cx - 24, feet - 80 + i * 6}, {cx + 24, feet - 60 + i * 5}, 1.2, rgb(0xFFF176), 60 + i, 5);
-              }));
+        s.add(
+            name("sandian-ren-%02d.png", i), picture(56, 96, [xray, i](cairo_t* cr, double w, double h) {
+                double cx = w / 2, feet = h * (1 - 0.07);
+                glow(cr, cx, h * 0.5, 30, rgb(0xFFF59D, xray ? 0.8 : 0.4));
+                Color body = xray ? rgb(0x1A237E) : rgb(0x212121);
+                circle(cr, cx + 2, feet - 66, 13);
+                fill(cr, body);
+                roundedRect(cr, cx - 10, feet - 54, 22, 28, 7);
+                fill(cr, body);
+                for (int s : {-1, 1}) {
+                    cairo_move_to(cr, cx + s * 5, feet - 28);
+                    cairo_line_to(cr, cx + s * 9, feet);
+                    cairo_move_to(cr, cx + s * 10, feet - 50);
+                    cairo_line_to(cr, cx + s * 22, feet - 66);
+                    stroke(cr, body, 6);
+                }
+                if (xray) {
+                    Color bone = rgb(0xFFFFFF);
+                    circle(cr, cx + 2, feet - 66, 9);
+                    fill(cr, bone);
+                    for (double ex : {-3.0, 4.0}) {
+                        circle(cr, cx + 2 + ex, feet - 67, 2.4);
+                        fill(cr, body);
+                    }
+                    cairo_move_to(cr, cx + 1, feet - 54);
+                    cairo_line_to(cr, cx + 1, feet - 28);
+                    stroke(cr, bone, 2.5);
+                    for (int r = 0; r < 4; ++r) {
+                        cairo_move_to(cr, cx - 7, feet - 50 + r * 5);
+                        cairo_line_to(cr, cx + 9, feet - 50 + r * 5);
+                        stroke(cr, bone, 1.6);
+                    }
+                    for (int s : {-1, 1}) {
+                        cairo_move_to(cr, cx + s * 5, feet - 28);
+                        cairo_line_to(cr, cx + s * 9, feet);
+                        cairo_move_to(cr, cx + s * 10, feet - 50);
+                        cairo_line_to(cr, cx + s * 22, feet - 66);
+                        stroke(cr, bone, 2);
+                    }
+                }
+                fx::bolt(cr, {cx - 24, feet - 80 + i * 6}, {cx + 24, feet - 60 + i * 5}, 1.2, rgb(0xFFF176), 60 + i, 5);
+            }));
     }
     // Shuriken: its shadow and the blade, spun and flattened by the game.
     s.add("dao-1-y.png", picture(100, 100, [](cairo_t* cr, double w, double h) {
@@ -417,7 +421,8 @@ void pitchItems1(Output& out) {
               cairo_translate(cr, w / 2, h / 2);
               cairo_scale(cr, 1, h / w);
               circle(cr, 0, 0, w / 2);
-              fillRadial(cr, {0, 0}, 0, w / 2, {{0, rgb(0xFFAB40, 0.55)}, {0.6, rgb(0xFF6D00, 0.25)}, {1, rgb(0xFF3D00, 0)}});
+              fillRadial(cr, {0, 0}, 0, w / 2,
+                         {{0, rgb(0xFFAB40, 0.55)}, {0.6, rgb(0xFF6D00, 0.25)}, {1, rgb(0xFF3D00, 0)}});
           }));
     s.add("yanjian-h-1.png", picture(120, 240, [](cairo_t* cr, double w, double h) {
               double base = h * (1 - 0.1996);
@@ -434,7 +439,8 @@ void pitchItems1(Output& out) {
         double r = 4 + 10 * fx::easeOut(std::min(1.0, t * 1.4));
         if (t < 0.75) {
             circle(cr, w / 2, h / 2 + 4, r);
-            fillRadial(cr, {w / 2 - r * 0.3, h / 2 + 4 - r * 0.3}, 0, r * 1.2, {{0, rgb(0xFFF59D)}, {1, rgb(0xFF6D00)}}, true);
+            fillRadial(cr, {w / 2 - r * 0.3, h / 2 + 4 - r * 0.3}, 0, r * 1.2, {{0, rgb(0xFFF59D)}, {1, rgb(0xFF6D00)}},
+                       true);
             stroke(cr, rgb(0xBF360C), 1.5);
         } else {
             fx::burst(cr, w / 2, h / 2 + 4, 15, (t - 0.75) / 0.25, rgb(0xFF9100), rgb(0xFFEB3B, 0.8), 7, 81);
@@ -466,7 +472,8 @@ void pitchItems2(Output& out) {
               cairo_translate(cr, w / 2, h / 2);
               cairo_scale(cr, 1, h / w);
               circle(cr, 0, 0, w / 2 - 8);
-              fillRadial(cr, {0, 0}, 0, w / 2, {{0, rgb(0xE1F5FE, 0.1)}, {0.8, rgb(0x81D4FA, 0.4)}, {1, rgb(0x29B6F6, 0.0)}});
+              fillRadial(cr, {0, 0}, 0, w / 2,
+                         {{0, rgb(0xE1F5FE, 0.1)}, {0.8, rgb(0x81D4FA, 0.4)}, {1, rgb(0x29B6F6, 0.0)}});
               circle(cr, 0, 0, w / 2 - 8);
               stroke(cr, rgb(0xE1F5FE, 0.95), 8);
           }));
@@ -474,9 +481,8 @@ void pitchItems2(Output& out) {
         fx::burst(cr, w / 2, h / 2, 30, t, rgb(0xE1F5FE), rgb(0x4FC3F7, 0.8), 10, 91);
         fx::shards(cr, w / 2, h / 2, 28, t, 92);
     });
-    seq(s, "bing-suikai-%02d.png", 0, 3, 56, 64, false, [](cairo_t* cr, double w, double h, double t) {
-        fx::shards(cr, w / 2, h * 0.55, 26, t, 93);
-    });
+    seq(s, "bing-suikai-%02d.png", 0, 3, 56, 64, false,
+        [](cairo_t* cr, double w, double h, double t) { fx::shards(cr, w / 2, h * 0.55, 26, t, 93); });
     // Combo ball: spinning (0..5), then bursting (6..9).
     for (int i = 0; i <= 9; ++i) {
         s.add(name("lianqiu-%02d.png", i), picture(48, 48, [i](cairo_t* cr, double w, double h) {
@@ -496,7 +502,8 @@ void pitchItems2(Output& out) {
         double t = i / 4.0;
         s.add(name("dun-a-%02d.png", i), picture(120, 150, [t](cairo_t* cr, double w, double h) {
                   ellipse(cr, w / 2, h / 2, w / 2 - 4, h / 2 - 4);
-                  fillRadial(cr, {w * 0.35, h * 0.3}, 0, h * 0.7, {{0, rgb(0xE1F5FE, 0.25)}, {1, rgb(0x29B6F6, 0.12)}}, true);
+                  fillRadial(cr, {w * 0.35, h * 0.3}, 0, h * 0.7, {{0, rgb(0xE1F5FE, 0.25)}, {1, rgb(0x29B6F6, 0.12)}},
+                             true);
                   stroke(cr, rgb(0x81D4FA, 0.8), 3);
                   double a = t * 2 * M_PI;
                   cairo_arc(cr, w / 2, h / 2, w / 2 - 12, a + M_PI * 1.1, a + M_PI * 1.5);

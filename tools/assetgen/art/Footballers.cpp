@@ -5,12 +5,12 @@
 // joints, so a positive (clockwise) rotation swings a leg or an arm backwards and a negative one
 // forwards; on the torso and head a positive rotation leans forwards.
 
-#include "Armature.h"
-#include "Output.h"
-#include "Rng.h"
-#include "Sheet.h"
-#include "art/Art.h"
-#include "art/People.h"
+#include "assetgen/Armature.h"
+#include "assetgen/Output.h"
+#include "assetgen/Rng.h"
+#include "assetgen/Sheet.h"
+#include "assetgen/art/Art.h"
+#include "assetgen/art/People.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,16 +50,15 @@ Offset xyr(double x, double y, double deg = 0) {
 
 // Postures shared by several movements.
 Pose standing() {
-    return {{"torso", r(3)},        {"head", r(-2)},      {"leg_f_u", r(-7)},  {"leg_f_l", r(9)},
-            {"leg_b_u", r(9)},      {"leg_b_l", r(7)},    {"arm_f_u", r(-12)}, {"arm_f_l", r(-28)},
-            {"arm_b_u", r(14)},     {"arm_b_l", r(-24)}};
+    return {{"torso", r(3)},   {"head", r(-2)},     {"leg_f_u", r(-7)},  {"leg_f_l", r(9)},  {"leg_b_u", r(9)},
+            {"leg_b_l", r(7)}, {"arm_f_u", r(-12)}, {"arm_f_l", r(-28)}, {"arm_b_u", r(14)}, {"arm_b_l", r(-24)}};
 }
 
 Pose keeperReady() {
     // A low crouch, both knees forward, gloves up in front of the chest.
-    return {{"hip", xyr(0, -7)},     {"torso", r(12)},     {"head", r(-10)},     {"leg_f_u", r(-34)},
-            {"leg_f_l", r(48)},     {"leg_b_u", r(-8)},   {"leg_b_l", r(44)},   {"arm_f_u", r(-72)},
-            {"arm_f_l", r(-58)},    {"arm_b_u", r(-58)},  {"arm_b_l", r(-70)}};
+    return {{"hip", xyr(0, -7)}, {"torso", r(12)},    {"head", r(-10)},   {"leg_f_u", r(-34)},
+            {"leg_f_l", r(48)},  {"leg_b_u", r(-8)},  {"leg_b_l", r(44)}, {"arm_f_u", r(-72)},
+            {"arm_f_l", r(-58)}, {"arm_b_u", r(-58)}, {"arm_b_l", r(-70)}};
 }
 
 Pose with(Pose base, const Pose& changes) {
@@ -74,7 +73,9 @@ void setDisplay(Movement& m, const std::string& bone, int display, int from = 0,
             o.display = display;
 }
 
-void hurtFace(Movement& m, int from, int to) { setDisplay(m, "head", 1, from, to); }
+void hurtFace(Movement& m, int from, int to) {
+    setDisplay(m, "head", 1, from, to);
+}
 
 void gloves(Movement& m) {
     setDisplay(m, "arm_b_l", 1);
@@ -112,22 +113,18 @@ Movement stand() {
 
 Movement run() {
     Movement m = movement("man-p", 12, 24, true);
-    Pose contact = {{"hip", xyr(0, -1)},     {"torso", r(14)},      {"head", r(-8)},
-                    {"leg_f_u", r(-42)},     {"leg_f_l", r(18)},    {"leg_b_u", r(34)},
-                    {"leg_b_l", r(62)},      {"arm_f_u", r(42)},    {"arm_f_l", r(-65)},
-                    {"arm_b_u", r(-44)},     {"arm_b_l", r(-72)}};
-    Pose pass = {{"hip", xyr(0, 2.5)},      {"torso", r(12)},      {"head", r(-6)},
-                 {"leg_f_u", r(2)},          {"leg_f_l", r(28)},    {"leg_b_u", r(-16)},
-                 {"leg_b_l", r(88)},         {"arm_f_u", r(5)},     {"arm_f_l", r(-70)},
-                 {"arm_b_u", r(-5)},         {"arm_b_l", r(-70)}};
-    Pose contact2 = {{"hip", xyr(0, -1)},    {"torso", r(14)},      {"head", r(-8)},
-                     {"leg_f_u", r(34)},     {"leg_f_l", r(62)},    {"leg_b_u", r(-42)},
-                     {"leg_b_l", r(18)},     {"arm_f_u", r(-44)},   {"arm_f_l", r(-72)},
-                     {"arm_b_u", r(42)},     {"arm_b_l", r(-65)}};
-    Pose pass2 = {{"hip", xyr(0, 2.5)},     {"torso", r(12)},      {"head", r(-6)},
-                  {"leg_f_u", r(-16)},       {"leg_f_l", r(88)},    {"leg_b_u", r(2)},
-                  {"leg_b_l", r(28)},        {"arm_f_u", r(-5)},    {"arm_f_l", r(-70)},
-                  {"arm_b_u", r(5)},         {"arm_b_l", r(-70)}};
+    Pose contact = {{"hip", xyr(0, -1)}, {"torso", r(14)},    {"head", r(-8)},    {"leg_f_u", r(-42)},
+                    {"leg_f_l", r(18)},  {"leg_b_u", r(34)},  {"leg_b_l", r(62)}, {"arm_f_u", r(42)},
+                    {"arm_f_l", r(-65)}, {"arm_b_u", r(-44)}, {"arm_b_l", r(-72)}};
+    Pose pass = {{"hip", xyr(0, 2.5)}, {"torso", r(12)},    {"head", r(-6)},    {"leg_f_u", r(2)},
+                 {"leg_f_l", r(28)},   {"leg_b_u", r(-16)}, {"leg_b_l", r(88)}, {"arm_f_u", r(5)},
+                 {"arm_f_l", r(-70)},  {"arm_b_u", r(-5)},  {"arm_b_l", r(-70)}};
+    Pose contact2 = {{"hip", xyr(0, -1)}, {"torso", r(14)},    {"head", r(-8)},    {"leg_f_u", r(34)},
+                     {"leg_f_l", r(62)},  {"leg_b_u", r(-42)}, {"leg_b_l", r(18)}, {"arm_f_u", r(-44)},
+                     {"arm_f_l", r(-72)}, {"arm_b_u", r(42)},  {"arm_b_l", r(-65)}};
+    Pose pass2 = {{"hip", xyr(0, 2.5)}, {"torso", r(12)},  {"head", r(-6)},    {"leg_f_u", r(-16)},
+                  {"leg_f_l", r(88)},   {"leg_b_u", r(2)}, {"leg_b_l", r(28)}, {"arm_f_u", r(-5)},
+                  {"arm_f_l", r(-70)},  {"arm_b_u", r(5)}, {"arm_b_l", r(-70)}};
     m.pose(0, contact, kBones);
     m.pose(3, pass, kBones);
     m.pose(6, contact2, kBones);
@@ -136,108 +133,124 @@ Movement run() {
     return m;
 }
 
-Movement dodge() {  // 0.5 s: duck away and hop back
+Movement dodge() { // 0.5 s: duck away and hop back
     Movement m = movement("man-gr", 12, 24, false);
     m.pose(0, standing(), kBones);
-    m.pose(3, {{"root", xyr(-3, 0)},
-               {"hip", xyr(0, -7)},
-               {"torso", r(-24)},
-               {"head", r(-14)},
-               {"leg_f_u", r(-48)},
-               {"leg_f_l", r(62)},
-               {"leg_b_u", r(22)},
-               {"leg_b_l", r(56)},
-               {"arm_f_u", r(-80)},
-               {"arm_f_l", r(-40)},
-               {"arm_b_u", r(70)},
-               {"arm_b_l", r(-20)}},
+    m.pose(3,
+           {{"root", xyr(-3, 0)},
+            {"hip", xyr(0, -7)},
+            {"torso", r(-24)},
+            {"head", r(-14)},
+            {"leg_f_u", r(-48)},
+            {"leg_f_l", r(62)},
+            {"leg_b_u", r(22)},
+            {"leg_b_l", r(56)},
+            {"arm_f_u", r(-80)},
+            {"arm_f_l", r(-40)},
+            {"arm_b_u", r(70)},
+            {"arm_b_l", r(-20)}},
            kBones);
-    m.pose(6, {{"root", xyr(-9, 0)},
-               {"hip", xyr(0, 7)},
-               {"torso", r(-18)},
-               {"head", r(-6)},
-               {"leg_f_u", r(-35)},
-               {"leg_f_l", r(70)},
-               {"leg_b_u", r(5)},
-               {"leg_b_l", r(80)},
-               {"arm_f_u", r(-95)},
-               {"arm_f_l", r(-20)},
-               {"arm_b_u", r(95)},
-               {"arm_b_l", r(-10)}},
+    m.pose(6,
+           {{"root", xyr(-9, 0)},
+            {"hip", xyr(0, 7)},
+            {"torso", r(-18)},
+            {"head", r(-6)},
+            {"leg_f_u", r(-35)},
+            {"leg_f_l", r(70)},
+            {"leg_b_u", r(5)},
+            {"leg_b_l", r(80)},
+            {"arm_f_u", r(-95)},
+            {"arm_f_l", r(-20)},
+            {"arm_b_u", r(95)},
+            {"arm_b_l", r(-10)}},
            kBones);
-    m.pose(9, with(standing(), {{"root", xyr(-8, 0)}, {"hip", xyr(0, -5)}, {"leg_f_u", r(-30)}, {"leg_f_l", r(45)},
-                                {"leg_b_u", r(20)}, {"leg_b_l", r(40)}, {"torso", r(8)}}),
+    m.pose(9,
+           with(standing(), {{"root", xyr(-8, 0)},
+                             {"hip", xyr(0, -5)},
+                             {"leg_f_u", r(-30)},
+                             {"leg_f_l", r(45)},
+                             {"leg_b_u", r(20)},
+                             {"leg_b_l", r(40)},
+                             {"torso", r(8)}}),
            kBones);
     m.pose(12, standing(), kBones);
     return m;
 }
 
-Movement pass() {  // 0.6 s: a side-foot pass
+Movement pass() { // 0.6 s: a side-foot pass
     Movement m = movement("man-ch", 12, 20, false);
     m.pose(0, standing(), kBones);
-    m.pose(4, with(standing(), {{"hip", xyr(0, -1.5)},
-                                {"torso", r(-6)},
-                                {"leg_f_u", r(38)},
-                                {"leg_f_l", r(52)},
-                                {"leg_b_u", r(-6)},
-                                {"leg_b_l", r(14)},
-                                {"arm_f_u", r(-50)},
-                                {"arm_f_l", r(-30)},
-                                {"arm_b_u", r(45)}}),
+    m.pose(4,
+           with(standing(), {{"hip", xyr(0, -1.5)},
+                             {"torso", r(-6)},
+                             {"leg_f_u", r(38)},
+                             {"leg_f_l", r(52)},
+                             {"leg_b_u", r(-6)},
+                             {"leg_b_l", r(14)},
+                             {"arm_f_u", r(-50)},
+                             {"arm_f_l", r(-30)},
+                             {"arm_b_u", r(45)}}),
            kBones);
-    m.pose(7, with(standing(), {{"torso", r(9)},
-                                {"leg_f_u", r(-48)},
-                                {"leg_f_l", r(6)},
-                                {"leg_b_u", r(8)},
-                                {"arm_f_u", r(30)},
-                                {"arm_b_u", r(-38)}}),
+    m.pose(7,
+           with(standing(), {{"torso", r(9)},
+                             {"leg_f_u", r(-48)},
+                             {"leg_f_l", r(6)},
+                             {"leg_b_u", r(8)},
+                             {"arm_f_u", r(30)},
+                             {"arm_b_u", r(-38)}}),
            kBones);
-    m.pose(9, with(standing(), {{"torso", r(10)}, {"leg_f_u", r(-56)}, {"leg_f_l", r(2)}, {"arm_f_u", r(25)}, {"arm_b_u", r(-30)}}),
+    m.pose(9,
+           with(standing(),
+                {{"torso", r(10)}, {"leg_f_u", r(-56)}, {"leg_f_l", r(2)}, {"arm_f_u", r(25)}, {"arm_b_u", r(-30)}}),
            kBones);
     m.pose(12, standing(), kBones);
     return m;
 }
 
-Movement shoot() {  // 1.1 s: a full wind-up and a volley at the goal
+Movement shoot() { // 1.1 s: a full wind-up and a volley at the goal
     Movement m = movement("man-dt", 22, 20, false);
     m.pose(0, standing(), kBones);
-    m.pose(6, {{"hip", xyr(0, -3)},
-               {"torso", r(-14)},
-               {"head", r(-4)},
-               {"leg_f_u", r(62)},
-               {"leg_f_l", r(88)},
-               {"leg_b_u", r(-12)},
-               {"leg_b_l", r(22)},
-               {"arm_f_u", r(-75)},
-               {"arm_f_l", r(-30)},
-               {"arm_b_u", r(65)},
-               {"arm_b_l", r(-15)}},
+    m.pose(6,
+           {{"hip", xyr(0, -3)},
+            {"torso", r(-14)},
+            {"head", r(-4)},
+            {"leg_f_u", r(62)},
+            {"leg_f_l", r(88)},
+            {"leg_b_u", r(-12)},
+            {"leg_b_l", r(22)},
+            {"arm_f_u", r(-75)},
+            {"arm_f_l", r(-30)},
+            {"arm_b_u", r(65)},
+            {"arm_b_l", r(-15)}},
            kBones);
-    m.pose(9, {{"hip", xyr(0, 1)},
-               {"torso", r(16)},
-               {"head", r(4)},
-               {"leg_f_u", r(-78)},
-               {"leg_f_l", r(2)},
-               {"leg_b_u", r(12)},
-               {"leg_b_l", r(10)},
-               {"arm_f_u", r(45)},
-               {"arm_f_l", r(-25)},
-               {"arm_b_u", r(-62)},
-               {"arm_b_l", r(-20)}},
+    m.pose(9,
+           {{"hip", xyr(0, 1)},
+            {"torso", r(16)},
+            {"head", r(4)},
+            {"leg_f_u", r(-78)},
+            {"leg_f_l", r(2)},
+            {"leg_b_u", r(12)},
+            {"leg_b_l", r(10)},
+            {"arm_f_u", r(45)},
+            {"arm_f_l", r(-25)},
+            {"arm_b_u", r(-62)},
+            {"arm_b_l", r(-20)}},
            kBones);
-    m.pose(12, {{"hip", xyr(0, 2)},
-                {"torso", r(22)},
-                {"head", r(6)},
-                {"leg_f_u", r(-98)},
-                {"leg_f_l", r(-4)},
-                {"leg_b_u", r(16)},
-                {"leg_b_l", r(8)},
-                {"arm_f_u", r(55)},
-                {"arm_f_l", r(-20)},
-                {"arm_b_u", r(-70)},
-                {"arm_b_l", r(-15)}},
+    m.pose(12,
+           {{"hip", xyr(0, 2)},
+            {"torso", r(22)},
+            {"head", r(6)},
+            {"leg_f_u", r(-98)},
+            {"leg_f_l", r(-4)},
+            {"leg_b_u", r(16)},
+            {"leg_b_l", r(8)},
+            {"arm_f_u", r(55)},
+            {"arm_f_l", r(-20)},
+            {"arm_b_u", r(-70)},
+            {"arm_b_l", r(-15)}},
            kBones);
-    m.pose(16, with(standing(), {{"torso", r(8)}, {"leg_f_u", r(-24)}, {"leg_f_l", r(24)}, {"arm_f_u", r(10)}}), kBones);
+    m.pose(16, with(standing(), {{"torso", r(8)}, {"leg_f_u", r(-24)}, {"leg_f_l", r(24)}, {"arm_f_u", r(10)}}),
+           kBones);
     m.pose(22, standing(), kBones);
     return m;
 }
@@ -248,14 +261,14 @@ Movement attack(const std::string& body) {
     if (body == "02") {
         Movement m = movement("man-s", 26, 20, false);
         m.pose(0, standing(), kBones);
-        Pose charge = {{"hip", xyr(0, -6)},   {"torso", r(-10)},   {"head", r(-4)},     {"leg_f_u", r(-40)},
-                       {"leg_f_l", r(55)},    {"leg_b_u", r(30)},  {"leg_b_l", r(50)},  {"arm_f_u", r(70)},
-                       {"arm_f_l", r(-100)},  {"arm_b_u", r(80)},  {"arm_b_l", r(-100)}};
+        Pose charge = {{"hip", xyr(0, -6)},  {"torso", r(-10)},  {"head", r(-4)},     {"leg_f_u", r(-40)},
+                       {"leg_f_l", r(55)},   {"leg_b_u", r(30)}, {"leg_b_l", r(50)},  {"arm_f_u", r(70)},
+                       {"arm_f_l", r(-100)}, {"arm_b_u", r(80)}, {"arm_b_l", r(-100)}};
         m.pose(6, charge, kBones);
         m.pose(12, with(charge, {{"hip", xyr(0, -7)}, {"torso", r(-14)}}), kBones);
-        Pose push = {{"root", xyr(10, 0)},   {"hip", xyr(0, -2)},  {"torso", r(26)},    {"head", r(6)},
-                     {"leg_f_u", r(-50)},     {"leg_f_l", r(30)},  {"leg_b_u", r(38)},  {"leg_b_l", r(18)},
-                     {"arm_f_u", r(-92)},     {"arm_f_l", r(-4)},  {"arm_b_u", r(-84)}, {"arm_b_l", r(-6)}};
+        Pose push = {{"root", xyr(10, 0)}, {"hip", xyr(0, -2)}, {"torso", r(26)},    {"head", r(6)},
+                     {"leg_f_u", r(-50)},  {"leg_f_l", r(30)},  {"leg_b_u", r(38)},  {"leg_b_l", r(18)},
+                     {"arm_f_u", r(-92)},  {"arm_f_l", r(-4)},  {"arm_b_u", r(-84)}, {"arm_b_l", r(-6)}};
         m.pose(15, push, kBones);
         m.pose(20, with(push, {{"root", xyr(12, 0)}}), kBones);
         m.pose(26, standing(), kBones);
@@ -264,21 +277,22 @@ Movement attack(const std::string& body) {
     if (body == "03" || body == "04") {
         Movement m = movement("man-s", 18, 20, false);
         m.pose(0, standing(), kBones);
-        m.pose(5, {{"hip", xyr(0, -2)},
-                   {"torso", r(-18)},
-                   {"head", r(-8)},
-                   {"leg_f_u", r(-20)},
-                   {"leg_f_l", r(20)},
-                   {"leg_b_u", r(20)},
-                   {"leg_b_l", r(20)},
-                   {"arm_f_u", r(-165)},
-                   {"arm_f_l", r(-20)},
-                   {"arm_b_u", r(40)},
-                   {"arm_b_l", r(-30)}},
+        m.pose(5,
+               {{"hip", xyr(0, -2)},
+                {"torso", r(-18)},
+                {"head", r(-8)},
+                {"leg_f_u", r(-20)},
+                {"leg_f_l", r(20)},
+                {"leg_b_u", r(20)},
+                {"leg_b_l", r(20)},
+                {"arm_f_u", r(-165)},
+                {"arm_f_l", r(-20)},
+                {"arm_b_u", r(40)},
+                {"arm_b_l", r(-30)}},
                kBones);
-        Pose chop = {{"root", xyr(8, 0)},    {"hip", xyr(0, -4)},  {"torso", r(30)},   {"head", r(10)},
-                     {"leg_f_u", r(-50)},     {"leg_f_l", r(40)},  {"leg_b_u", r(35)}, {"leg_b_l", r(25)},
-                     {"arm_f_u", r(-55)},     {"arm_f_l", r(-5)},  {"arm_b_u", r(60)}, {"arm_b_l", r(-20)}};
+        Pose chop = {{"root", xyr(8, 0)}, {"hip", xyr(0, -4)}, {"torso", r(30)},   {"head", r(10)},
+                     {"leg_f_u", r(-50)}, {"leg_f_l", r(40)},  {"leg_b_u", r(35)}, {"leg_b_l", r(25)},
+                     {"arm_f_u", r(-55)}, {"arm_f_l", r(-5)},  {"arm_b_u", r(60)}, {"arm_b_l", r(-20)}};
         m.pose(8, chop, kBones);
         m.pose(12, with(chop, {{"arm_f_u", r(-40)}}), kBones);
         m.pose(18, standing(), kBones);
@@ -286,153 +300,167 @@ Movement attack(const std::string& body) {
     }
     Movement m = movement("man-s", 10, 20, false);
     m.pose(0, standing(), kBones);
-    m.pose(3, {{"hip", xyr(0, -3)},
-               {"torso", r(-12)},
-               {"head", r(-6)},
-               {"leg_f_u", r(-25)},
-               {"leg_f_l", r(22)},
-               {"leg_b_u", r(20)},
-               {"leg_b_l", r(18)},
-               {"arm_f_u", r(55)},
-               {"arm_f_l", r(-100)},
-               {"arm_b_u", r(-30)},
-               {"arm_b_l", r(-60)}},
+    m.pose(3,
+           {{"hip", xyr(0, -3)},
+            {"torso", r(-12)},
+            {"head", r(-6)},
+            {"leg_f_u", r(-25)},
+            {"leg_f_l", r(22)},
+            {"leg_b_u", r(20)},
+            {"leg_b_l", r(18)},
+            {"arm_f_u", r(55)},
+            {"arm_f_l", r(-100)},
+            {"arm_b_u", r(-30)},
+            {"arm_b_l", r(-60)}},
            kBones);
-    Pose jab = {{"root", xyr(9, 0)},    {"hip", xyr(0, -2)},  {"torso", r(26)},   {"head", r(6)},
-                {"leg_f_u", r(-46)},     {"leg_f_l", r(30)},  {"leg_b_u", r(36)}, {"leg_b_l", r(20)},
-                {"arm_f_u", r(-96)},     {"arm_f_l", r(-2)},  {"arm_b_u", r(42)}, {"arm_b_l", r(-50)}};
+    Pose jab = {{"root", xyr(9, 0)}, {"hip", xyr(0, -2)}, {"torso", r(26)},   {"head", r(6)},
+                {"leg_f_u", r(-46)}, {"leg_f_l", r(30)},  {"leg_b_u", r(36)}, {"leg_b_l", r(20)},
+                {"arm_f_u", r(-96)}, {"arm_f_l", r(-2)},  {"arm_b_u", r(42)}, {"arm_b_l", r(-50)}};
     m.pose(5, jab, kBones);
     m.pose(7, jab, kBones);
     m.pose(10, standing(), kBones);
     return m;
 }
 
-Movement flyingKick() {  // 1.1 s: crouch, leap with the leg out, land
+Movement flyingKick() { // 1.1 s: crouch, leap with the leg out, land
     Movement m = movement("man-t", 22, 20, false);
     m.pose(0, standing(), kBones);
-    m.pose(4, {{"hip", xyr(0, -8)},
-               {"torso", r(16)},
-               {"head", r(-6)},
-               {"leg_f_u", r(-55)},
-               {"leg_f_l", r(75)},
-               {"leg_b_u", r(25)},
-               {"leg_b_l", r(70)},
-               {"arm_f_u", r(50)},
-               {"arm_f_l", r(-40)},
-               {"arm_b_u", r(60)},
-               {"arm_b_l", r(-40)}},
+    m.pose(4,
+           {{"hip", xyr(0, -8)},
+            {"torso", r(16)},
+            {"head", r(-6)},
+            {"leg_f_u", r(-55)},
+            {"leg_f_l", r(75)},
+            {"leg_b_u", r(25)},
+            {"leg_b_l", r(70)},
+            {"arm_f_u", r(50)},
+            {"arm_f_l", r(-40)},
+            {"arm_b_u", r(60)},
+            {"arm_b_l", r(-40)}},
            kBones);
-    Pose air = {{"root", xyr(6, 0)},    {"hip", xyr(0, 28, -24)}, {"torso", r(-6)},    {"head", r(10)},
-                {"leg_f_u", r(-82)},     {"leg_f_l", r(2)},        {"leg_b_u", r(8)},   {"leg_b_l", r(110)},
-                {"arm_f_u", r(-70)},     {"arm_f_l", r(-20)},      {"arm_b_u", r(95)},  {"arm_b_l", r(-10)}};
+    Pose air = {{"root", xyr(6, 0)}, {"hip", xyr(0, 28, -24)}, {"torso", r(-6)},   {"head", r(10)},
+                {"leg_f_u", r(-82)}, {"leg_f_l", r(2)},        {"leg_b_u", r(8)},  {"leg_b_l", r(110)},
+                {"arm_f_u", r(-70)}, {"arm_f_l", r(-20)},      {"arm_b_u", r(95)}, {"arm_b_l", r(-10)}};
     m.pose(8, air, kBones);
     m.pose(13, with(air, {{"root", xyr(12, 0)}, {"hip", xyr(0, 22, -28)}}), kBones);
-    m.pose(17, {{"root", xyr(12, 0)},
-                {"hip", xyr(0, -8)},
-                {"torso", r(18)},
-                {"head", r(-4)},
-                {"leg_f_u", r(-60)},
-                {"leg_f_l", r(80)},
-                {"leg_b_u", r(28)},
-                {"leg_b_l", r(70)},
-                {"arm_f_u", r(-40)},
-                {"arm_f_l", r(-40)},
-                {"arm_b_u", r(50)},
-                {"arm_b_l", r(-30)}},
+    m.pose(17,
+           {{"root", xyr(12, 0)},
+            {"hip", xyr(0, -8)},
+            {"torso", r(18)},
+            {"head", r(-4)},
+            {"leg_f_u", r(-60)},
+            {"leg_f_l", r(80)},
+            {"leg_b_u", r(28)},
+            {"leg_b_l", r(70)},
+            {"arm_f_u", r(-40)},
+            {"arm_f_l", r(-40)},
+            {"arm_b_u", r(50)},
+            {"arm_b_l", r(-30)}},
            kBones);
     m.pose(22, standing(), kBones);
     return m;
 }
 
-Movement knockedDown() {  // 2.0 s: thrown on the back, lies dazed, gets up
+Movement knockedDown() { // 2.0 s: thrown on the back, lies dazed, gets up
     Movement m = movement("man-sw1", 48, 24, false);
     m.pose(0, standing(), kBones);
-    m.pose(4, {{"root", xyr(-6, 0)},
-               {"hip", xyr(0, 4, -25)},
-               {"torso", r(-15)},
-               {"head", r(-22)},
-               {"leg_f_u", r(-30)},
-               {"leg_f_l", r(20)},
-               {"leg_b_u", r(10)},
-               {"leg_b_l", r(30)},
-               {"arm_f_u", r(-130)},
-               {"arm_f_l", r(-20)},
-               {"arm_b_u", r(-110)},
-               {"arm_b_l", r(-30)}},
+    m.pose(4,
+           {{"root", xyr(-6, 0)},
+            {"hip", xyr(0, 4, -25)},
+            {"torso", r(-15)},
+            {"head", r(-22)},
+            {"leg_f_u", r(-30)},
+            {"leg_f_l", r(20)},
+            {"leg_b_u", r(10)},
+            {"leg_b_l", r(30)},
+            {"arm_f_u", r(-130)},
+            {"arm_f_l", r(-20)},
+            {"arm_b_u", r(-110)},
+            {"arm_b_l", r(-30)}},
            kBones);
-    m.pose(10, {{"root", xyr(-16, 0)},
-                {"hip", xyr(0, -12, -72)},
-                {"torso", r(-10)},
-                {"head", r(-10)},
-                {"leg_f_u", r(-45)},
-                {"leg_f_l", r(30)},
-                {"leg_b_u", r(-25)},
-                {"leg_b_l", r(40)},
-                {"arm_f_u", r(-150)},
-                {"arm_f_l", r(-10)},
-                {"arm_b_u", r(-140)},
-                {"arm_b_l", r(-10)}},
+    m.pose(10,
+           {{"root", xyr(-16, 0)},
+            {"hip", xyr(0, -12, -72)},
+            {"torso", r(-10)},
+            {"head", r(-10)},
+            {"leg_f_u", r(-45)},
+            {"leg_f_l", r(30)},
+            {"leg_b_u", r(-25)},
+            {"leg_b_l", r(40)},
+            {"arm_f_u", r(-150)},
+            {"arm_f_l", r(-10)},
+            {"arm_b_u", r(-140)},
+            {"arm_b_l", r(-10)}},
            kBones);
-    Pose lying = {{"root", xyr(-20, 0)},   {"hip", xyr(0, -27, -90)}, {"torso", r(-2)},    {"head", r(-8)},
-                  {"leg_f_u", r(-8)},       {"leg_f_l", r(14)},        {"leg_b_u", r(4)},   {"leg_b_l", r(22)},
-                  {"arm_f_u", r(-40)},      {"arm_f_l", r(-20)},       {"arm_b_u", r(30)},  {"arm_b_l", r(-20)}};
+    Pose lying = {{"root", xyr(-20, 0)}, {"hip", xyr(0, -27, -90)}, {"torso", r(-2)},   {"head", r(-8)},
+                  {"leg_f_u", r(-8)},    {"leg_f_l", r(14)},        {"leg_b_u", r(4)},  {"leg_b_l", r(22)},
+                  {"arm_f_u", r(-40)},   {"arm_f_l", r(-20)},       {"arm_b_u", r(30)}, {"arm_b_l", r(-20)}};
     m.pose(14, lying, kBones);
     m.pose(16, with(lying, {{"hip", xyr(0, -23, -86)}}), kBones);
     m.pose(18, lying, kBones);
     m.pose(30, with(lying, {{"head", r(-2)}}), kBones);
-    m.pose(36, {{"root", xyr(-16, 0)},
-                {"hip", xyr(0, -22, -15)},
-                {"torso", r(30)},
-                {"head", r(8)},
-                {"leg_f_u", r(-85)},
-                {"leg_f_l", r(95)},
-                {"leg_b_u", r(-75)},
-                {"leg_b_l", r(110)},
-                {"arm_f_u", r(-30)},
-                {"arm_f_l", r(-20)},
-                {"arm_b_u", r(40)},
-                {"arm_b_l", r(-10)}},
+    m.pose(36,
+           {{"root", xyr(-16, 0)},
+            {"hip", xyr(0, -22, -15)},
+            {"torso", r(30)},
+            {"head", r(8)},
+            {"leg_f_u", r(-85)},
+            {"leg_f_l", r(95)},
+            {"leg_b_u", r(-75)},
+            {"leg_b_l", r(110)},
+            {"arm_f_u", r(-30)},
+            {"arm_f_l", r(-20)},
+            {"arm_b_u", r(40)},
+            {"arm_b_l", r(-10)}},
            kBones);
-    m.pose(42, with(standing(), {{"root", xyr(-8, 0)}, {"hip", xyr(0, -9)}, {"torso", r(22)}, {"leg_f_u", r(-45)},
-                                 {"leg_f_l", r(70)}, {"leg_b_u", r(20)}, {"leg_b_l", r(55)}}),
+    m.pose(42,
+           with(standing(), {{"root", xyr(-8, 0)},
+                             {"hip", xyr(0, -9)},
+                             {"torso", r(22)},
+                             {"leg_f_u", r(-45)},
+                             {"leg_f_l", r(70)},
+                             {"leg_b_u", r(20)},
+                             {"leg_b_l", r(55)}}),
            kBones);
     m.pose(48, standing(), kBones);
     hurtFace(m, 2, 40);
     return m;
 }
 
-Movement hitA() {  // 1.6 s: struck in the face, staggers back, shakes it off
+Movement hitA() { // 1.6 s: struck in the face, staggers back, shakes it off
     Movement m = movement("man-sw2", 32, 20, false);
     m.pose(0, standing(), kBones);
-    m.pose(2, {{"root", xyr(-4, 0)},
-               {"hip", xyr(0, 1)},
-               {"torso", r(-22)},
-               {"head", r(-32)},
-               {"leg_f_u", r(-20)},
-               {"leg_f_l", r(10)},
-               {"leg_b_u", r(15)},
-               {"leg_b_l", r(10)},
-               {"arm_f_u", r(-130)},
-               {"arm_f_l", r(-30)},
-               {"arm_b_u", r(-115)},
-               {"arm_b_l", r(-30)}},
+    m.pose(2,
+           {{"root", xyr(-4, 0)},
+            {"hip", xyr(0, 1)},
+            {"torso", r(-22)},
+            {"head", r(-32)},
+            {"leg_f_u", r(-20)},
+            {"leg_f_l", r(10)},
+            {"leg_b_u", r(15)},
+            {"leg_b_l", r(10)},
+            {"arm_f_u", r(-130)},
+            {"arm_f_l", r(-30)},
+            {"arm_b_u", r(-115)},
+            {"arm_b_l", r(-30)}},
            kBones);
-    m.pose(6, {{"root", xyr(-11, 0)},
-               {"hip", xyr(0, -2)},
-               {"torso", r(-26)},
-               {"head", r(-20)},
-               {"leg_f_u", r(-32)},
-               {"leg_f_l", r(20)},
-               {"leg_b_u", r(30)},
-               {"leg_b_l", r(30)},
-               {"arm_f_u", r(-90)},
-               {"arm_f_l", r(-20)},
-               {"arm_b_u", r(-70)},
-               {"arm_b_l", r(-20)}},
+    m.pose(6,
+           {{"root", xyr(-11, 0)},
+            {"hip", xyr(0, -2)},
+            {"torso", r(-26)},
+            {"head", r(-20)},
+            {"leg_f_u", r(-32)},
+            {"leg_f_l", r(20)},
+            {"leg_b_u", r(30)},
+            {"leg_b_l", r(30)},
+            {"arm_f_u", r(-90)},
+            {"arm_f_l", r(-20)},
+            {"arm_b_u", r(-70)},
+            {"arm_b_l", r(-20)}},
            kBones);
-    Pose wobble = {{"root", xyr(-14, 0)},   {"hip", xyr(0, -5)}, {"torso", r(-8)},   {"head", r(16)},
-                   {"leg_f_u", r(-20)},      {"leg_f_l", r(35)}, {"leg_b_u", r(18)}, {"leg_b_l", r(35)},
-                   {"arm_f_u", r(8)},        {"arm_f_l", r(-5)}, {"arm_b_u", r(-6)}, {"arm_b_l", r(-5)}};
+    Pose wobble = {{"root", xyr(-14, 0)}, {"hip", xyr(0, -5)}, {"torso", r(-8)},   {"head", r(16)},
+                   {"leg_f_u", r(-20)},   {"leg_f_l", r(35)},  {"leg_b_u", r(18)}, {"leg_b_l", r(35)},
+                   {"arm_f_u", r(8)},     {"arm_f_l", r(-5)},  {"arm_b_u", r(-6)}, {"arm_b_l", r(-5)}};
     m.pose(12, wobble, kBones);
     m.pose(18, with(wobble, {{"torso", r(6)}, {"head", r(-12)}}), kBones);
     m.pose(24, with(wobble, {{"root", xyr(-8, 0)}, {"torso", r(2)}, {"head", r(4)}, {"hip", xyr(0, -2)}}), kBones);
@@ -441,19 +469,24 @@ Movement hitA() {  // 1.6 s: struck in the face, staggers back, shakes it off
     return m;
 }
 
-Movement hitB() {  // 1.6 s: jolted (a blow or lightning), slumps to a knee, rises
+Movement hitB() { // 1.6 s: jolted (a blow or lightning), slumps to a knee, rises
     Movement m = movement("man-sw3", 32, 20, false);
     m.pose(0, standing(), kBones);
-    Pose jolt = {{"hip", xyr(0, 2)},       {"torso", r(-6)},     {"head", r(-12)},     {"leg_f_u", r(-26)},
-                 {"leg_f_l", r(6)},         {"leg_b_u", r(26)},   {"leg_b_l", r(6)},    {"arm_f_u", r(-150)},
-                 {"arm_f_l", r(-10)},       {"arm_b_u", r(150)},  {"arm_b_l", r(10)}};
-    Pose jolt2 = with(jolt, {{"hip", xyr(0, 0)}, {"torso", r(2)}, {"head", r(-2)}, {"arm_f_u", r(-138)},
-                             {"arm_b_u", r(160)}, {"leg_f_u", r(-20)}, {"leg_b_u", r(20)}});
+    Pose jolt = {{"hip", xyr(0, 2)},  {"torso", r(-6)},    {"head", r(-12)},  {"leg_f_u", r(-26)},
+                 {"leg_f_l", r(6)},   {"leg_b_u", r(26)},  {"leg_b_l", r(6)}, {"arm_f_u", r(-150)},
+                 {"arm_f_l", r(-10)}, {"arm_b_u", r(150)}, {"arm_b_l", r(10)}};
+    Pose jolt2 = with(jolt, {{"hip", xyr(0, 0)},
+                             {"torso", r(2)},
+                             {"head", r(-2)},
+                             {"arm_f_u", r(-138)},
+                             {"arm_b_u", r(160)},
+                             {"leg_f_u", r(-20)},
+                             {"leg_b_u", r(20)}});
     for (int f = 1; f <= 12; f += 2)
         m.pose(f, (f / 2) % 2 ? jolt2 : jolt, kBones);
-    Pose kneel = {{"hip", xyr(0, -15)},    {"torso", r(26)},     {"head", r(22)},      {"leg_f_u", r(-75)},
-                  {"leg_f_l", r(80)},       {"leg_b_u", r(8)},    {"leg_b_l", r(100)},  {"arm_f_u", r(4)},
-                  {"arm_f_l", r(-10)},      {"arm_b_u", r(-4)},   {"arm_b_l", r(-10)}};
+    Pose kneel = {{"hip", xyr(0, -15)}, {"torso", r(26)},   {"head", r(22)},     {"leg_f_u", r(-75)},
+                  {"leg_f_l", r(80)},   {"leg_b_u", r(8)},  {"leg_b_l", r(100)}, {"arm_f_u", r(4)},
+                  {"arm_f_l", r(-10)},  {"arm_b_u", r(-4)}, {"arm_b_l", r(-10)}};
     m.pose(17, kneel, kBones);
     m.pose(24, with(kneel, {{"head", r(10)}, {"torso", r(20)}}), kBones);
     m.pose(32, standing(), kBones);
@@ -464,7 +497,8 @@ Movement hitB() {  // 1.6 s: jolted (a blow or lightning), slumps to a knee, ris
 Movement keeperStand() {
     Movement m = movement("man-sm-d", 24, 24, true);
     Pose a = keeperReady();
-    Pose b = with(a, {{"root", xyr(2, 0)}, {"hip", xyr(0, -8.5)}, {"arm_f_u", r(-80)}, {"arm_b_u", r(-64)}, {"head", r(-6)}});
+    Pose b = with(
+        a, {{"root", xyr(2, 0)}, {"hip", xyr(0, -8.5)}, {"arm_f_u", r(-80)}, {"arm_b_u", r(-64)}, {"head", r(-6)}});
     Pose c = with(a, {{"root", xyr(-2, 0)}, {"hip", xyr(0, -8.5)}, {"arm_f_u", r(-76)}, {"arm_b_u", r(-54)}});
     m.pose(0, a, kBones);
     m.pose(6, b, kBones);
@@ -475,36 +509,41 @@ Movement keeperStand() {
     return m;
 }
 
-Movement keeperSave() {  // 0.7 s: springs up, gathers the ball to the chest
+Movement keeperSave() { // 0.7 s: springs up, gathers the ball to the chest
     Movement m = movement("man-sm-s2", 14, 20, false);
     m.pose(0, keeperReady(), kBones);
-    m.pose(3, {{"hip", xyr(0, 12)},
-               {"torso", r(-6)},
-               {"head", r(-14)},
-               {"leg_f_u", r(-12)},
-               {"leg_f_l", r(20)},
-               {"leg_b_u", r(10)},
-               {"leg_b_l", r(40)},
-               {"arm_f_u", r(-158)},
-               {"arm_f_l", r(-8)},
-               {"arm_b_u", r(-150)},
-               {"arm_b_l", r(-8)}},
+    m.pose(3,
+           {{"hip", xyr(0, 12)},
+            {"torso", r(-6)},
+            {"head", r(-14)},
+            {"leg_f_u", r(-12)},
+            {"leg_f_l", r(20)},
+            {"leg_b_u", r(10)},
+            {"leg_b_l", r(40)},
+            {"arm_f_u", r(-158)},
+            {"arm_f_l", r(-8)},
+            {"arm_b_u", r(-150)},
+            {"arm_b_l", r(-8)}},
            kBones);
-    m.pose(6, {{"hip", xyr(0, 7)},
-               {"torso", r(10)},
-               {"head", r(4)},
-               {"leg_f_u", r(-30)},
-               {"leg_f_l", r(50)},
-               {"leg_b_u", r(15)},
-               {"leg_b_l", r(50)},
-               {"arm_f_u", r(-55)},
-               {"arm_f_l", r(-85)},
-               {"arm_b_u", r(-45)},
-               {"arm_b_l", r(-95)}},
+    m.pose(6,
+           {{"hip", xyr(0, 7)},
+            {"torso", r(10)},
+            {"head", r(4)},
+            {"leg_f_u", r(-30)},
+            {"leg_f_l", r(50)},
+            {"leg_b_u", r(15)},
+            {"leg_b_l", r(50)},
+            {"arm_f_u", r(-55)},
+            {"arm_f_l", r(-85)},
+            {"arm_b_u", r(-45)},
+            {"arm_b_l", r(-95)}},
            kBones);
-    m.pose(10, with(keeperReady(), {{"hip", xyr(0, -7)}, {"arm_f_u", r(-50)}, {"arm_f_l", r(-90)}, {"arm_b_u", r(-40)},
-                                    {"arm_b_l", r(-100)}}),
-           kBones);
+    m.pose(
+        10,
+        with(
+            keeperReady(),
+            {{"hip", xyr(0, -7)}, {"arm_f_u", r(-50)}, {"arm_f_l", r(-90)}, {"arm_b_u", r(-40)}, {"arm_b_l", r(-100)}}),
+        kBones);
     m.pose(14, keeperReady(), kBones);
     gloves(m);
     return m;
@@ -540,8 +579,8 @@ Armature playerArmature(const std::string& body) {
     add("leg_f_l", "leg_f_u", 0, -15, 4, {display(body, Part::ShinFront)});
     add("arm_f_u", "torso", 2, 24, 11, {display(body, Part::ArmFront)});
     add("arm_f_l", "arm_f_u", 0, -12, 10, {display(body, Part::HandFront), display(body, Part::GloveFront)});
-    a.movements = {stand(),        run(),          dodge(), pass(), shoot(), attack(body), flyingKick(),
-                   knockedDown(), hitA(),         hitB(),  keeperStand(), keeperSave()};
+    a.movements = {stand(),      run(),         dodge(), pass(), shoot(),       attack(body),
+                   flyingKick(), knockedDown(), hitA(),  hitB(), keeperStand(), keeperSave()};
     return a;
 }
 
@@ -584,8 +623,8 @@ Armature scaledArmature(const Armature& arm, double scale) {
     return big;
 }
 
-void drawStandingFigure(cairo_t* cr, const std::string& body, const std::string& head, double x, double feetY, double scale,
-                        bool mirror = false) {
+void drawStandingFigure(cairo_t* cr, const std::string& body, const std::string& head, double x, double feetY,
+                        double scale, bool mirror = false) {
     Armature arm = playerArmature(body);
     drawFigure(cr, body, head, arm.findMovement("man-d"), 0, {x, feetY, 1, mirror}, scale);
 }
@@ -649,8 +688,8 @@ Canvas bodyCard(const std::string& body, const std::string& head) {
 void writePreviews(const Job& job) {
     Output out(*job.previews);
     // Every movement, sampled in eight steps, for a red and (keeper moves) a blue footballer.
-    const std::vector<std::string> moves = {"man-d",   "man-p",   "man-gr",  "man-ch",   "man-dt",   "man-s",
-                                            "man-t",   "man-sw1", "man-sw2", "man-sw3",  "man-sm-d", "man-sm-s2"};
+    const std::vector<std::string> moves = {"man-d", "man-p",   "man-gr",  "man-ch",  "man-dt",   "man-s",
+                                            "man-t", "man-sw1", "man-sw2", "man-sw3", "man-sm-d", "man-sm-s2"};
     const int steps = 8;
     const double cell = 150;
     Canvas strip(static_cast<int>(cell * steps + 130), static_cast<int>(moves.size() * 150));
@@ -667,7 +706,8 @@ void writePreviews(const Job& job) {
         drawText(cr, moves[i], 60, i * 150 + 75, label);
         for (int s = 0; s < steps; ++s) {
             double frame = mv->frames * s / static_cast<double>(steps - 1);
-            drawFigure(cr, keeper ? "02" : "01", keeper ? "08" : "01", mv, frame, {130 + cell * s + 70, i * 150.0 + 140, 1, false}, 1.2);
+            drawFigure(cr, keeper ? "02" : "01", keeper ? "08" : "01", mv, frame,
+                       {130 + cell * s + 70, i * 150.0 + 140, 1, false}, 1.2);
         }
     }
     out.jpg("poses.jpg", strip, 85);
@@ -741,8 +781,11 @@ void drawFootballers(const Job& job) {
     for (const char* boss : {"14", "15", "16", "17"})
         job.out.png(std::string("ui/mission/logo/") + boss + ".png", bustWithHead(boss));
     // Body cards, in the catalogue's picture order: 001 "03", 002 "06", 003 "05", 004 "04", 005 "01".
-    const std::vector<std::pair<const char*, std::pair<const char*, const char*>>> cards = {
-        {"001", {"03", "03"}}, {"002", {"06", "05"}}, {"003", {"05", "08"}}, {"004", {"04", "04"}}, {"005", {"01", "01"}}};
+    const std::vector<std::pair<const char*, std::pair<const char*, const char*>>> cards = {{"001", {"03", "03"}},
+                                                                                            {"002", {"06", "05"}},
+                                                                                            {"003", {"05", "08"}},
+                                                                                            {"004", {"04", "04"}},
+                                                                                            {"005", {"01", "01"}}};
     for (const auto& [file, look] : cards)
         job.out.png(std::string("ui/team/ava/") + file + ".png", bodyCard(look.first, look.second));
     // Mask pictures by head id.

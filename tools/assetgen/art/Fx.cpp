@@ -1,6 +1,6 @@
-#include "art/Fx.h"
+#include "assetgen/art/Fx.h"
 
-#include "Rng.h"
+#include "assetgen/Rng.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,9 @@ namespace assetgen::fx {
 
 namespace {
 
-Rng seeded(const char* what, unsigned seed) { return Rng(std::string(what) + std::to_string(seed)); }
+Rng seeded(const char* what, unsigned seed) {
+    return Rng(std::string(what) + std::to_string(seed));
+}
 
 } // namespace
 
@@ -26,8 +28,10 @@ void burst(cairo_t* cr, double cx, double cy, double radius, double t, const Col
         double inner0 = radius * 0.2 * grow;
         double half = radius * 0.09 * (1 - 0.6 * t);
         Point tip{cx + std::cos(a) * len, cy + std::sin(a) * len};
-        Point l{cx + std::cos(a + M_PI / 2) * half + std::cos(a) * inner0, cy + std::sin(a + M_PI / 2) * half + std::sin(a) * inner0};
-        Point r{cx + std::cos(a - M_PI / 2) * half + std::cos(a) * inner0, cy + std::sin(a - M_PI / 2) * half + std::sin(a) * inner0};
+        Point l{cx + std::cos(a + M_PI / 2) * half + std::cos(a) * inner0,
+                cy + std::sin(a + M_PI / 2) * half + std::sin(a) * inner0};
+        Point r{cx + std::cos(a - M_PI / 2) * half + std::cos(a) * inner0,
+                cy + std::sin(a - M_PI / 2) * half + std::sin(a) * inner0};
         polygon(cr, {l, tip, r});
         fill(cr, outer.alpha(outer.a * alpha));
     }
@@ -53,12 +57,13 @@ void puff(cairo_t* cr, double cx, double cy, double size, double t, const Color&
         double r = size * rng.range(0.14, 0.24) * (0.5 + 0.8 * easeOut(t));
         double x = cx + std::cos(ang) * dist, y = cy + std::sin(ang) * dist * 0.6 - size * 0.15 * t;
         circle(cr, x, y, r);
-        fillRadial(cr, {x - r * 0.3, y - r * 0.3}, 0, r * 1.3, {{0, c.shade(0.35).alpha(c.a * a)}, {1, c.alpha(c.a * a * 0.6)}});
+        fillRadial(cr, {x - r * 0.3, y - r * 0.3}, 0, r * 1.3,
+                   {{0, c.shade(0.35).alpha(c.a * a)}, {1, c.alpha(c.a * a * 0.6)}});
     }
 }
 
-void slash(cairo_t* cr, double cx, double cy, double r, double a0, double a1, double t, const Color& edge, const Color& core,
-           double thickness) {
+void slash(cairo_t* cr, double cx, double cy, double r, double a0, double a1, double t, const Color& edge,
+           const Color& core, double thickness) {
     double sweep = easeOut(std::min(1.0, t * 1.5));
     double end = a0 + (a1 - a0) * sweep;
     double start = a0 + (a1 - a0) * std::max(0.0, t * 1.3 - 0.35);
@@ -154,7 +159,8 @@ void bolt(cairo_t* cr, Point a, Point b, double width, const Color& glowColor, u
     stroke(cr, glowColor, width);
 }
 
-void speedLines(cairo_t* cr, double x, double y, double w, double h, double t, const Color& c, unsigned seed, int count) {
+void speedLines(cairo_t* cr, double x, double y, double w, double h, double t, const Color& c, unsigned seed,
+                int count) {
     Rng rng = seeded("speed", seed);
     for (int i = 0; i < count; ++i) {
         double ly = y + h * (i + 0.5) / count + rng.range(-2, 2);
@@ -222,7 +228,7 @@ void orbitStars(cairo_t* cr, double cx, double cy, double rx, double ry, double 
     for (int i = 0; i < count; ++i) {
         double a = (t + static_cast<double>(i) / count) * 2 * M_PI;
         double x = cx + std::cos(a) * rx, y = cy + std::sin(a) * ry;
-        double s = 0.7 + 0.3 * std::sin(a);  // nearer stars (lower) are bigger
+        double s = 0.7 + 0.3 * std::sin(a); // nearer stars (lower) are bigger
         star(cr, x, y, ry * 0.7 * s, ry * 0.3 * s, 5, a * 30);
         fillKeep(cr, rgb(0xFFEB3B));
         stroke(cr, rgb(0xE65100), 1);

@@ -2,12 +2,12 @@
 // the markers under and above the controlled footballer, the ball, its shadow and trails, the
 // pause and item buttons, the skill buttons, the count-down digits and the tutorial pieces.
 
-#include "BitmapFont.h"
-#include "Output.h"
-#include "Rng.h"
-#include "Sheet.h"
-#include "art/Art.h"
-#include "art/Icons.h"
+#include "assetgen/BitmapFont.h"
+#include "assetgen/Output.h"
+#include "assetgen/Rng.h"
+#include "assetgen/Sheet.h"
+#include "assetgen/art/Art.h"
+#include "assetgen/art/Icons.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,7 +24,9 @@ std::string numbered(const char* pattern, int i) {
     return buf;
 }
 
-double ease(double t) { return t * t * (3 - 2 * t); }
+double ease(double t) {
+    return t * t * (3 - 2 * t);
+}
 
 // ---- scenes/sceneui ----
 
@@ -76,7 +78,8 @@ Canvas lineArrow() {
         cairo_line_to(cr, w - 50, m + 9);
         cairo_line_to(cr, 6, m + 6);
         cairo_close_path(cr);
-        fillLinear(cr, {0, 0}, {w, 0}, {{0, rgb(0xFFEB3B, 0.05)}, {0.5, rgb(0xFFEB3B, 0.75)}, {1, rgb(0xFF9800)}}, true);
+        fillLinear(cr, {0, 0}, {w, 0}, {{0, rgb(0xFFEB3B, 0.05)}, {0.5, rgb(0xFFEB3B, 0.75)}, {1, rgb(0xFF9800)}},
+                   true);
         strokeKeep(cr, rgb(0xFFFFFF, 0.9), 2.5);
         cairo_new_path(cr);
     });
@@ -201,7 +204,8 @@ void singles(Output& out) {
                 cairo_translate(cr, w / 2, h / 2);
                 cairo_scale(cr, 1, h / w);
                 circle(cr, 0, 0, w / 2 - 1);
-                fillRadial(cr, {0, 0}, 0, w / 2 - 1, {{0, rgb(0x000000, 0.55)}, {0.6, rgb(0x000000, 0.42)}, {1, rgb(0x000000, 0)}});
+                fillRadial(cr, {0, 0}, 0, w / 2 - 1,
+                           {{0, rgb(0x000000, 0.55)}, {0.6, rgb(0x000000, 0.42)}, {1, rgb(0x000000, 0)}});
             }));
     // Match-item button: icon at (56, 64), count at (103, 29), light at (52, 52) from bottom-left.
     out.png("daoju_btn_bg.png", picture(120, 106, [](cairo_t* cr, double, double h) {
@@ -228,7 +232,11 @@ void singles(Output& out) {
         out.png(name, picture(64, 36, [&](cairo_t* cr, double w, double h) {
                     cairo_rectangle(cr, 0, 0, w, h);
                     fillLinear(cr, {0, 0}, {0, h},
-                               {{0, edge.alpha(0)}, {0.25, edge.alpha(0.5)}, {0.5, core}, {0.75, edge.alpha(0.5)}, {1, edge.alpha(0)}});
+                               {{0, edge.alpha(0)},
+                                {0.25, edge.alpha(0.5)},
+                                {0.5, core},
+                                {0.75, edge.alpha(0.5)},
+                                {1, edge.alpha(0)}});
                 }));
     };
     streak("footballstreak.png", rgb(0xFFFFFF, 0.85), rgb(0xB3E5FC));
@@ -258,11 +266,12 @@ void singles(Output& out) {
     // Skill icons: 01 power kick, 02 sword, 03 shadow dash, 04 thunder blast.
     const Color backs[] = {rgb(0xE64A19), rgb(0x0288D1), rgb(0x5E35B1), rgb(0xFBC02D)};
     for (int s = 1; s <= 4; ++s)
-        out.png("ui/team/skill/0" + std::to_string(s) + ".png", picture(90, 90, [&, s](cairo_t* cr, double w, double h) {
-                    circle(cr, w / 2, h / 2, 42);
-                    fillRadial(cr, {w / 2, h / 2}, 0, 44, {{0, backs[s - 1].shade(0.4)}, {1, backs[s - 1].shade(-0.35)}});
-                    iconSkill(cr, w / 2, h / 2, 70, s);
-                }));
+        out.png(
+            "ui/team/skill/0" + std::to_string(s) + ".png", picture(90, 90, [&, s](cairo_t* cr, double w, double h) {
+                circle(cr, w / 2, h / 2, 42);
+                fillRadial(cr, {w / 2, h / 2}, 0, 44, {{0, backs[s - 1].shade(0.4)}, {1, backs[s - 1].shade(-0.35)}});
+                iconSkill(cr, w / 2, h / 2, 70, s);
+            }));
 }
 
 // ---- skills/skill_button ----
@@ -296,8 +305,8 @@ void skillButtons(Output& out) {
     s.add("skill_btn_02.png", base(false));
     s.add("skill_btncover_01.png", cover(true));
     s.add("skill_btncover_02.png", cover(false));
-    const std::pair<const char*, int> grey[] = {{"gangtiexia_btn_02.png", 1}, {"saber_btn_02.png", 2},
-                                                {"mingren_btn_02.png", 3}, {"qiaoba_btn_02.png", 4}};
+    const std::pair<const char*, int> grey[] = {
+        {"gangtiexia_btn_02.png", 1}, {"saber_btn_02.png", 2}, {"mingren_btn_02.png", 3}, {"qiaoba_btn_02.png", 4}};
     for (const auto& [name, skill] : grey)
         s.add(name, greyed(picture(80, 80, [skill](cairo_t* cr, double w, double h) {
                   circle(cr, w / 2, h / 2, 38);

@@ -1,4 +1,4 @@
-#include "art/Icons.h"
+#include "assetgen/art/Icons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,9 @@ class Box {
     Saved saved_;
 };
 
-Color dark(const Color& c) { return c.shade(-0.55); }
+Color dark(const Color& c) {
+    return c.shade(-0.55);
+}
 
 void outlined(cairo_t* cr, const Color& c, double w = 4) {
     fillKeep(cr, c);
@@ -55,7 +57,8 @@ void plate(cairo_t* cr, double x, double y, double w, double h, double radius, c
 
 void roundPlate(cairo_t* cr, double cx, double cy, double r, const Color& base, double border) {
     circle(cr, cx, cy, r - border / 2);
-    fillRadial(cr, {cx - r * 0.3, cy - r * 0.4}, 0, r * 1.4, {{0, base.shade(0.45)}, {0.55, base}, {1, base.shade(-0.4)}}, true);
+    fillRadial(cr, {cx - r * 0.3, cy - r * 0.4}, 0, r * 1.4,
+               {{0, base.shade(0.45)}, {0.55, base}, {1, base.shade(-0.4)}}, true);
     strokeKeep(cr, base.shade(-0.6), border);
     cairo_new_path(cr);
     ellipse(cr, cx, cy - r * 0.45, r * 0.62, r * 0.35);
@@ -119,7 +122,8 @@ void iconBall(cairo_t* cr, double cx, double cy, double size, int style) {
         }
         // Round shading.
         cairo_rectangle(cr, -50, -50, 100, 100);
-        fillRadial(cr, {-14, -16}, 0, 62, {{0, rgb(0xFFFFFF, 0.35)}, {0.5, rgb(0xFFFFFF, 0)}, {1, rgb(0x000000, 0.45)}});
+        fillRadial(cr, {-14, -16}, 0, 62,
+                   {{0, rgb(0xFFFFFF, 0.35)}, {0.5, rgb(0xFFFFFF, 0)}, {1, rgb(0x000000, 0.45)}});
     }
     circle(cr, 0, 0, 48);
     stroke(cr, rgb(0x000000, 0.7), 2.5);
@@ -184,7 +188,8 @@ void iconCup(cairo_t* cr, double cx, double cy, double size, const Color& metal)
     cairo_curve_to(cr, 32, 0, 18, 12, 0, 14);
     cairo_curve_to(cr, -18, 12, -32, 0, -32, -40);
     cairo_close_path(cr);
-    fillLinear(cr, {-32, 0}, {32, 0}, {{0, metal.shade(-0.25)}, {0.35, metal.shade(0.45)}, {1, metal.shade(-0.3)}}, true);
+    fillLinear(cr, {-32, 0}, {32, 0}, {{0, metal.shade(-0.25)}, {0.35, metal.shade(0.45)}, {1, metal.shade(-0.3)}},
+               true);
     stroke(cr, edge, 4);
     roundedRect(cr, -7, 12, 14, 16, 2);
     outlined(cr, metal.shade(-0.1), 3);
@@ -348,7 +353,17 @@ void iconPause(cairo_t* cr, double cx, double cy, double size, const Color& c) {
 
 void iconHome(cairo_t* cr, double cx, double cy, double size, const Color& c) {
     Box b(cr, cx, cy, size);
-    polygon(cr, {{-38, -2}, {0, -36}, {38, -2}, {28, -2}, {28, 34}, {8, 34}, {8, 12}, {-8, 12}, {-8, 34}, {-28, 34}, {-28, -2}});
+    polygon(cr, {{-38, -2},
+                 {0, -36},
+                 {38, -2},
+                 {28, -2},
+                 {28, 34},
+                 {8, 34},
+                 {8, 12},
+                 {-8, 12},
+                 {-8, 34},
+                 {-28, 34},
+                 {-28, -2}});
     fillKeep(cr, c);
     stroke(cr, dark(c), 5);
 }
@@ -400,7 +415,17 @@ void iconThumb(cairo_t* cr, double cx, double cy, double size, const Color& c) {
 
 void iconShirt(cairo_t* cr, double cx, double cy, double size, const Color& c) {
     Box b(cr, cx, cy, size);
-    polygon(cr, {{-14, -38}, {-40, -26}, {-46, -2}, {-30, 4}, {-28, 40}, {28, 40}, {30, 4}, {46, -2}, {40, -26}, {14, -38}, {0, -28}});
+    polygon(cr, {{-14, -38},
+                 {-40, -26},
+                 {-46, -2},
+                 {-30, 4},
+                 {-28, 40},
+                 {28, 40},
+                 {30, 4},
+                 {46, -2},
+                 {40, -26},
+                 {14, -38},
+                 {0, -28}});
     fillKeep(cr, c);
     stroke(cr, dark(c), 5);
     TextStyle st = labelStyle(34, rgb(0xFFFFFF), dark(c));
@@ -491,7 +516,8 @@ void iconPodium(cairo_t* cr, double cx, double cy, double size) {
         Color c;
         const char* n;
     };
-    for (const Step& s : {Step{-30, 34, rgb(0xB0BEC5), "2"}, Step{30, 24, rgb(0xD7A86E), "3"}, Step{0, 50, rgb(0xFFC107), "1"}}) {
+    for (const Step& s :
+         {Step{-30, 34, rgb(0xB0BEC5), "2"}, Step{30, 24, rgb(0xD7A86E), "3"}, Step{0, 50, rgb(0xFFC107), "1"}}) {
         roundedRect(cr, s.x - 17, 40 - s.h, 34, s.h, 3);
         outlined(cr, s.c, 3);
         TextStyle st = labelStyle(22);
@@ -556,7 +582,7 @@ void iconGoalNet(cairo_t* cr, double cx, double cy, double size) {
 void iconItem(cairo_t* cr, double cx, double cy, double size, int item) {
     Box b(cr, cx, cy, size);
     switch (item) {
-    case 0: {  // fly shoes: a winged boot
+    case 0: { // fly shoes: a winged boot
         for (int i = 0; i < 3; ++i) {
             cairo_move_to(cr, -10, -10 + i * 2);
             cairo_curve_to(cr, -30, -30 - i * 4, -44 + i * 6, -36 + i * 6, -48 + i * 6, -20 + i * 10);
@@ -583,7 +609,7 @@ void iconItem(cairo_t* cr, double cx, double cy, double size, int item) {
         }
         break;
     }
-    case 1: {  // shield
+    case 1: { // shield
         cairo_move_to(cr, 0, -44);
         cairo_curve_to(cr, 16, -34, 30, -32, 40, -32);
         cairo_curve_to(cr, 40, 6, 28, 30, 0, 46);
@@ -603,7 +629,7 @@ void iconItem(cairo_t* cr, double cx, double cy, double size, int item) {
         fill(cr, rgb(0xFFD54F));
         break;
     }
-    case 2: {  // ice bomb: a frosted bomb
+    case 2: { // ice bomb: a frosted bomb
         circle(cr, -2, 8, 34);
         fillRadial(cr, {-14, -4}, 0, 46, {{0, rgb(0xE1F5FE)}, {0.5, rgb(0x4FC3F7)}, {1, rgb(0x0277BD)}}, true);
         stroke(cr, rgb(0x01365C), 4);
@@ -623,7 +649,7 @@ void iconItem(cairo_t* cr, double cx, double cy, double size, int item) {
         shine(cr, -18, -10, 9, 5);
         break;
     }
-    default: {  // combo ball: three balls chained in a spin
+    default: { // combo ball: three balls chained in a spin
         for (int i = 0; i < 3; ++i) {
             double a = -M_PI / 2 + i * 2 * M_PI / 3;
             iconBall(cr, 22 * std::cos(a), 6 + 22 * std::sin(a), 44, i == 0 ? 0 : i == 1 ? 3 : 1);
@@ -647,7 +673,7 @@ void iconSkill(cairo_t* cr, double cx, double cy, double size, int skill, bool g
         return Color{l, l, l, c.a};
     };
     switch (skill) {
-    case 1: {  // power kick: a boot smashing a ball, flames behind
+    case 1: { // power kick: a boot smashing a ball, flames behind
         for (int i = 0; i < 3; ++i) {
             cairo_move_to(cr, -44, -10 + i * 12);
             cairo_curve_to(cr, -20, -20 + i * 12, 0, -8 + i * 10, 20, -2 + i * 4);
@@ -661,7 +687,7 @@ void iconSkill(cairo_t* cr, double cx, double cy, double size, int skill, bool g
         fill(cr, col(0x212121));
         break;
     }
-    case 2: {  // sword: a glowing blade
+    case 2: { // sword: a glowing blade
         Saved s(cr);
         cairo_rotate(cr, -M_PI / 4);
         polygon(cr, {{-6, -48}, {0, -56}, {6, -48}, {6, 18}, {-6, 18}});
@@ -678,7 +704,7 @@ void iconSkill(cairo_t* cr, double cx, double cy, double size, int skill, bool g
         stroke(cr, rgb(0xFFFFFF, 0.8), 2);
         break;
     }
-    case 3: {  // shadow dash: a running silhouette with speed lines
+    case 3: { // shadow dash: a running silhouette with speed lines
         for (int i = 0; i < 4; ++i) {
             cairo_move_to(cr, -46, -24 + i * 14);
             cairo_line_to(cr, -16 + (i % 2) * 8, -24 + i * 14);
@@ -705,7 +731,7 @@ void iconSkill(cairo_t* cr, double cx, double cy, double size, int skill, bool g
         stroke(cr, col(0xE53935), 4);
         break;
     }
-    default: {  // thunder blast: a fist in a lightning burst
+    default: { // thunder blast: a fist in a lightning burst
         star(cr, 0, 0, 48, 26, 8, 22);
         fillRadial(cr, {0, 0}, 0, 48, {{0, col(0xFFFDE7)}, {0.5, col(0xFFEB3B)}, {1, col(0xFF9800)}}, true);
         stroke(cr, col(0xE65100), 3);
@@ -725,7 +751,7 @@ void iconAttribute(cairo_t* cr, double cx, double cy, double size, int attribute
     fillRadial(cr, {-12, -14}, 0, 60, {{0, c.shade(0.45)}, {1, c.shade(-0.25)}}, true);
     stroke(cr, c.shade(-0.6), 4);
     switch (attribute & 3) {
-    case 0:  // power: a flexed fist
+    case 0: // power: a flexed fist
         roundedRect(cr, -22, -18, 40, 34, 10);
         fillKeep(cr, rgb(0xFFE0BD));
         stroke(cr, rgb(0x6D4C41), 4);
@@ -738,18 +764,18 @@ void iconAttribute(cairo_t* cr, double cx, double cy, double size, int attribute
         fillKeep(cr, rgb(0xFFE0BD));
         stroke(cr, rgb(0x6D4C41), 4);
         break;
-    case 1:  // technique: a ball balanced on a boot
+    case 1: // technique: a ball balanced on a boot
         iconBall(cr, 0, -14, 38, 0);
         polygon(cr, {{-26, 16}, {-6, 16}, {-4, 24}, {26, 28}, {26, 36}, {-26, 36}});
         fillKeep(cr, rgb(0x263238));
         stroke(cr, rgb(0xFFFFFF), 2);
         break;
-    case 2:  // speed: a lightning bolt
+    case 2: // speed: a lightning bolt
         polygon(cr, {{8, -38}, {-20, 4}, {-2, 4}, {-10, 38}, {22, -10}, {4, -10}, {14, -38}});
         fillKeep(cr, rgb(0xFFEB3B));
         stroke(cr, rgb(0x6D4C00), 3.5);
         break;
-    default:  // shooting: a ball flying at a target
+    default: // shooting: a ball flying at a target
         for (int i = 0; i < 3; ++i) {
             circle(cr, 8, -6, 30 - i * 10);
             fill(cr, i % 2 ? rgb(0xFFFFFF) : rgb(0xD32F2F));
@@ -771,20 +797,20 @@ void iconBuff(cairo_t* cr, double cx, double cy, double size, int buff) {
     fillLinear(cr, {0, -44}, {0, 44}, {{0, c.shade(0.35)}, {1, c.shade(-0.25)}}, true);
     stroke(cr, c.shade(-0.6), 4);
     switch (buff & 7) {
-    case 0: {  // a goal start: ball in a net with "+1"
+    case 0: { // a goal start: ball in a net with "+1"
         iconGoalNet(cr, 0, 4, 64);
         iconBall(cr, 0, 14, 30, 0);
         TextStyle st = labelStyle(28, rgb(0xFFEB3B));
         drawText(cr, "+1", 20, -24, st);
         break;
     }
-    case 1: {  // double attributes: "x2" over a fist
+    case 1: { // double attributes: "x2" over a fist
         iconAttribute(cr, -10, 8, 54, 0);
         TextStyle st = labelStyle(30, rgb(0xFFEB3B));
         drawText(cr, "x2", 20, -22, st);
         break;
     }
-    case 2: {  // fewer opponents: a shirt crossed out
+    case 2: { // fewer opponents: a shirt crossed out
         iconShirt(cr, 0, 4, 64, rgb(0x1E63D6));
         cairo_move_to(cr, -30, 30);
         cairo_line_to(cr, 30, -30);
@@ -797,7 +823,7 @@ void iconBuff(cairo_t* cr, double cx, double cy, double size, int buff) {
     case 4:
         iconDiamond(cr, 0, 2, 66);
         break;
-    case 5: {  // a hero for a match: a star-marked shirt
+    case 5: { // a hero for a match: a star-marked shirt
         iconShirt(cr, 0, 6, 62, rgb(0xE53935));
         star(cr, 24, -26, 16, 7, 5);
         fillKeep(cr, rgb(0xFFEB3B));

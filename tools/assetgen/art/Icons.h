@@ -3,7 +3,7 @@
 // Pictograms and plates shared by the HUD, the effects and the menus. Each draws centred on
 // (cx, cy) within a square of side `size`, so one drawing serves every picture size.
 
-#include "Paint.h"
+#include "assetgen/Paint.h"
 
 #include <string>
 
@@ -19,7 +19,7 @@ void iconLock(cairo_t* cr, double cx, double cy, double size, double open = 0);
 void iconMusic(cairo_t* cr, double cx, double cy, double size, bool on);
 void iconSpeaker(cairo_t* cr, double cx, double cy, double size, bool on);
 void iconShare(cairo_t* cr, double cx, double cy, double size, const Color& c);
-void iconArrow(cairo_t* cr, double cx, double cy, double size, double angleDeg, const Color& c);  // 0 = right
+void iconArrow(cairo_t* cr, double cx, double cy, double size, double angleDeg, const Color& c); // 0 = right
 void iconCross(cairo_t* cr, double cx, double cy, double size, const Color& c);
 void iconCheck(cairo_t* cr, double cx, double cy, double size, const Color& c);
 void iconPlus(cairo_t* cr, double cx, double cy, double size, const Color& c);
@@ -34,12 +34,12 @@ void iconThumb(cairo_t* cr, double cx, double cy, double size, const Color& c);
 void iconShirt(cairo_t* cr, double cx, double cy, double size, const Color& c);
 void iconMask(cairo_t* cr, double cx, double cy, double size, const Color& c);
 void iconGift(cairo_t* cr, double cx, double cy, double size);
-void iconHand(cairo_t* cr, double cx, double cy, double size);  // pointing hand, fingertip up-left
+void iconHand(cairo_t* cr, double cx, double cy, double size); // pointing hand, fingertip up-left
 void iconCalendar(cairo_t* cr, double cx, double cy, double size, int day);
 void iconPodium(cairo_t* cr, double cx, double cy, double size);
 void iconMedal(cairo_t* cr, double cx, double cy, double size, const Color& metal);
 void iconDoor(cairo_t* cr, double cx, double cy, double size, const Color& c);
-void iconGrid(cairo_t* cr, double cx, double cy, double size, const Color& c);  // "more games"
+void iconGrid(cairo_t* cr, double cx, double cy, double size, const Color& c); // "more games"
 void iconGoalNet(cairo_t* cr, double cx, double cy, double size);
 
 // The match items: 0 fly shoes, 1 shield, 2 ice bomb, 3 combo ball.

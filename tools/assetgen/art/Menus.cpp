@@ -2,13 +2,13 @@
 // versus screen, and the dialogs and small widgets. Buttons show what they do: a pictogram and a
 // word.
 
-#include "Output.h"
-#include "Rng.h"
-#include "art/Art.h"
-#include "art/Fx.h"
-#include "art/Icons.h"
-#include "art/People.h"
-#include "art/Widgets.h"
+#include "assetgen/Output.h"
+#include "assetgen/Rng.h"
+#include "assetgen/art/Art.h"
+#include "assetgen/art/Fx.h"
+#include "assetgen/art/Icons.h"
+#include "assetgen/art/People.h"
+#include "assetgen/art/Widgets.h"
 
 #include <cmath>
 #include <string>
@@ -22,7 +22,9 @@ using namespace palette;
 const Color kInk = rgb(0xFFFFFF), kLine = rgb(0x2B1B0E);
 
 void pauseOverlay(Output& out) {
-    auto speaker = [](bool on) { return [on](cairo_t* cr, double x, double y, double s) { iconSpeaker(cr, x, y, s, on); }; };
+    auto speaker = [](bool on) {
+        return [on](cairo_t* cr, double x, double y, double s) { iconSpeaker(cr, x, y, s, on); };
+    };
     auto note = [](bool on) { return [on](cairo_t* cr, double x, double y, double s) { iconMusic(cr, x, y, s, on); }; };
     out.png("ui/music/eff_on.png", roundButton(80, blue, speaker(true), false));
     out.png("ui/music/eff_off.png", roundButton(80, grey, speaker(false), false));
@@ -142,8 +144,10 @@ void winScreen(Output& out) {
                 fillKeep(cr, rgb(0x000000, 0.35));
                 stroke(cr, rgb(0xFFFFFF, 0.25), 2);
             }));
-    out.png("ui/score/star0.png", picture(78, 74, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 72, false); }));
-    out.png("ui/score/star1.png", picture(78, 74, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 72, true); }));
+    out.png("ui/score/star0.png",
+            picture(78, 74, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 72, false); }));
+    out.png("ui/score/star1.png",
+            picture(78, 74, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 72, true); }));
     out.png("ui/score/score_frame.png", picture(340, 58, [](cairo_t* cr, double w, double h) {
                 roundedRect(cr, 2, 2, w - 4, h - 4, 14);
                 fillKeep(cr, rgb(0x000000, 0.35));
@@ -160,8 +164,10 @@ void winScreen(Output& out) {
                 stroke(cr, rgb(0x76FF03), 5);
             }));
     out.png("ui/score/score_pct.png", word("%", 36, 40, 30, kInk, kLine));
-    out.png("ui/score/score_coins.png", picture(52, 52, [](cairo_t* cr, double w, double h) { iconCoin(cr, w / 2, h / 2, 46); }));
-    out.png("ui/score/score_football.png", picture(70, 70, [](cairo_t* cr, double w, double h) { iconBall(cr, w / 2, h / 2, 64); }));
+    out.png("ui/score/score_coins.png",
+            picture(52, 52, [](cairo_t* cr, double w, double h) { iconCoin(cr, w / 2, h / 2, 46); }));
+    out.png("ui/score/score_football.png",
+            picture(70, 70, [](cairo_t* cr, double w, double h) { iconBall(cr, w / 2, h / 2, 64); }));
     out.png("ui/loading_cup.png", picture(180, 200, [](cairo_t* cr, double w, double h) {
                 glow(cr, w / 2, h * 0.4, 90, rgb(0xFFF59D, 0.6));
                 iconCup(cr, w / 2, h / 2, 170);
@@ -173,7 +179,8 @@ void lossScreen(Output& out) {
     out.png("ui/dialog_bg.png", framePanel(754, 430, 34, rgb(0x1E88E5), rgb(0xFFF8E7)));
     out.png("ui/fail/fail_title.png", title("DEFEAT", 380, 90, kInk, rgb(0x3E2723), true, rgb(0x546E7A)));
     out.png("ui/fail/fail_textbg_01.png", plateOnly(310, 130, 18, rgb(0xFFE0B2)));
-    out.png("ui/fail/fail_text_01.png", lines({"So close!", "Train your team", "and try again."}, 280, 110, 24, rgb(0x5D4037), rgb(0xFFF3E0)));
+    out.png("ui/fail/fail_text_01.png",
+            lines({"So close!", "Train your team", "and try again."}, 280, 110, 24, rgb(0x5D4037), rgb(0xFFF3E0)));
     out.png("ui/fail/fail_textbg_02.png", plateOnly(120, 60, 16, rgb(0xB3E5FC)));
     buttonPair(out, "ui/fail/fail_btn_01.png", "ui/fail/fail_btn_02.png", 200, 70, orange, "TEAM",
                iconOf(iconShirt, rgb(0xE53935)));
@@ -181,12 +188,16 @@ void lossScreen(Output& out) {
 
 void rewardOverlay(Output& out) {
     out.png("ui/mission/act_inf_dlg_title.png", title("BONUS!", 340, 84, kInk, kLine, true, rgb(0x8E24AA)));
-    out.png("ui/mission/act_inf_dlg_cnt.png", lines({"A reward for your next match"}, 460, 50, 26, rgb(0x4E342E), rgb(0xFFF3E0)));
+    out.png("ui/mission/act_inf_dlg_cnt.png",
+            lines({"A reward for your next match"}, 460, 50, 26, rgb(0x4E342E), rgb(0xFFF3E0)));
     out.png("ui/mission/item_got_bg.png", framePanel(260, 160, 24, rgb(0xFFB300), rgb(0xFFFDE7)));
-    buttonPair(out, "ui/mission/item_got.png", "ui/mission/item_got_hl.png", 200, 70, green, "GOT IT", iconOf(iconCheck, kInk));
-    out.png("ui/diamond.png", picture(60, 60, [](cairo_t* cr, double w, double h) { iconDiamond(cr, w / 2, h / 2, 54); }));
+    buttonPair(out, "ui/mission/item_got.png", "ui/mission/item_got_hl.png", 200, 70, green, "GOT IT",
+               iconOf(iconCheck, kInk));
+    out.png("ui/diamond.png",
+            picture(60, 60, [](cairo_t* cr, double w, double h) { iconDiamond(cr, w / 2, h / 2, 54); }));
     out.png("ui/coin.png", picture(60, 60, [](cairo_t* cr, double w, double h) { iconCoin(cr, w / 2, h / 2, 54); }));
-    out.png("ui/gdiamond.png", picture(40, 40, [](cairo_t* cr, double w, double h) { iconDiamond(cr, w / 2, h / 2, 36); }));
+    out.png("ui/gdiamond.png",
+            picture(40, 40, [](cairo_t* cr, double w, double h) { iconDiamond(cr, w / 2, h / 2, 36); }));
     for (int b = 0; b <= 7; ++b)
         out.png("ui/mission/buff" + std::to_string(b) + ".png",
                 picture(66, 66, [b](cairo_t* cr, double w, double h) { iconBuff(cr, w / 2, h / 2, 62, b); }));
@@ -198,9 +209,12 @@ void rewardOverlay(Output& out) {
                                                           {"ui/mission/act_t8.png", "DOUBLE POWER"}};
     for (const auto& [file, text] : titles)
         out.png(file, word(text, 260, 50, 32, rgb(0xFFEB3B), rgb(0x4A148C)));
-    out.png("ui/mission/act0.png", picture(90, 90, [](cairo_t* cr, double w, double h) { iconBuff(cr, w / 2, h / 2, 84, 0); }));
-    out.png("ui/mission/act1.png", picture(90, 90, [](cairo_t* cr, double w, double h) { iconBuff(cr, w / 2, h / 2, 84, 1); }));
-    out.png("ui/mission/act2.png", picture(90, 90, [](cairo_t* cr, double w, double h) { iconBuff(cr, w / 2, h / 2, 84, 7); }));
+    out.png("ui/mission/act0.png",
+            picture(90, 90, [](cairo_t* cr, double w, double h) { iconBuff(cr, w / 2, h / 2, 84, 0); }));
+    out.png("ui/mission/act1.png",
+            picture(90, 90, [](cairo_t* cr, double w, double h) { iconBuff(cr, w / 2, h / 2, 84, 1); }));
+    out.png("ui/mission/act2.png",
+            picture(90, 90, [](cairo_t* cr, double w, double h) { iconBuff(cr, w / 2, h / 2, 84, 7); }));
 }
 
 void tutorialPieces(Output& out) {
@@ -214,7 +228,8 @@ void tutorialPieces(Output& out) {
     };
     out.png("tutorial/tut_bg_01.png", board(rgb(0x0D47A1, 0.88), rgb(0x90CAF9)));
     out.png("tutorial/tut_bg_02.png", board(rgb(0xFFE082, 0.95), rgb(0xFF8F00)));
-    buttonPair(out, "tutorial/tut_btn_01.png", "tutorial/tut_btn_02.png", 190, 66, green, "GOT IT", iconOf(iconCheck, kInk));
+    buttonPair(out, "tutorial/tut_btn_01.png", "tutorial/tut_btn_02.png", 190, 66, green, "GOT IT",
+               iconOf(iconCheck, kInk));
     // The home tip bubble: insets 5, 5, 50, 50.
     out.png("tutorial/tutorial_text_bg.png", picture(60, 60, [](cairo_t* cr, double w, double h) {
                 roundedRect(cr, 1, 1, w - 2, h - 2, 5);
@@ -246,7 +261,8 @@ Canvas clubhouse() {
         // Window onto the pitch.
         double wx = w * 0.55 - 260, wy = 110;
         roundedRect(cr, wx, wy, 520, 300, 12);
-        fillLinear(cr, {0, wy}, {0, wy + 300}, {{0, rgb(0x81D4FA)}, {0.5, rgb(0xB3E5FC)}, {0.52, rgb(0x66BB6A)}, {1, rgb(0x388E3C)}}, true);
+        fillLinear(cr, {0, wy}, {0, wy + 300},
+                   {{0, rgb(0x81D4FA)}, {0.5, rgb(0xB3E5FC)}, {0.52, rgb(0x66BB6A)}, {1, rgb(0x388E3C)}}, true);
         stroke(cr, rgb(0x3E2723), 12);
         for (int i = 0; i < 8; ++i) {
             cairo_rectangle(cr, wx + i * 65, wy + 156, 32, 144);
@@ -338,7 +354,8 @@ void home(Output& out) {
             }));
     // Labels under the three big buttons: the left one opens the more-games panel, the right one about.
     out.png("ui/home_play.png", word("PLAY", 200, 70, 52, rgb(0xFFEB3B), rgb(0x8D3B00)));
-    out.png("ui/home_help_ico.png", picture(110, 110, [](cairo_t* cr, double w, double h) { iconGrid(cr, w / 2, h / 2, 90, rgb(0xFFA726)); }));
+    out.png("ui/home_help_ico.png",
+            picture(110, 110, [](cairo_t* cr, double w, double h) { iconGrid(cr, w / 2, h / 2, 90, rgb(0xFFA726)); }));
     out.png("ui/home_help.png", word("MORE", 180, 56, 40, kInk, kLine));
     out.png("ui/home_about_ico.png", picture(110, 110, [](cairo_t* cr, double w, double h) {
                 circle(cr, w / 2, h / 2, 44);
@@ -347,7 +364,10 @@ void home(Output& out) {
                 iconInfo(cr, w / 2, h / 2, 70, kInk);
             }));
     out.png("ui/home_about.png", word("ABOUT", 180, 56, 40, kInk, kLine));
-    out.png("ui/exit_game.png", roundButton(84, red, [](cairo_t* cr, double x, double y, double s) { iconDoor(cr, x, y, s, rgb(0xFFFFFF)); }, false));
+    out.png(
+        "ui/exit_game.png",
+        roundButton(
+            84, red, [](cairo_t* cr, double x, double y, double s) { iconDoor(cr, x, y, s, rgb(0xFFFFFF)); }, false));
     out.png("ui/rate.png", roundButton(84, rgb(0xEC407A), iconOf(iconThumb, kInk), false));
     out.png("ui/share_1.png", roundButton(84, orange, iconOf(iconShare, kInk), false));
     out.png("ui/logo.png", picture(560, 210, [](cairo_t* cr, double w, double h) {
@@ -381,12 +401,15 @@ void home(Output& out) {
             }));
     out.png("ui/mode_pro.png", word("MISSIONS", 240, 60, 40, kInk, rgb(0x0D47A1)));
     out.png("ui/mode_pro_hl.png", word("MISSIONS", 240, 60, 40, rgb(0xFFEB3B), rgb(0x8D3B00)));
-    out.png("ui/mode_cup_ico.png", picture(180, 180, [](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 160); }));
+    out.png("ui/mode_cup_ico.png",
+            picture(180, 180, [](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 160); }));
     out.png("ui/mode_cup.png", word("CUP", 240, 60, 44, kInk, rgb(0x0D47A1)));
     out.png("ui/mode_cup_hl.png", word("CUP", 240, 60, 44, rgb(0xFFEB3B), rgb(0x8D3B00)));
     out.png("ui/lock.png", picture(80, 80, [](cairo_t* cr, double w, double h) { iconLock(cr, w / 2, h / 2, 74); }));
     out.png("ui/lock_hl.png", picture(56, 56, [](cairo_t* cr, double w, double h) { iconLock(cr, w / 2, h / 2, 52); }));
-    out.png("ui/music.png", roundButton(84, purple, [](cairo_t* cr, double x, double y, double s) { iconMusic(cr, x, y, s, true); }, false));
+    out.png("ui/music.png",
+            roundButton(
+                84, purple, [](cairo_t* cr, double x, double y, double s) { iconMusic(cr, x, y, s, true); }, false));
     out.png("ui/share.png", roundButton(84, orange, iconOf(iconShare, kInk), false));
     out.png("ui/frame_num.png", picture(220, 56, [](cairo_t* cr, double w, double h) {
                 roundedRect(cr, 2, 4, w - 4, h - 8, (h - 8) / 2);
@@ -418,7 +441,11 @@ void home(Output& out) {
 
 void loading(Output& out) {
     // Half of the loading backdrop: the game puts its right edge at the screen centre and mirrors it.
-    out.jpg("ui/loading-bg.jpg", picture(720, 720, [](cairo_t* cr, double w, double h) {
+    out.jpg(
+        "ui/loading-bg.jpg",
+        picture(
+            720, 720,
+            [](cairo_t* cr, double w, double h) {
                 cairo_rectangle(cr, 0, 0, w, h);
                 fillRadial(cr, {w, h / 2}, 0, w * 1.2, {{0, rgb(0x1E88E5)}, {0.6, rgb(0x0D2A5C)}, {1, rgb(0x050B1E)}});
                 for (int i = 0; i < 14; ++i) {
@@ -436,7 +463,7 @@ void loading(Output& out) {
                     fill(cr, rgb(0x000000, 0.45));
                 }
             }),
-            88);
+        88);
     out.png("ui/loading-1.png", word("LOADING...", 320, 64, 40, kInk, rgb(0x0D2A5C)));
     out.png("ui/vs.png", picture(240, 170, [](cairo_t* cr, double w, double h) {
                 fx::burst(cr, w / 2, h / 2, 84, 0.35, rgb(0xFF7043), rgb(0xFFEB3B, 0.6), 12, 4);

@@ -1,4 +1,4 @@
-#include "art/People.h"
+#include "assetgen/art/People.h"
 
 #include <cmath>
 #include <functional>
@@ -24,18 +24,18 @@ const Kit& kitFor(const std::string& id) {
     static const std::map<std::string, Kit> kits = [] {
         std::map<std::string, Kit> k;
         // Every body but "02" plays for the red side; "02" is the blue side's.
-        k["01"] = {"01", rgb(0xE53935), rgb(0xFFFFFF), rgb(0xFFFFFF), rgb(0xE53935), rgb(0xFFFFFF), rgb(0x222222),
-                   rgb(0x76FF03), Pattern::Plain};
-        k["02"] = {"02", rgb(0x1E63D6), rgb(0xFFFFFF), rgb(0x14306E), rgb(0x1E63D6), rgb(0xFFFFFF), rgb(0xF5F5F5),
-                   rgb(0xFF9100), Pattern::Plain};
-        k["03"] = {"03", rgb(0xD32F2F), rgb(0x1B1B1B), rgb(0x1B1B1B), rgb(0x1B1B1B), rgb(0xD32F2F), rgb(0xD32F2F),
-                   rgb(0xFFEA00), Pattern::Stripes};
-        k["04"] = {"04", rgb(0xB71C1C), rgb(0xFFC107), rgb(0x6D4C41), rgb(0xB71C1C), rgb(0xFFC107), rgb(0x5D4037),
-                   rgb(0xFFC107), Pattern::Sash};
-        k["05"] = {"05", rgb(0xF44336), rgb(0xFFFFFF), rgb(0xC62828), rgb(0xFFFFFF), rgb(0xF44336), rgb(0xFF6D00),
-                   rgb(0x00E5FF), Pattern::Hoops};
-        k["06"] = {"06", rgb(0xE53935), rgb(0xFFD54F), rgb(0x7F0000), rgb(0x7F0000), rgb(0xFFD54F), rgb(0xFFD54F),
-                   rgb(0xE040FB), Pattern::Halves};
+        k["01"] = {"01",          rgb(0xE53935), rgb(0xFFFFFF), rgb(0xFFFFFF), rgb(0xE53935),
+                   rgb(0xFFFFFF), rgb(0x222222), rgb(0x76FF03), Pattern::Plain};
+        k["02"] = {"02",          rgb(0x1E63D6), rgb(0xFFFFFF), rgb(0x14306E), rgb(0x1E63D6),
+                   rgb(0xFFFFFF), rgb(0xF5F5F5), rgb(0xFF9100), Pattern::Plain};
+        k["03"] = {"03",          rgb(0xD32F2F), rgb(0x1B1B1B), rgb(0x1B1B1B),   rgb(0x1B1B1B),
+                   rgb(0xD32F2F), rgb(0xD32F2F), rgb(0xFFEA00), Pattern::Stripes};
+        k["04"] = {"04",          rgb(0xB71C1C), rgb(0xFFC107), rgb(0x6D4C41), rgb(0xB71C1C),
+                   rgb(0xFFC107), rgb(0x5D4037), rgb(0xFFC107), Pattern::Sash};
+        k["05"] = {"05",          rgb(0xF44336), rgb(0xFFFFFF), rgb(0xC62828), rgb(0xFFFFFF),
+                   rgb(0xF44336), rgb(0xFF6D00), rgb(0x00E5FF), Pattern::Hoops};
+        k["06"] = {"06",          rgb(0xE53935), rgb(0xFFD54F), rgb(0x7F0000),  rgb(0x7F0000),
+                   rgb(0xFFD54F), rgb(0xFFD54F), rgb(0xE040FB), Pattern::Halves};
         return k;
     }();
     auto it = kits.find(id);
@@ -48,7 +48,7 @@ const Kit& kitFor(const std::string& id) {
 
 const PartInfo& partInfo(Part p) {
     static const std::map<Part, PartInfo> info = {
-        {Part::Torso, {"body", 30, 32, 0.5, 0.06}},     {Part::Shorts, {"shorts", 28, 15, 0.5, 0.72}},
+        {Part::Torso, {"body", 30, 32, 0.5, 0.06}},         {Part::Shorts, {"shorts", 28, 15, 0.5, 0.72}},
         {Part::ThighFront, {"thigh-f", 14, 20, 0.5, 0.86}}, {Part::ThighBack, {"thigh-b", 14, 20, 0.5, 0.86}},
         {Part::ShinFront, {"shin-f", 21, 25, 0.3, 0.9}},    {Part::ShinBack, {"shin-b", 21, 25, 0.3, 0.9}},
         {Part::ArmFront, {"arm-f", 10, 17, 0.5, 0.85}},     {Part::ArmBack, {"arm-b", 10, 17, 0.5, 0.85}},
@@ -59,17 +59,19 @@ const PartInfo& partInfo(Part p) {
 }
 
 const std::vector<Part>& allParts() {
-    static const std::vector<Part> parts = {Part::Torso,     Part::Shorts,    Part::ThighFront, Part::ThighBack,
-                                            Part::ShinFront, Part::ShinBack,  Part::ArmFront,   Part::ArmBack,
-                                            Part::HandFront, Part::HandBack,  Part::GloveFront, Part::GloveBack};
+    static const std::vector<Part> parts = {Part::Torso,     Part::Shorts,   Part::ThighFront, Part::ThighBack,
+                                            Part::ShinFront, Part::ShinBack, Part::ArmFront,   Part::ArmBack,
+                                            Part::HandFront, Part::HandBack, Part::GloveFront, Part::GloveBack};
     return parts;
 }
 
 namespace {
 
-constexpr double kLine = 1.1;  // the dark contour every part is drawn with
+constexpr double kLine = 1.1; // the dark contour every part is drawn with
 
-Color outlineOf(const Color& c) { return c.shade(-0.6); }
+Color outlineOf(const Color& c) {
+    return c.shade(-0.6);
+}
 
 void shirtPattern(cairo_t* cr, const Kit& kit, double w, double h, bool back) {
     Color trim = back ? kit.trim.shade(-0.25) : kit.trim;
@@ -135,7 +137,11 @@ void drawTorso(cairo_t* cr, const Kit& kit) {
         shirtPattern(cr, kit, w, h, false);
         // Round shading: light on the chest, shadow down the back.
         cairo_rectangle(cr, 0, 0, w, h);
-        fillLinear(cr, {4, 0}, {28, 0}, {{0, rgb(0x000000, 0.28)}, {0.45, rgb(0x000000, 0.0)}, {0.8, rgb(0xFFFFFF, 0.14)}, {1, rgb(0x000000, 0.1)}});
+        fillLinear(cr, {4, 0}, {28, 0},
+                   {{0, rgb(0x000000, 0.28)},
+                    {0.45, rgb(0x000000, 0.0)},
+                    {0.8, rgb(0xFFFFFF, 0.14)},
+                    {1, rgb(0x000000, 0.1)}});
         cairo_rectangle(cr, 0, 26, w, 6);
         fill(cr, rgb(0x000000, 0.12));
     }
@@ -312,7 +318,7 @@ const double HX = 22, HY = 22, HR = 17;
 void skull(cairo_t* cr) {
     cairo_move_to(cr, HX - HR + 1, HY);
     cairo_curve_to(cr, HX - HR + 1, HY - HR * 1.05, HX + HR * 0.9, HY - HR * 1.1, HX + HR, HY - 2);
-    cairo_curve_to(cr, HX + HR + 2.5, HY + 3, HX + HR + 1, HY + 8, HX + HR - 1, HY + 10);  // nose side
+    cairo_curve_to(cr, HX + HR + 2.5, HY + 3, HX + HR + 1, HY + 8, HX + HR - 1, HY + 10); // nose side
     cairo_curve_to(cr, HX + HR - 3, HY + HR - 1, HX + 4, HY + HR + 2, HX - 3, HY + HR);
     cairo_curve_to(cr, HX - 10, HY + HR - 2, HX - HR + 1, HY + 9, HX - HR + 1, HY);
     cairo_close_path(cr);
@@ -388,9 +394,9 @@ void hair(cairo_t* cr, const Face& f) {
         cairo_close_path(cr);
         break;
     case Face::Spiky: {
-        std::vector<Point> pts = {{HX - HR, HY + 5}, {HX - HR - 5, HY - 6}, {HX - HR + 2, HY - 8},  {HX - HR, HY - 18},
-                                  {HX - 6, HY - 14},  {HX - 3, HY - 26},    {HX + 3, HY - 17},      {HX + 12, HY - 24},
-                                  {HX + 11, HY - 14}, {HX + 22, HY - 13},   {HX + 14, HY - 8},      {HX + 6, HY - 7},
+        std::vector<Point> pts = {{HX - HR, HY + 5},  {HX - HR - 5, HY - 6}, {HX - HR + 2, HY - 8}, {HX - HR, HY - 18},
+                                  {HX - 6, HY - 14},  {HX - 3, HY - 26},     {HX + 3, HY - 17},     {HX + 12, HY - 24},
+                                  {HX + 11, HY - 14}, {HX + 22, HY - 13},    {HX + 14, HY - 8},     {HX + 6, HY - 7},
                                   {HX - 2, HY - 4},   {HX - 7, HY + 2}};
         polygon(cr, pts);
         break;
@@ -449,7 +455,8 @@ void plainHead(cairo_t* cr, const Face& f, char expression) {
         cairo_clip_preserve(cr);
         cairo_new_path(cr);
         cairo_rectangle(cr, 0, 0, kHeadW, kHeadH);
-        fillLinear(cr, {HX - HR, 0}, {HX + HR, 0}, {{0, rgb(0x000000, 0.22)}, {0.5, rgb(0x000000, 0)}, {1, rgb(0xFFFFFF, 0.1)}});
+        fillLinear(cr, {HX - HR, 0}, {HX + HR, 0},
+                   {{0, rgb(0x000000, 0.22)}, {0.5, rgb(0x000000, 0)}, {1, rgb(0xFFFFFF, 0.1)}});
     }
     stroke(cr, f.skin.shade(-0.6), kLine);
     ear(cr, f.skin);
@@ -476,7 +483,8 @@ void maskHead(cairo_t* cr, const Color& base, const Color& trim, char expression
         cairo_new_path(cr);
         decorate(cr);
         cairo_rectangle(cr, 0, 0, kHeadW, kHeadH);
-        fillLinear(cr, {HX - HR, 0}, {HX + HR, 0}, {{0, rgb(0x000000, 0.25)}, {0.5, rgb(0x000000, 0)}, {1, rgb(0xFFFFFF, 0.12)}});
+        fillLinear(cr, {HX - HR, 0}, {HX + HR, 0},
+                   {{0, rgb(0x000000, 0.25)}, {0.5, rgb(0x000000, 0)}, {1, rgb(0xFFFFFF, 0.12)}});
     }
     stroke(cr, base.shade(-0.6), kLine);
     // Eye holes framed in the trim colour.
@@ -537,20 +545,20 @@ void earPair(cairo_t* cr, Point a, Point b, double w, double len, double tilt, c
 
 void paintHead(cairo_t* cr, const std::string& id, char e) {
     Face f;
-    if (id == "01") {  // the default footballer
+    if (id == "01") { // the default footballer
         plainHead(cr, f, e);
     } else if (id == "02") {
         f.hair = rgb(0x1A1A1A);
         f.skin = rgb(0xD9A066);
         plainHead(cr, f, e);
-    } else if (id == "03") {  // spiky golden hair and a headband
+    } else if (id == "03") { // spiky golden hair and a headband
         f.hair = rgb(0xFFCA28);
         f.hairStyle = Face::Spiky;
         plainHead(cr, f, e);
         cairo_move_to(cr, HX - HR + 1, HY - 4);
         cairo_curve_to(cr, HX - 4, HY - 10, HX + 8, HY - 11, HX + HR, HY - 6);
         stroke(cr, rgb(0xD50000), 3);
-    } else if (id == "04") {  // horned helmet and a braided red beard
+    } else if (id == "04") { // horned helmet and a braided red beard
         f.hair = rgb(0xD84315);
         f.hairStyle = Face::None;
         f.beard = true;
@@ -573,12 +581,12 @@ void paintHead(cairo_t* cr, const std::string& id, char e) {
             fillKeep(cr, rgb(0xFFF8E1));
             stroke(cr, rgb(0x8D6E63), kLine);
         }
-    } else if (id == "05") {  // rabbit hood
+    } else if (id == "05") { // rabbit hood
         earPair(cr, {HX - 6, HY - 12}, {HX + 2, HY - 14}, 4.2, 20, -20, rgb(0xFAFAFA), rgb(0xF8BBD0));
         maskHead(cr, rgb(0xFAFAFA), rgb(0xF8BBD0), e, [](cairo_t*) {});
         circle(cr, HX + 18, HY + 4, 1.8);
         fill(cr, rgb(0xEC407A));
-    } else if (id == "07") {  // wrestler's mask
+    } else if (id == "07") { // wrestler's mask
         maskHead(cr, rgb(0x7B1FA2), rgb(0xFFEB3B), e, [](cairo_t* c) {
             for (int i = 0; i < 3; ++i) {
                 cairo_move_to(c, HX - 14 + i * 4, HY - 16);
@@ -586,7 +594,7 @@ void paintHead(cairo_t* cr, const std::string& id, char e) {
                 stroke(c, rgb(0xFFEB3B), 1.6);
             }
         });
-    } else if (id == "08") {  // cat
+    } else if (id == "08") { // cat
         earPair(cr, {HX - 8, HY - 11}, {HX + 6, HY - 13}, 5.5, 13, -25, rgb(0xFF9800), rgb(0xFFE0B2), true);
         maskHead(cr, rgb(0xFF9800), rgb(0xFFE0B2), e, [](cairo_t* c) {
             for (int i = 0; i < 3; ++i) {
@@ -602,7 +610,7 @@ void paintHead(cairo_t* cr, const std::string& id, char e) {
             cairo_line_to(cr, HX + 24, HY + 5 + dy * 2.5);
             stroke(cr, rgb(0x3E2723), 0.7);
         }
-    } else if (id == "09") {  // ninja hood with a red band
+    } else if (id == "09") { // ninja hood with a red band
         maskHead(cr, rgb(0x263238), rgb(0xE9B48C), e, [](cairo_t*) {});
         cairo_move_to(cr, HX - HR, HY - 6);
         cairo_line_to(cr, HX + HR, HY - 8);
@@ -610,7 +618,7 @@ void paintHead(cairo_t* cr, const std::string& id, char e) {
         cairo_move_to(cr, HX - HR + 1, HY - 6);
         cairo_curve_to(cr, HX - HR - 6, HY - 4, HX - HR - 8, HY + 4, HX - HR - 5, HY + 8);
         stroke(cr, rgb(0xD50000), 2.4);
-    } else if (id == "10") {  // knight's helmet with a plume
+    } else if (id == "10") { // knight's helmet with a plume
         maskHead(cr, rgb(0xB0BEC5), rgb(0x37474F), e, [](cairo_t* c) {
             cairo_rectangle(c, HX + 2, HY - 4, 20, 6);
             fill(c, rgb(0x37474F));
@@ -624,7 +632,7 @@ void paintHead(cairo_t* cr, const std::string& id, char e) {
         cairo_curve_to(cr, HX - 16, HY - 8, HX - 10, HY - 12, HX - 2, HY - HR + 4);
         fillKeep(cr, rgb(0xE53935));
         stroke(cr, rgb(0x7F0000), kLine);
-    } else if (id == "11") {  // tiger
+    } else if (id == "11") { // tiger
         earPair(cr, {HX - 9, HY - 12}, {HX + 5, HY - 14}, 4.2, 8, -20, rgb(0xFFA000), rgb(0xFFF3E0));
         maskHead(cr, rgb(0xFFA000), rgb(0xFFF8E1), e, [](cairo_t* c) {
             for (int i = 0; i < 4; ++i) {
@@ -634,7 +642,7 @@ void paintHead(cairo_t* cr, const std::string& id, char e) {
                 stroke(c, rgb(0x212121), 2.2);
             }
         });
-    } else if (id == "12") {  // robot helmet with a visor
+    } else if (id == "12") { // robot helmet with a visor
         maskHead(cr, rgb(0xCFD8DC), rgb(0x00E5FF), e, [](cairo_t* c) {
             cairo_rectangle(c, HX - HR, HY + 12, 2 * HR, 3);
             fill(c, rgb(0x90A4AE));
@@ -644,7 +652,7 @@ void paintHead(cairo_t* cr, const std::string& id, char e) {
         stroke(cr, rgb(0x607D8B), 1.5);
         circle(cr, HX - 4, HY - HR - 9, 2.4);
         fill(cr, rgb(0xFF1744));
-    } else if (id == "13") {  // golden winged mask
+    } else if (id == "13") { // golden winged mask
         maskHead(cr, rgb(0xFFC107), rgb(0xFFF59D), e, [](cairo_t* c) {
             star(c, HX - 6, HY - 6, 6, 2.6, 5);
             fill(c, rgb(0xFFF59D));
@@ -654,7 +662,7 @@ void paintHead(cairo_t* cr, const std::string& id, char e) {
             cairo_curve_to(cr, HX - 20, HY - 10 + i * 3, HX - 24, HY - 14 + i * 4, HX - 26 + i * 2, HY - 20 + i * 5);
             stroke(cr, rgb(0xFFFFFF), 2.2);
         }
-    } else if (id == "14") {  // bald bruiser
+    } else if (id == "14") { // bald bruiser
         f.hairStyle = Face::Bald;
         f.skin = rgb(0xC68642);
         f.beard = true;
@@ -663,14 +671,14 @@ void paintHead(cairo_t* cr, const std::string& id, char e) {
         cairo_move_to(cr, HX + 5, HY - 8);
         cairo_line_to(cr, HX + 9, HY - 2);
         stroke(cr, rgb(0x8D5524), 1.2);
-    } else if (id == "15") {  // punk with a green crest
+    } else if (id == "15") { // punk with a green crest
         f.hairStyle = Face::Mohawk;
         f.hair = rgb(0x76FF03);
         f.skin = rgb(0xF1C27D);
         plainHead(cr, f, e);
         circle(cr, HX - 3, HY + 8, 1.4);
         stroke(cr, rgb(0xB0BEC5), 0.9);
-    } else if (id == "16") {  // afro with a headband and shades
+    } else if (id == "16") { // afro with a headband and shades
         f.hairStyle = Face::Afro;
         f.hair = rgb(0x2D1B0E);
         f.skin = rgb(0x8D5524);
@@ -685,7 +693,7 @@ void paintHead(cairo_t* cr, const std::string& id, char e) {
             cairo_line_to(cr, HX + 10, HY - 3);
             stroke(cr, rgb(0xFFFFFF, 0.7), 0.8);
         }
-    } else if (id == "17") {  // the last boss: red, horned, goateed
+    } else if (id == "17") { // the last boss: red, horned, goateed
         f.hairStyle = Face::Slick;
         f.hair = rgb(0x111111);
         f.skin = rgb(0xE53935);

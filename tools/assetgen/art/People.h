@@ -4,8 +4,8 @@
 // menus: the kit of each body id, the head of each head id, and the part drawings. Parts are
 // drawn facing right, in a frame of fixed point size, at any scale.
 
-#include "Armature.h"
-#include "Paint.h"
+#include "assetgen/Armature.h"
+#include "assetgen/Paint.h"
 
 #include <string>
 #include <vector>
@@ -22,11 +22,23 @@ struct Kit {
 };
 
 const Kit& kitFor(const std::string& bodyId);
-const std::vector<std::string>& bodyIds();  // "01".."06"
-const std::vector<std::string>& headIds();  // the heads with a match sheet
+const std::vector<std::string>& bodyIds(); // "01".."06"
+const std::vector<std::string>& headIds(); // the heads with a match sheet
 
-enum class Part { Torso, Shorts, ThighFront, ThighBack, ShinFront, ShinBack, ArmFront, ArmBack, HandFront, HandBack,
-                  GloveFront, GloveBack };
+enum class Part {
+    Torso,
+    Shorts,
+    ThighFront,
+    ThighBack,
+    ShinFront,
+    ShinBack,
+    ArmFront,
+    ArmBack,
+    HandFront,
+    HandBack,
+    GloveFront,
+    GloveBack
+};
 
 struct PartInfo {
     const char* suffix;    // frame name "manBB-<suffix>.png"

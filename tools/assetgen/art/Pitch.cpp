@@ -4,13 +4,13 @@
 // footballers run. The foreground pieces are half-size overlays the game draws over everyone at
 // scale 2 and half opacity: the near goal frame, flags, light and weather.
 
-#include "Output.h"
-#include "Paint.h"
-#include "Rng.h"
-#include "Sheet.h"
-#include "art/Art.h"
-#include "art/Icons.h"
-#include "art/People.h"
+#include "assetgen/Output.h"
+#include "assetgen/Paint.h"
+#include "assetgen/Rng.h"
+#include "assetgen/Sheet.h"
+#include "assetgen/art/Art.h"
+#include "assetgen/art/Icons.h"
+#include "assetgen/art/People.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,9 @@ double depthScale(double py) {
     return 1 - t * (1 - K);
 }
 
-Point lift(Point p, double h) { return {p.x, p.y - h}; }
+Point lift(Point p, double h) {
+    return {p.x, p.y - h};
+}
 
 // A closed outline given in pitch coordinates, straight edges densified so the perspective
 // bends them exactly as the mapping does.
@@ -72,7 +74,8 @@ void pitchRect(cairo_t* cr, double x0, double y0, double x1, double y1) {
     pitchPath(cr, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
 }
 
-void pitchCircle(cairo_t* cr, double cx, double cy, double r, double from = 0, double to = 2 * M_PI, bool reverse = false) {
+void pitchCircle(cairo_t* cr, double cx, double cy, double r, double from = 0, double to = 2 * M_PI,
+                 bool reverse = false) {
     int n = std::max(16, static_cast<int>(r * std::abs(to - from) / 10));
     for (int i = 0; i <= n; ++i) {
         double t = reverse ? to - (to - from) * i / n : from + (to - from) * i / n;
@@ -90,7 +93,7 @@ struct Look {
     Color grassLight, grassDark, line, standA, standB, seat, board1, board2, boardText, roof;
     std::vector<Color> crowd;
     double crowdDensity;
-    Color ambient;  // tint laid over the whole picture (alpha = strength)
+    Color ambient; // tint laid over the whole picture (alpha = strength)
     bool snow = false, floodlights = false;
 };
 
@@ -100,7 +103,7 @@ Look lookFor(int scene) {
     std::vector<Color> fans = {rgb(0xD7263D), rgb(0xE84855), rgb(0xF4F4F4), rgb(0x2E5EAA), rgb(0x3B8BEB),
                                rgb(0xF9C74F), rgb(0x222222), rgb(0xB5179E), rgb(0x43AA8B)};
     switch (scene) {
-    case 1:  // a bright afternoon
+    case 1: // a bright afternoon
         l.sky = {{0, rgb(0x6EC6FF)}, {1, rgb(0xBFE8FF)}};
         l.grassLight = rgb(0x5DBB46);
         l.grassDark = rgb(0x4AA238);
@@ -115,7 +118,7 @@ Look lookFor(int scene) {
         l.ambient = rgb(0xFFFFFF, 0.0);
         l.crowdDensity = 0.9;
         break;
-    case 2:  // sunset
+    case 2: // sunset
         l.sky = {{0, rgb(0x4B3F8F)}, {0.55, rgb(0xF28C53)}, {1, rgb(0xFFD27F)}};
         l.grassLight = rgb(0x6DAE3C);
         l.grassDark = rgb(0x5A9730);
@@ -130,7 +133,7 @@ Look lookFor(int scene) {
         l.ambient = rgb(0xFF9A3C, 0.10);
         l.crowdDensity = 0.95;
         break;
-    case 3:  // night under floodlights
+    case 3: // night under floodlights
         l.sky = {{0, rgb(0x070B1E)}, {1, rgb(0x1B2450)}};
         l.grassLight = rgb(0x3E9A48);
         l.grassDark = rgb(0x32843C);
@@ -146,7 +149,7 @@ Look lookFor(int scene) {
         l.crowdDensity = 1.0;
         l.floodlights = true;
         break;
-    default:  // winter
+    default: // winter
         l.sky = {{0, rgb(0x9FB3C8)}, {1, rgb(0xE3ECF5)}};
         l.grassLight = rgb(0x6FB36B);
         l.grassDark = rgb(0x5E9F5C);
@@ -169,8 +172,8 @@ Look lookFor(int scene) {
 
 // ---- the background half ----
 
-constexpr double kBoardY = H + 70;   // far advertising boards stand on this pitch line
-constexpr double kBoardH = 46;       // their height in pixels
+constexpr double kBoardY = H + 70; // far advertising boards stand on this pitch line
+constexpr double kBoardH = 46;     // their height in pixels
 constexpr double kGoalH = 195, kNetBackH = 140, kNetDepth = 124, kPostA = 335, kPostB = 635;
 
 void drawGrass(cairo_t* cr, const Look& look, Rng& rng) {
@@ -198,12 +201,13 @@ void drawGrass(cairo_t* cr, const Look& look, Rng& rng) {
     }
     // Light falls off towards the far side and the near edge.
     cairo_rectangle(cr, 0, 0, kArtW, kArtH);
-    fillLinear(cr, {0, 200}, {0, kArtH},
-               {{0, rgb(0x000000, 0.16)}, {0.3, rgb(0x000000, 0.0)}, {0.8, rgb(0x000000, 0.0)}, {1, rgb(0x000000, 0.18)}});
+    fillLinear(
+        cr, {0, 200}, {0, kArtH},
+        {{0, rgb(0x000000, 0.16)}, {0.3, rgb(0x000000, 0.0)}, {0.8, rgb(0x000000, 0.0)}, {1, rgb(0x000000, 0.18)}});
 }
 
 void drawLines(cairo_t* cr, const Look& look) {
-    const double lw = 10;  // pitch units
+    const double lw = 10; // pitch units
     const double cy = H / 2;
     const Color c = look.line.alpha(0.92);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -289,8 +293,8 @@ void post(cairo_t* cr, Point bottom, Point top, double width) {
 }
 
 struct GoalFrame {
-    Point fa, fb, ta, tb;      // front posts: feet and tops (a near, b far)
-    Point ba, bb, bta, btb;    // back of the net: feet and tops
+    Point fa, fb, ta, tb;   // front posts: feet and tops (a near, b far)
+    Point ba, bb, bta, btb; // back of the net: feet and tops
 };
 
 GoalFrame goalFrame() {
@@ -312,9 +316,9 @@ void drawGoalBack(cairo_t* cr) {
     polygon(cr, {g.fa, g.fb, g.bb, g.ba});
     fill(cr, rgb(0x000000, 0.16));
     Color line = rgb(0xFFFFFF, 0.55), net = rgb(0xFFFFFF, 0.10);
-    netQuad(cr, g.bta, g.btb, g.bb, g.ba, 14, 6, line, net);   // back
-    netQuad(cr, g.tb, g.btb, g.bb, g.fb, 6, 8, line, net);     // far side
-    netQuad(cr, g.ta, g.tb, g.btb, g.bta, 14, 5, line, net);   // roof
+    netQuad(cr, g.bta, g.btb, g.bb, g.ba, 14, 6, line, net); // back
+    netQuad(cr, g.tb, g.btb, g.bb, g.fb, 6, 8, line, net);   // far side
+    netQuad(cr, g.ta, g.tb, g.btb, g.bta, 14, 5, line, net); // roof
     // Back frame and far post.
     cairo_move_to(cr, g.ba.x, g.ba.y);
     cairo_line_to(cr, g.bta.x, g.bta.y);
@@ -327,7 +331,7 @@ void drawGoalBack(cairo_t* cr) {
 void drawGoalFront(cairo_t* cr) {
     GoalFrame g = goalFrame();
     Color line = rgb(0xFFFFFF, 0.6), net = rgb(0xFFFFFF, 0.08);
-    netQuad(cr, g.ta, g.bta, g.ba, g.fa, 6, 8, line, net);  // near side
+    netQuad(cr, g.ta, g.bta, g.ba, g.fa, 6, 8, line, net); // near side
     cairo_move_to(cr, g.ta.x, g.ta.y);
     cairo_line_to(cr, g.tb.x, g.tb.y);
     stroke(cr, rgb(0x9AA3AD), 11);
@@ -342,7 +346,7 @@ void drawGoalFront(cairo_t* cr) {
 void boardLogo(cairo_t* cr, int kind, double h, const Color& ink) {
     double r = h * 0.32;
     switch (kind % 5) {
-    case 0:  // a ball between speed stripes
+    case 0: // a ball between speed stripes
         circle(cr, 0, 0, r);
         fillKeep(cr, ink);
         stroke(cr, ink.shade(-0.5), 1.5);
@@ -354,13 +358,13 @@ void boardLogo(cairo_t* cr, int kind, double h, const Color& ink) {
                 fill(cr, ink.alpha(0.8));
             }
         break;
-    case 1:  // stars
+    case 1: // stars
         for (int i = -2; i <= 2; ++i) {
             star(cr, i * r * 2.2, 0, i == 0 ? r * 1.2 : r * 0.8, i == 0 ? r * 0.5 : r * 0.33, 5);
             fill(cr, ink);
         }
         break;
-    case 2:  // chevrons pointing at the middle
+    case 2: // chevrons pointing at the middle
         for (int s : {-1, 1})
             for (int i = 0; i < 3; ++i) {
                 double x = s * (r * 0.8 + i * r * 1.1);
@@ -370,7 +374,7 @@ void boardLogo(cairo_t* cr, int kind, double h, const Color& ink) {
                 stroke(cr, ink, r * 0.45);
             }
         break;
-    case 3:  // a trophy
+    case 3: // a trophy
         cairo_move_to(cr, -r, -r);
         cairo_line_to(cr, r, -r);
         cairo_curve_to(cr, r, r * 0.3, r * 0.3, r * 0.5, 0, r * 0.5);
@@ -384,7 +388,7 @@ void boardLogo(cairo_t* cr, int kind, double h, const Color& ink) {
             stroke(cr, ink, r * 0.2);
         }
         break;
-    default:  // rings
+    default: // rings
         for (int i = 0; i < 3; ++i) {
             circle(cr, (i - 1) * r * 1.5, 0, r * 0.75);
             stroke(cr, ink, r * 0.28);
@@ -506,7 +510,8 @@ void drawBackground(Canvas& c, const Look& look) {
         // Snow heaped along the boards and the near edge.
         Rng flakes("snow-banks");
         for (int i = 0; i < 260; ++i) {
-            double x = flakes.range(-250, W / 2), y = flakes.uniform() < 0.5 ? flakes.range(H + 20, kBoardY) : flakes.range(-250, -60);
+            double x = flakes.range(-250, W / 2),
+                   y = flakes.uniform() < 0.5 ? flakes.range(H + 20, kBoardY) : flakes.range(-250, -60);
             Point p = toImage(x, y);
             ellipse(cr, p.x, p.y, flakes.range(20, 60) * depthScale(y), flakes.range(5, 12) * depthScale(y));
             fill(cr, rgb(0xFFFFFF, flakes.range(0.5, 0.9)));
@@ -522,7 +527,9 @@ void drawBackground(Canvas& c, const Look& look) {
 
 using PieceFn = std::function<void(cairo_t*, const Look&)>;
 
-void pieceGoal(cairo_t* cr, const Look&) { drawGoalFront(cr); }
+void pieceGoal(cairo_t* cr, const Look&) {
+    drawGoalFront(cr);
+}
 
 void pieceFlag(cairo_t* cr, const Look&) {
     Point foot = toImage(0, 0);
@@ -610,7 +617,6 @@ std::vector<PieceFn> piecesFor(int scene) {
     }
 }
 
-
 // The whole pitch as the match shows it: the half, its mirror, the pieces at half strength.
 Canvas wholePitch(const Canvas& bg, const Look& look, const std::vector<PieceFn>& pieces) {
     Canvas whole(kArtW, kArtH / 2);
@@ -650,9 +656,9 @@ Canvas matchMock(const Canvas& bg, const Look& look, const std::vector<PieceFn>&
         bool left;
     };
     std::vector<Player> players = {
-        {"01", "01", 40, 480, "man-sm-d", 6, false},   {"01", "01", 700, 300, "man-p", 3, false},
-        {"03", "03", 980, 620, "man-p", 8, false},    {"01", "01", 1250, 430, "man-dt", 10, false},
-        {"02", "08", 560, 520, "man-p", 5, true},     {"02", "14", 1100, 200, "man-sw1", 20, true},
+        {"01", "01", 40, 480, "man-sm-d", 6, false}, {"01", "01", 700, 300, "man-p", 3, false},
+        {"03", "03", 980, 620, "man-p", 8, false},   {"01", "01", 1250, 430, "man-dt", 10, false},
+        {"02", "08", 560, 520, "man-p", 5, true},    {"02", "14", 1100, 200, "man-sw1", 20, true},
         {"02", "16", 1450, 700, "man-p", 1, true},
     };
     std::sort(players.begin(), players.end(), [](const Player& a, const Player& b) { return a.y > b.y; });

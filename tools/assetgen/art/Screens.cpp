@@ -1,13 +1,13 @@
 // Pictures of the career screens: the mission ladder, the team screen, the items screen and the
 // shops, the daily check-in, the rank panel, the more-games and about panels, the cup bracket.
 
-#include "Output.h"
-#include "Rng.h"
-#include "Sheet.h"
-#include "art/Art.h"
-#include "art/Fx.h"
-#include "art/Icons.h"
-#include "art/Widgets.h"
+#include "assetgen/Output.h"
+#include "assetgen/Rng.h"
+#include "assetgen/Sheet.h"
+#include "assetgen/art/Art.h"
+#include "assetgen/art/Fx.h"
+#include "assetgen/art/Icons.h"
+#include "assetgen/art/Widgets.h"
 
 #include <cmath>
 #include <string>
@@ -20,7 +20,9 @@ using namespace palette;
 
 const Color kInk = rgb(0xFFFFFF), kLine = rgb(0x2B1B0E);
 
-TextStyle digitStyle(double size, const Color& ink = kInk, const Color& line = kLine) { return labelStyle(size, ink, line); }
+TextStyle digitStyle(double size, const Color& ink = kInk, const Color& line = kLine) {
+    return labelStyle(size, ink, line);
+}
 
 // Level colours of the ladder: tutorial, then levels 1..5.
 const Color kLevel[] = {rgb(0x78909C), rgb(0x43A047), rgb(0x1E88E5), rgb(0x8E24AA), rgb(0xF4511E), rgb(0xFFB300)};
@@ -37,7 +39,9 @@ void missions(Output& out) {
     // Stage cards: 208 wide (four to a page), the opponent in the middle, a level frame laid over.
     out.png("ui/mission/mis_bg.png", picture(208, 250, [](cairo_t* cr, double w, double h) {
                 roundedRect(cr, 4, 4, w - 8, h - 8, 18);
-                fillLinear(cr, {0, 0}, {0, h}, {{0, rgb(0x81D4FA)}, {0.55, rgb(0xE1F5FE)}, {0.56, rgb(0x66BB6A)}, {1, rgb(0x2E7D32)}}, true);
+                fillLinear(cr, {0, 0}, {0, h},
+                           {{0, rgb(0x81D4FA)}, {0.55, rgb(0xE1F5FE)}, {0.56, rgb(0x66BB6A)}, {1, rgb(0x2E7D32)}},
+                           true);
                 stroke(cr, rgb(0x0D47A1), 3);
             }));
     out.png("ui/mission/mis_bg_lock.png", picture(208, 250, [](cairo_t* cr, double w, double h) {
@@ -47,7 +51,8 @@ void missions(Output& out) {
                 iconLock(cr, w / 2, h / 2, 90);
             }));
     for (int level = 0; level <= 5; ++level)
-        out.png("ui/mission/fg" + std::to_string(level) + ".png", picture(208, 250, [level](cairo_t* cr, double w, double h) {
+        out.png("ui/mission/fg" + std::to_string(level) + ".png",
+                picture(208, 250, [level](cairo_t* cr, double w, double h) {
                     Color c = kLevel[level];
                     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
                     roundedRect(cr, 2, 2, w - 4, h - 4, 20);
@@ -65,8 +70,10 @@ void missions(Output& out) {
     out.png("ui/mission/lv.png", word("LV", 36, 26, 20, rgb(0xFFEB3B), kLine));
     out.png("ui/mission/lv_nums.png", strip("0123456789", 17, 26, digitStyle(20, rgb(0xFFEB3B))));
     // On a stage card the first `stars` stars use star0: star0 is the earned one.
-    out.png("ui/mission/star0.png", picture(34, 32, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 30, true); }));
-    out.png("ui/mission/star1.png", picture(34, 32, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 30, false); }));
+    out.png("ui/mission/star0.png",
+            picture(34, 32, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 30, true); }));
+    out.png("ui/mission/star1.png",
+            picture(34, 32, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 30, false); }));
     const Color cups[] = {rgb(0xD7A86E), rgb(0xCFD8DC), rgb(0xFFC107)};
     for (int i = 0; i < 3; ++i)
         out.png("ui/mission/cup" + std::to_string(i) + ".png",
@@ -123,10 +130,14 @@ void team(Output& out) {
     // Tabs: even 16-pixel borders for the nine-slice.
     out.png("ui/team/tab.png", framePanel(110, 66, 30, rgb(0x546E7A), rgb(0x37474F)));
     out.png("ui/team/tab_hl.png", framePanel(110, 66, 30, rgb(0xFFB300), rgb(0xFFE082)));
-    out.png("ui/team/tab_team_ico.png", picture(52, 52, [](cairo_t* cr, double w, double h) { iconShirt(cr, w / 2, h / 2, 48, rgb(0xE53935)); }));
-    out.png("ui/team/tab_mask_ico.png", picture(52, 52, [](cairo_t* cr, double w, double h) { iconMask(cr, w / 2, h / 2, 48, rgb(0x7B1FA2)); }));
-    out.png("ui/team/tab_skill_ico.png", picture(52, 52, [](cairo_t* cr, double w, double h) { iconSkill(cr, w / 2, h / 2, 48, 4); }));
-    out.png("ui/team/tab_ball_ico.png", picture(52, 52, [](cairo_t* cr, double w, double h) { iconBall(cr, w / 2, h / 2, 46); }));
+    out.png("ui/team/tab_team_ico.png",
+            picture(52, 52, [](cairo_t* cr, double w, double h) { iconShirt(cr, w / 2, h / 2, 48, rgb(0xE53935)); }));
+    out.png("ui/team/tab_mask_ico.png",
+            picture(52, 52, [](cairo_t* cr, double w, double h) { iconMask(cr, w / 2, h / 2, 48, rgb(0x7B1FA2)); }));
+    out.png("ui/team/tab_skill_ico.png",
+            picture(52, 52, [](cairo_t* cr, double w, double h) { iconSkill(cr, w / 2, h / 2, 48, 4); }));
+    out.png("ui/team/tab_ball_ico.png",
+            picture(52, 52, [](cairo_t* cr, double w, double h) { iconBall(cr, w / 2, h / 2, 46); }));
     const std::pair<const char*, const char*> tabs[] = {{"ui/team/tab_team.png", "PLAYERS"},
                                                         {"ui/team/tab_mask.png", "MASKS"},
                                                         {"ui/team/tab_skill.png", "SKILLS"},
@@ -172,7 +183,8 @@ void team(Output& out) {
                 fillLinear(cr, {0, 0}, {0, h}, {{0, rgb(0x7E57C2)}, {1, rgb(0x311B92)}}, true);
                 stroke(cr, rgb(0x1A0F4A), 3);
             }));
-    out.png("ui/team/skill_lock.png", picture(70, 70, [](cairo_t* cr, double w, double h) { iconLock(cr, w / 2, h / 2, 64); }));
+    out.png("ui/team/skill_lock.png",
+            picture(70, 70, [](cairo_t* cr, double w, double h) { iconLock(cr, w / 2, h / 2, 64); }));
     out.png("ui/team/coming_text.png", word("SOON", 90, 30, 24, rgb(0xFFFFFF), rgb(0x4A148C)));
     // Attribute numbers: 11 cells, the digits and the slash.
     out.png("ui/team/bar_val_nums.png", strip("0123456789/", 15, 22, digitStyle(18)));
@@ -217,7 +229,8 @@ void itemsAndShops(Output& out) {
             }));
     out.png("ui/items/buy.png", button(140, 54, green, "", nullptr, false));
     out.png("ui/items/buy_hl.png", button(140, 54, green, "", nullptr, true));
-    buttonPair(out, "ui/items/team_btn.png", "ui/items/team_btn_hl.png", 190, 66, orange, "TEAM", iconOf(iconShirt, rgb(0xE53935)));
+    buttonPair(out, "ui/items/team_btn.png", "ui/items/team_btn_hl.png", 190, 66, orange, "TEAM",
+               iconOf(iconShirt, rgb(0xE53935)));
     buttonPair(out, "ui/items/play.png", "ui/items/play_hl.png", 210, 72, green, "PLAY", iconOf(iconPlay, kInk));
     out.png("ui/mission/price_nums.png", strip("0123456789", 17, 26, digitStyle(22)));
     // Title plate of the shops: even 28-pixel borders, stretched to 400 wide.
@@ -239,7 +252,8 @@ void itemsAndShops(Output& out) {
                     if (i >= 4)
                         iconGift(cr, w - 26, 26, 40);
                 }));
-        out.png("ui/shop/diamond_0" + std::to_string(i) + ".png", picture(140, 120, [i](cairo_t* cr, double w, double h) {
+        out.png("ui/shop/diamond_0" + std::to_string(i) + ".png",
+                picture(140, 120, [i](cairo_t* cr, double w, double h) {
                     Rng rng("gems" + std::to_string(i));
                     int n = i * 2 + 1;
                     for (int k = 0; k < n; ++k) {
@@ -267,8 +281,10 @@ void checkin(Output& out) {
                 iconCoin(cr, w / 2 + 12, h / 2 + 4, 44);
                 iconCoin(cr, w / 2, h / 2 - 12, 46);
             }));
-    out.png("ui/checkin/check.png", picture(52, 52, [](cairo_t* cr, double w, double h) { iconCheck(cr, w / 2, h / 2, 48, rgb(0x43A047)); }));
-    buttonPair(out, "ui/checkin/checkin_click.png", "ui/checkin/checkin_click_hl.png", 220, 70, green, "COLLECT", iconOf(iconGift));
+    out.png("ui/checkin/check.png",
+            picture(52, 52, [](cairo_t* cr, double w, double h) { iconCheck(cr, w / 2, h / 2, 48, rgb(0x43A047)); }));
+    buttonPair(out, "ui/checkin/checkin_click.png", "ui/checkin/checkin_click_hl.png", 220, 70, green, "COLLECT",
+               iconOf(iconGift));
     for (int d = 1; d <= 7; ++d)
         out.png("ui/checkin/day" + std::to_string(d) + ".png", picture(110, 40, [d](cairo_t* cr, double w, double h) {
                     Color c = d == 7 ? rgb(0xFFB300) : rgb(0x1E88E5);
@@ -279,7 +295,8 @@ void checkin(Output& out) {
                     drawText(cr, text, w / 2, h / 2, labelStyle(22, kInk, c.shade(-0.7)));
                 }));
     for (int d = 0; d <= 9; ++d)
-        out.png("ui/checkin/" + std::to_string(d) + ".png", word(std::to_string(d), 30, 42, 36, rgb(0xFFEB3B), rgb(0x5D2E00)));
+        out.png("ui/checkin/" + std::to_string(d) + ".png",
+                word(std::to_string(d), 30, 42, 36, rgb(0xFFEB3B), rgb(0x5D2E00)));
 }
 
 void rank(Output& out) {
@@ -287,11 +304,14 @@ void rank(Output& out) {
     out.png("ui/rank/rank_bg.png", framePanel(560, 557, 40, rgb(0x3949AB), rgb(0xE8EAF6)));
     out.png("ui/rank/rank_title.png", title("RECORDS", 340, 80, kInk, kLine, true, rgb(0x283593)));
     out.png("ui/rank/rank_item_bg.png", plateOnly(480, 84, 20, rgb(0xC5CAE9)));
-    out.png("ui/rank/rank_icon_01.png", picture(60, 60, [](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 54); }));
-    out.png("ui/rank/rank_icon_02.png", picture(60, 60, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 54, true); }));
+    out.png("ui/rank/rank_icon_01.png",
+            picture(60, 60, [](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 54); }));
+    out.png("ui/rank/rank_icon_02.png",
+            picture(60, 60, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 54, true); }));
     out.png("ui/rank/rank_06.png", word("CUP RUN", 140, 40, 28, rgb(0x1A237E), rgb(0xFFFFFF)));
     out.png("ui/rank/rank_08.png", word("BEST", 120, 40, 28, rgb(0x1A237E), rgb(0xFFFFFF)));
-    out.png("ui/rank/rank_cup.png", picture(100, 110, [](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 100); }));
+    out.png("ui/rank/rank_cup.png",
+            picture(100, 110, [](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 100); }));
     const Color medals[] = {rgb(0xD7A86E), rgb(0xCFD8DC), rgb(0xFFC107), rgb(0x4FC3F7), rgb(0xE040FB)};
     for (int i = 1; i <= 5; ++i)
         out.png(fx::name("ui/rank/rank_%02d.png", i), picture(80, 80, [&, i](cairo_t* cr, double w, double h) {
@@ -335,9 +355,12 @@ void moreAndAbout(Output& out) {
             }));
     out.jpg("ui/more/more_pic_01.jpg", miniPitch(260, 160, 1), 90);
     out.jpg("ui/more/more_pic_02.jpg", miniPitch(260, 160, 2), 90);
-    out.png("ui/more/more_text_01.png", lines({"Pocket Cup", "Quick matches anywhere"}, 300, 70, 24, rgb(0x4E342E), rgb(0xFFF3E0)));
-    out.png("ui/more/more_text_02.png", lines({"Street Kick", "Five-a-side mayhem"}, 300, 70, 24, rgb(0x4E342E), rgb(0xFFF3E0)));
-    buttonPair(out, "ui/more/more_btn01_01.png", "ui/more/more_btn01_02.png", 210, 66, purple, "MORE", iconOf(iconGrid, kInk));
+    out.png("ui/more/more_text_01.png",
+            lines({"Pocket Cup", "Quick matches anywhere"}, 300, 70, 24, rgb(0x4E342E), rgb(0xFFF3E0)));
+    out.png("ui/more/more_text_02.png",
+            lines({"Street Kick", "Five-a-side mayhem"}, 300, 70, 24, rgb(0x4E342E), rgb(0xFFF3E0)));
+    buttonPair(out, "ui/more/more_btn01_01.png", "ui/more/more_btn01_02.png", 210, 66, purple, "MORE",
+               iconOf(iconGrid, kInk));
     buttonPair(out, "ui/more/more_btn02_01.png", "ui/more/more_btn02_02.png", 210, 66, green, "GET IT",
                [](cairo_t* cr, double x, double y, double s) { iconArrow(cr, x, y, s, 90, rgb(0xFFFFFF)); });
     out.png("ui/about/about_title.png", title("ABOUT", 300, 80, kInk, kLine, true, rgb(0x00838F)));
@@ -349,13 +372,16 @@ void moreAndAbout(Output& out) {
                 drawText(cr, "KB", w / 2, h - 22, labelStyle(22, rgb(0xFFEB3B), rgb(0x5D0000)));
             }));
     out.png("ui/about/about_text_05.png", word("KICKBRAWL", 320, 50, 36, rgb(0xD32F2F), rgb(0xFFFFFF)));
-    out.png("ui/about/about_text_02.png", lines({"Arcade football with fists,", "skills and flying boots."}, 420, 70, 24, rgb(0x4E342E), rgb(0xFFF3E0)));
-    out.png("ui/about/about_text_03.png", lines({"Made by the Kickbrawl team"}, 420, 40, 24, rgb(0x4E342E), rgb(0xFFF3E0)));
+    out.png("ui/about/about_text_02.png", lines({"Arcade football with fists,", "skills and flying boots."}, 420, 70,
+                                                24, rgb(0x4E342E), rgb(0xFFF3E0)));
+    out.png("ui/about/about_text_03.png",
+            lines({"Made by the Kickbrawl team"}, 420, 40, 24, rgb(0x4E342E), rgb(0xFFF3E0)));
     out.png("ui/about/about_text_04.png", word("VERSION", 140, 36, 24, rgb(0x4E342E), rgb(0xFFF3E0)));
 }
 
 void cup(Output& out) {
-    buttonPair(out, "ui/mission/cup/cup_btn01_01.png", "ui/mission/cup/cup_btn01_02.png", 170, 60, red, "RESET", iconOf(iconRetry, kInk));
+    buttonPair(out, "ui/mission/cup/cup_btn01_01.png", "ui/mission/cup/cup_btn01_02.png", 170, 60, red, "RESET",
+               iconOf(iconRetry, kInk));
     out.png("ui/mission/cup/cup_title.png", word("THE CUP", 280, 58, 42, rgb(0xFFEB3B), rgb(0x5D2E00)));
     out.png("ui/mission/cup/cup_bg_01.png", picture(120, 120, [](cairo_t* cr, double w, double h) {
                 roundPlate(cr, w / 2, h / 2, 52, rgb(0xFFB300), 4);
@@ -392,7 +418,8 @@ void cup(Output& out) {
                 roundedRect(cr, 0, 2, w, h - 4, 4);
                 fill(cr, rgb(0xFFC107));
             }));
-    out.png("ui/mission/cup/cup_box.png", picture(64, 64, [](cairo_t* cr, double w, double h) { iconGift(cr, w / 2, h / 2, 56); }));
+    out.png("ui/mission/cup/cup_box.png",
+            picture(64, 64, [](cairo_t* cr, double w, double h) { iconGift(cr, w / 2, h / 2, 56); }));
     out.png("ui/mission/cup/cup_final_icon.png", picture(160, 180, [](cairo_t* cr, double w, double h) {
                 glow(cr, w / 2, h / 2, 80, rgb(0xFFF59D, 0.6));
                 iconCup(cr, w / 2, h / 2, 150);

@@ -2,13 +2,13 @@
 // moves, with its weapon or aura), the effect frames, and the banner card that slides across the
 // screen when the skill is cast.
 
-#include "Output.h"
-#include "Rng.h"
-#include "Sheet.h"
-#include "art/Art.h"
-#include "art/Fx.h"
-#include "art/Icons.h"
-#include "art/People.h"
+#include "assetgen/Output.h"
+#include "assetgen/Rng.h"
+#include "assetgen/Sheet.h"
+#include "assetgen/art/Art.h"
+#include "assetgen/art/Fx.h"
+#include "assetgen/art/Icons.h"
+#include "assetgen/art/People.h"
 
 #include <cmath>
 #include <functional>
@@ -36,7 +36,7 @@ Offset xyr(double x, double y, double deg = 0) {
 // Hero frames are drawn like the footballer sprites, at the same point size.
 struct HeroFrame {
     int w, h;
-    double feetX, feetY;  // in the frame, y down
+    double feetX, feetY; // in the frame, y down
 };
 
 // A hero picture: a still pose, with something drawn behind and in front.
@@ -69,26 +69,75 @@ const HeroFrame kCentred{120, 140, 60, 70 + 43.4};
 void powerKick(Output& out) {
     Sheet hs("skills/gangtiexia/gangtiexia_sprite.plist");
     const Pose poses[] = {
-        {{"torso", r(4)}, {"leg_f_u", r(-8)}, {"leg_f_l", r(10)}, {"leg_b_u", r(10)}, {"arm_f_u", r(-14)}, {"arm_f_l", r(-30)}, {"arm_b_u", r(14)}, {"arm_b_l", r(-26)}},
-        {{"hip", xyr(0, -6)}, {"torso", r(18)}, {"head", r(10)}, {"leg_f_u", r(-40)}, {"leg_f_l", r(60)}, {"leg_b_u", r(20)}, {"leg_b_l", r(50)}, {"arm_f_u", r(40)}, {"arm_f_l", r(-80)}, {"arm_b_u", r(50)}, {"arm_b_l", r(-80)}},
-        {{"hip", xyr(0, -2)}, {"torso", r(-8)}, {"head", r(-4)}, {"leg_f_u", r(45)}, {"leg_f_l", r(70)}, {"leg_b_u", r(-8)}, {"leg_b_l", r(18)}, {"arm_f_u", r(-70)}, {"arm_f_l", r(-30)}, {"arm_b_u", r(60)}, {"arm_b_l", r(-15)}},
-        {{"hip", xyr(0, -3)}, {"torso", r(-16)}, {"head", r(-6)}, {"leg_f_u", r(70)}, {"leg_f_l", r(95)}, {"leg_b_u", r(-12)}, {"leg_b_l", r(22)}, {"arm_f_u", r(-90)}, {"arm_f_l", r(-20)}, {"arm_b_u", r(75)}, {"arm_b_l", r(-10)}},
-        {{"hip", xyr(0, -3)}, {"torso", r(-18)}, {"head", r(-6)}, {"leg_f_u", r(74)}, {"leg_f_l", r(98)}, {"leg_b_u", r(-12)}, {"leg_b_l", r(22)}, {"arm_f_u", r(-95)}, {"arm_f_l", r(-20)}, {"arm_b_u", r(78)}, {"arm_b_l", r(-10)}},
+        {{"torso", r(4)},
+         {"leg_f_u", r(-8)},
+         {"leg_f_l", r(10)},
+         {"leg_b_u", r(10)},
+         {"arm_f_u", r(-14)},
+         {"arm_f_l", r(-30)},
+         {"arm_b_u", r(14)},
+         {"arm_b_l", r(-26)}},
+        {{"hip", xyr(0, -6)},
+         {"torso", r(18)},
+         {"head", r(10)},
+         {"leg_f_u", r(-40)},
+         {"leg_f_l", r(60)},
+         {"leg_b_u", r(20)},
+         {"leg_b_l", r(50)},
+         {"arm_f_u", r(40)},
+         {"arm_f_l", r(-80)},
+         {"arm_b_u", r(50)},
+         {"arm_b_l", r(-80)}},
+        {{"hip", xyr(0, -2)},
+         {"torso", r(-8)},
+         {"head", r(-4)},
+         {"leg_f_u", r(45)},
+         {"leg_f_l", r(70)},
+         {"leg_b_u", r(-8)},
+         {"leg_b_l", r(18)},
+         {"arm_f_u", r(-70)},
+         {"arm_f_l", r(-30)},
+         {"arm_b_u", r(60)},
+         {"arm_b_l", r(-15)}},
+        {{"hip", xyr(0, -3)},
+         {"torso", r(-16)},
+         {"head", r(-6)},
+         {"leg_f_u", r(70)},
+         {"leg_f_l", r(95)},
+         {"leg_b_u", r(-12)},
+         {"leg_b_l", r(22)},
+         {"arm_f_u", r(-90)},
+         {"arm_f_l", r(-20)},
+         {"arm_b_u", r(75)},
+         {"arm_b_l", r(-10)}},
+        {{"hip", xyr(0, -3)},
+         {"torso", r(-18)},
+         {"head", r(-6)},
+         {"leg_f_u", r(74)},
+         {"leg_f_l", r(98)},
+         {"leg_b_u", r(-12)},
+         {"leg_b_l", r(22)},
+         {"arm_f_u", r(-95)},
+         {"arm_f_l", r(-20)},
+         {"arm_b_u", r(78)},
+         {"arm_b_l", r(-10)}},
     };
     for (int i = 0; i < 5; ++i) {
         double power = i / 4.0;
         hs.add(name("gangtiexia-%02d.png", i),
-               hero(kCentred, poses[i],
-                    [power](cairo_t* cr, double w, double h, const Placement&, const Movement&) {
-                        if (power > 0)
-                            glow(cr, w / 2, h * 0.5, 40 + 20 * power, rgb(0xFF6D00, 0.5 * power));
-                    },
-                    [power](cairo_t* cr, double, double, const Placement& where, const Movement& still) {
-                        if (power < 0.5)
-                            return;
-                        Point foot = footOf(still, where);
-                        fx::flame(cr, foot.x, foot.y + 6, 26, 40 * power, power, rgb(0xFF3D00, 0.85), rgb(0xFFEB3B, 0.9), 3);
-                    }));
+               hero(
+                   kCentred, poses[i],
+                   [power](cairo_t* cr, double w, double h, const Placement&, const Movement&) {
+                       if (power > 0)
+                           glow(cr, w / 2, h * 0.5, 40 + 20 * power, rgb(0xFF6D00, 0.5 * power));
+                   },
+                   [power](cairo_t* cr, double, double, const Placement& where, const Movement& still) {
+                       if (power < 0.5)
+                           return;
+                       Point foot = footOf(still, where);
+                       fx::flame(cr, foot.x, foot.y + 6, 26, 40 * power, power, rgb(0xFF3D00, 0.85), rgb(0xFFEB3B, 0.9),
+                                 3);
+                   }));
     }
     hs.write(out);
 
@@ -96,14 +145,18 @@ void powerKick(Output& out) {
     // The shock wave runs from its anchor at the left towards the goal.
     for (int i = 0; i <= 5; ++i) {
         double t = i / 5.0;
-        es.add(name("dianbo-%02d.png", i), picture(150, 44, [t, i](cairo_t* cr, double w, double h) {
-                   double ax = w * 0.1397, reach = ax + (w - ax) * fx::easeOut(std::min(1.0, t * 1.4));
-                   double a = fx::fadeOut(t, 0.6);
-                   polygon(cr, {{ax, h / 2 - 4}, {reach, h / 2 - 16}, {reach + 10, h / 2}, {reach, h / 2 + 16}, {ax, h / 2 + 4}});
-                   fillLinear(cr, {ax, 0}, {reach + 10, 0}, {{0, rgb(0xFFFFFF, a)}, {0.6, rgb(0xFFAB40, 0.9 * a)}, {1, rgb(0xFF3D00, 0.4 * a)}});
-                   fx::bolt(cr, {ax, h / 2}, {reach, h / 2 + 3}, 1.4, rgb(0xFFF59D, a), 7 + i, 8);
-                   glow(cr, ax, h / 2, 16, rgb(0xFFFFFF, a));
-               }));
+        es.add(
+            name("dianbo-%02d.png", i), picture(150, 44, [t, i](cairo_t* cr, double w, double h) {
+                double ax = w * 0.1397, reach = ax + (w - ax) * fx::easeOut(std::min(1.0, t * 1.4));
+                double a = fx::fadeOut(t, 0.6);
+                polygon(
+                    cr,
+                    {{ax, h / 2 - 4}, {reach, h / 2 - 16}, {reach + 10, h / 2}, {reach, h / 2 + 16}, {ax, h / 2 + 4}});
+                fillLinear(cr, {ax, 0}, {reach + 10, 0},
+                           {{0, rgb(0xFFFFFF, a)}, {0.6, rgb(0xFFAB40, 0.9 * a)}, {1, rgb(0xFF3D00, 0.4 * a)}});
+                fx::bolt(cr, {ax, h / 2}, {reach, h / 2 + 3}, 1.4, rgb(0xFFF59D, a), 7 + i, 8);
+                glow(cr, ax, h / 2, 16, rgb(0xFFFFFF, a));
+            }));
     }
     for (int i = 0; i <= 5; ++i) {
         double t = i / 5.0;
@@ -114,7 +167,8 @@ void powerKick(Output& out) {
                    fill(cr, rgb(0xFFFDE7));
                    for (int k = 0; k < 4; ++k) {
                        double a = t * 3 + k * M_PI / 2;
-                       fx::bolt(cr, {w / 2, h / 2}, {w / 2 + std::cos(a) * r, h / 2 + std::sin(a) * r}, 0.8, rgb(0xFFE082), 30 + k, 3);
+                       fx::bolt(cr, {w / 2, h / 2}, {w / 2 + std::cos(a) * r, h / 2 + std::sin(a) * r}, 0.8,
+                                rgb(0xFFE082), 30 + k, 3);
                    }
                }));
     }
@@ -126,9 +180,35 @@ void powerKick(Output& out) {
 void thunderBlast(Output& out) {
     Sheet hs("skills/qiaoba/qiaoba_sprite.plist");
     const Pose raise[] = {
-        {{"torso", r(4)}, {"arm_f_u", r(-20)}, {"arm_f_l", r(-60)}, {"arm_b_u", r(14)}, {"arm_b_l", r(-26)}, {"leg_f_u", r(-8)}, {"leg_f_l", r(10)}, {"leg_b_u", r(10)}},
-        {{"hip", xyr(0, -4)}, {"torso", r(10)}, {"arm_f_u", r(-90)}, {"arm_f_l", r(-70)}, {"arm_b_u", r(30)}, {"arm_b_l", r(-40)}, {"leg_f_u", r(-30)}, {"leg_f_l", r(40)}, {"leg_b_u", r(20)}, {"leg_b_l", r(30)}},
-        {{"hip", xyr(0, -5)}, {"torso", r(-6)}, {"head", r(-12)}, {"arm_f_u", r(-165)}, {"arm_f_l", r(-10)}, {"arm_b_u", r(40)}, {"arm_b_l", r(-40)}, {"leg_f_u", r(-35)}, {"leg_f_l", r(40)}, {"leg_b_u", r(25)}, {"leg_b_l", r(35)}},
+        {{"torso", r(4)},
+         {"arm_f_u", r(-20)},
+         {"arm_f_l", r(-60)},
+         {"arm_b_u", r(14)},
+         {"arm_b_l", r(-26)},
+         {"leg_f_u", r(-8)},
+         {"leg_f_l", r(10)},
+         {"leg_b_u", r(10)}},
+        {{"hip", xyr(0, -4)},
+         {"torso", r(10)},
+         {"arm_f_u", r(-90)},
+         {"arm_f_l", r(-70)},
+         {"arm_b_u", r(30)},
+         {"arm_b_l", r(-40)},
+         {"leg_f_u", r(-30)},
+         {"leg_f_l", r(40)},
+         {"leg_b_u", r(20)},
+         {"leg_b_l", r(30)}},
+        {{"hip", xyr(0, -5)},
+         {"torso", r(-6)},
+         {"head", r(-12)},
+         {"arm_f_u", r(-165)},
+         {"arm_f_l", r(-10)},
+         {"arm_b_u", r(40)},
+         {"arm_b_l", r(-40)},
+         {"leg_f_u", r(-35)},
+         {"leg_f_l", r(40)},
+         {"leg_b_u", r(25)},
+         {"leg_b_l", r(35)}},
     };
     auto crackle = [](double strength, unsigned seed) {
         return [strength, seed](cairo_t* cr, double, double, const Placement& where, const Movement& still) {
@@ -144,11 +224,12 @@ void thunderBlast(Output& out) {
     for (int i = 0; i < 3; ++i)
         hs.add(name("qiaoba-%02d.png", i), hero(kCentred, raise[i], nothing, crackle(0.4 + 0.3 * i, 10 + i)));
     for (int i = 3; i < 5; ++i)
-        hs.add(name("qiaoba-%02d.png", i), hero(kCentred, raise[2],
-                                                 [](cairo_t* cr, double w, double h, const Placement&, const Movement&) {
-                                                     glow(cr, w / 2, h * 0.45, 50, rgb(0x40C4FF, 0.35));
-                                                 },
-                                                 crackle(1.0, 20 + i)));
+        hs.add(name("qiaoba-%02d.png", i), hero(
+                                               kCentred, raise[2],
+                                               [](cairo_t* cr, double w, double h, const Placement&, const Movement&) {
+                                                   glow(cr, w / 2, h * 0.45, 50, rgb(0x40C4FF, 0.35));
+                                               },
+                                               crackle(1.0, 20 + i)));
     hs.write(out);
 
     Sheet es("skills/qiaoba/qiaoba_effect.plist");
@@ -167,7 +248,8 @@ void thunderBlast(Output& out) {
                    fill(cr, rgb(0xE3F2FD));
                    for (int k = 0; k < 5; ++k) {
                        double a = t * 2 * M_PI + k * 1.26;
-                       fx::bolt(cr, {w / 2, h / 2}, {w / 2 + std::cos(a) * 21, h / 2 + std::sin(a) * 21}, 0.9, rgb(0x82B1FF), 40 + i * 5 + k, 4);
+                       fx::bolt(cr, {w / 2, h / 2}, {w / 2 + std::cos(a) * 21, h / 2 + std::sin(a) * 21}, 0.9,
+                                rgb(0x82B1FF), 40 + i * 5 + k, 4);
                    }
                }));
     }
@@ -186,29 +268,73 @@ void thunderBlast(Output& out) {
 void swordSlash(Output& out) {
     Sheet hs("skills/saber/saber_sprite.plist");
     const Pose poses[] = {
-        {{"torso", r(6)}, {"arm_f_u", r(-30)}, {"arm_f_l", r(-40)}, {"arm_b_u", r(14)}, {"leg_f_u", r(-18)}, {"leg_f_l", r(20)}, {"leg_b_u", r(18)}, {"leg_b_l", r(16)}},
-        {{"hip", xyr(0, -3)}, {"torso", r(-6)}, {"arm_f_u", r(-120)}, {"arm_f_l", r(-40)}, {"arm_b_u", r(30)}, {"leg_f_u", r(-28)}, {"leg_f_l", r(30)}, {"leg_b_u", r(22)}, {"leg_b_l", r(24)}},
-        {{"hip", xyr(0, -3)}, {"torso", r(-14)}, {"head", r(-8)}, {"arm_f_u", r(-178)}, {"arm_f_l", r(-20)}, {"arm_b_u", r(40)}, {"leg_f_u", r(-30)}, {"leg_f_l", r(30)}, {"leg_b_u", r(24)}, {"leg_b_l", r(24)}},
-        {{"hip", xyr(0, -6)}, {"torso", r(28)}, {"head", r(10)}, {"arm_f_u", r(-80)}, {"arm_f_l", r(-4)}, {"arm_b_u", r(50)}, {"leg_f_u", r(-50)}, {"leg_f_l", r(50)}, {"leg_b_u", r(35)}, {"leg_b_l", r(30)}},
-        {{"hip", xyr(0, -6)}, {"torso", r(32)}, {"head", r(12)}, {"arm_f_u", r(-30)}, {"arm_f_l", r(-4)}, {"arm_b_u", r(55)}, {"leg_f_u", r(-50)}, {"leg_f_l", r(50)}, {"leg_b_u", r(35)}, {"leg_b_l", r(30)}},
+        {{"torso", r(6)},
+         {"arm_f_u", r(-30)},
+         {"arm_f_l", r(-40)},
+         {"arm_b_u", r(14)},
+         {"leg_f_u", r(-18)},
+         {"leg_f_l", r(20)},
+         {"leg_b_u", r(18)},
+         {"leg_b_l", r(16)}},
+        {{"hip", xyr(0, -3)},
+         {"torso", r(-6)},
+         {"arm_f_u", r(-120)},
+         {"arm_f_l", r(-40)},
+         {"arm_b_u", r(30)},
+         {"leg_f_u", r(-28)},
+         {"leg_f_l", r(30)},
+         {"leg_b_u", r(22)},
+         {"leg_b_l", r(24)}},
+        {{"hip", xyr(0, -3)},
+         {"torso", r(-14)},
+         {"head", r(-8)},
+         {"arm_f_u", r(-178)},
+         {"arm_f_l", r(-20)},
+         {"arm_b_u", r(40)},
+         {"leg_f_u", r(-30)},
+         {"leg_f_l", r(30)},
+         {"leg_b_u", r(24)},
+         {"leg_b_l", r(24)}},
+        {{"hip", xyr(0, -6)},
+         {"torso", r(28)},
+         {"head", r(10)},
+         {"arm_f_u", r(-80)},
+         {"arm_f_l", r(-4)},
+         {"arm_b_u", r(50)},
+         {"leg_f_u", r(-50)},
+         {"leg_f_l", r(50)},
+         {"leg_b_u", r(35)},
+         {"leg_b_l", r(30)}},
+        {{"hip", xyr(0, -6)},
+         {"torso", r(32)},
+         {"head", r(12)},
+         {"arm_f_u", r(-30)},
+         {"arm_f_l", r(-4)},
+         {"arm_b_u", r(55)},
+         {"leg_f_u", r(-50)},
+         {"leg_f_l", r(50)},
+         {"leg_b_u", r(35)},
+         {"leg_b_l", r(30)}},
     };
     for (int i = 0; i < 5; ++i) {
         hs.add(name("saber-%02d.png", i),
-               hero(kCentred, poses[i], nothing, [i](cairo_t* cr, double, double, const Placement& where, const Movement& still) {
-                   // The blade leaves the hand along the forearm.
-                   Point hand = handOf(still, where);
-                   Point tip = figurePoint("01", &still, 0, "arm_f_l", {0, -48}, where, 1.0);
-                   cairo_move_to(cr, hand.x, hand.y);
-                   cairo_line_to(cr, tip.x, tip.y);
-                   stroke(cr, rgb(0x4FC3F7, 0.45), 9);
-                   cairo_move_to(cr, hand.x, hand.y);
-                   cairo_line_to(cr, tip.x, tip.y);
-                   stroke(cr, rgb(0xFFFFFF), 3.5);
-                   circle(cr, hand.x, hand.y, 3.5);
-                   fill(cr, rgb(0xFFC107));
-                   if (i == 3)
-                       fx::slash(cr, where.x, where.y - 60, 46, -110, 40, 0.6, rgb(0x80D8FF, 0.7), rgb(0xFFFFFF), 10);
-               }));
+               hero(kCentred, poses[i], nothing,
+                    [i](cairo_t* cr, double, double, const Placement& where, const Movement& still) {
+                        // The blade leaves the hand along the forearm.
+                        Point hand = handOf(still, where);
+                        Point tip = figurePoint("01", &still, 0, "arm_f_l", {0, -48}, where, 1.0);
+                        cairo_move_to(cr, hand.x, hand.y);
+                        cairo_line_to(cr, tip.x, tip.y);
+                        stroke(cr, rgb(0x4FC3F7, 0.45), 9);
+                        cairo_move_to(cr, hand.x, hand.y);
+                        cairo_line_to(cr, tip.x, tip.y);
+                        stroke(cr, rgb(0xFFFFFF), 3.5);
+                        circle(cr, hand.x, hand.y, 3.5);
+                        fill(cr, rgb(0xFFC107));
+                        if (i == 3)
+                            fx::slash(cr, where.x, where.y - 60, 46, -110, 40, 0.6, rgb(0x80D8FF, 0.7), rgb(0xFFFFFF),
+                                      10);
+                    }));
     }
     hs.write(out);
 
@@ -237,8 +363,9 @@ void shadowDash(Output& out) {
     Sheet hs("skills/mingren/mingren_sprite.plist");
     // Anchor (0.419, 0.284) stands 70 view units (43 points) above the feet.
     const HeroFrame f{120, 160, 50, 160 - (0.2837 * 160 - 43.4)};
-    Pose stance = {{"hip", xyr(0, -8)}, {"torso", r(30)}, {"head", r(-14)}, {"arm_f_u", r(-60)}, {"arm_f_l", r(-60)},
-                   {"arm_b_u", r(70)}, {"arm_b_l", r(-10)}, {"leg_f_u", r(-60)}, {"leg_f_l", r(70)}, {"leg_b_u", r(40)}, {"leg_b_l", r(40)}};
+    Pose stance = {{"hip", xyr(0, -8)}, {"torso", r(30)},   {"head", r(-14)},    {"arm_f_u", r(-60)},
+                   {"arm_f_l", r(-60)}, {"arm_b_u", r(70)}, {"arm_b_l", r(-10)}, {"leg_f_u", r(-60)},
+                   {"leg_f_l", r(70)},  {"leg_b_u", r(40)}, {"leg_b_l", r(40)}};
     Pose stance2 = stance;
     stance2["hip"] = xyr(0, -9);
     stance2["arm_b_u"] = r(76);
@@ -246,7 +373,8 @@ void shadowDash(Output& out) {
         return [flutter](cairo_t* cr, double, double, const Placement& where, const Movement& still) {
             Point neck = figurePoint("01", &still, 0, "torso", {-2, 27}, where, 1.0);
             cairo_move_to(cr, neck.x, neck.y);
-            cairo_curve_to(cr, neck.x - 14, neck.y - 4 + flutter, neck.x - 24, neck.y + 6 - flutter, neck.x - 40, neck.y + flutter);
+            cairo_curve_to(cr, neck.x - 14, neck.y - 4 + flutter, neck.x - 24, neck.y + 6 - flutter, neck.x - 40,
+                           neck.y + flutter);
             cairo_line_to(cr, neck.x - 38, neck.y + 8 + flutter);
             cairo_curve_to(cr, neck.x - 24, neck.y + 12 - flutter, neck.x - 12, neck.y + 6, neck.x, neck.y + 4);
             cairo_close_path(cr);
@@ -375,7 +503,12 @@ void drawSkillCinematics(const Job& job) {
     card(job.out, "skills/saber/saber_card.jpg", "SWORD SLASH", rgb(0x0097A7), 2,
          {{"torso", r(24)}, {"arm_f_u", r(-90)}, {"leg_f_u", r(-45)}, {"leg_f_l", r(45)}, {"leg_b_u", r(30)}});
     card(job.out, "skills/mingren/mingren_card.jpg", "SHADOW DASH", rgb(0x5E35B1), 3,
-         {{"torso", r(30)}, {"arm_f_u", r(-60)}, {"arm_b_u", r(70)}, {"leg_f_u", r(-60)}, {"leg_f_l", r(70)}, {"leg_b_u", r(40)}});
+         {{"torso", r(30)},
+          {"arm_f_u", r(-60)},
+          {"arm_b_u", r(70)},
+          {"leg_f_u", r(-60)},
+          {"leg_f_l", r(70)},
+          {"leg_b_u", r(40)}});
     card(job.out, "skills/vikings/vikings_card.jpg", "TEAM BOOST", rgb(0xF9A825), 1,
          {{"arm_f_u", r(-170)}, {"arm_b_u", r(170)}, {"leg_f_u", r(-15)}, {"leg_b_u", r(15)}});
 }

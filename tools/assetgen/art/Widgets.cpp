@@ -1,4 +1,4 @@
-#include "art/Widgets.h"
+#include "assetgen/art/Widgets.h"
 
 #include <algorithm>
 #include <cmath>

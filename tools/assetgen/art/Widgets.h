@@ -3,9 +3,9 @@
 // The menu kit: buttons with a pictogram and a word, their pressed twins, titles, plates and
 // nine-slice panels, digit strips. Every menu picture is one of these or a special drawing.
 
-#include "Output.h"
-#include "Paint.h"
-#include "art/Icons.h"
+#include "assetgen/Output.h"
+#include "assetgen/Paint.h"
+#include "assetgen/art/Icons.h"
 
 #include <functional>
 #include <string>

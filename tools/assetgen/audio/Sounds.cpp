@@ -2,10 +2,10 @@
 // loops whose tails are folded back onto their starts so they repeat without a seam. The game
 // names them "sound/<stem>.mp3"; the files are "sound/<stem>.wav" (docs/formats.md).
 
-#include "Output.h"
-#include "Rng.h"
-#include "art/Art.h"
-#include "audio/Synth.h"
+#include "assetgen/Output.h"
+#include "assetgen/Rng.h"
+#include "assetgen/art/Art.h"
+#include "assetgen/audio/Synth.h"
 
 #include <cmath>
 #include <functional>
@@ -67,7 +67,9 @@ Buffer grunt(double from, double to, double length, const std::string& seed) {
     return out;
 }
 
-Buffer chime(double hz, double length) { return ring(hz, {{1, 1}, {2.76, 0.4}, {5.4, 0.2}}, length, length * 0.25); }
+Buffer chime(double hz, double length) {
+    return ring(hz, {{1, 1}, {2.76, 0.4}, {5.4, 0.2}}, length, length * 0.25);
+}
 
 // A brassy chord note: detuned saws through a lowpass that opens with the attack.
 Buffer brass(double hz, double length) {
@@ -139,82 +141,99 @@ struct Effect {
 
 const std::vector<Effect>& effects() {
     static const std::vector<Effect> list = {
-        {"click", [] {
+        {"click",
+         [] {
              Buffer b = ring(1800, {{1, 1}, {1.5, 0.4}}, 0.06, 0.012);
              mix(b, smack(0.01, 6000, "click"), 0, 0.4);
              return b;
          }},
-        {"pause", [] {
+        {"pause",
+         [] {
              Buffer b = chime(midiHz(81), 0.18);
              mix(b, chime(midiHz(76), 0.25), 0.09, 0.9);
              return b;
          }},
-        {"shoot", [] {  // the kick: a boot thump, the leather smack, the ball flying off
+        {"shoot",
+         [] { // the kick: a boot thump, the leather smack, the ball flying off
              Buffer b = thump(160, 45, 0.25, 0.05);
              mix(b, smack(0.04, 3500, "kick"), 0, 0.8);
              mix(b, whoosh(0.3, 700, 3000, "kick-air"), 0.02, 0.45);
              return b;
          }},
-        {"gotball", [] {
+        {"gotball",
+         [] {
              Buffer b = thump(210, 120, 0.12, 0.03);
              mix(b, smack(0.02, 2500, "trap"), 0, 0.4);
              return b;
          }},
-        {"collision", [] {  // the ball off a post or a board
+        {"collision",
+         [] { // the ball off a post or a board
              Buffer b = ring(520, {{1, 1}, {2.65, 0.5}, {4.3, 0.3}}, 0.45, 0.12);
              mix(b, thump(130, 70, 0.15, 0.04), 0, 0.7);
              return b;
          }},
-        {"gotprops", [] { return arpeggio({84, 88, 91, 96}, 0.06, 0.35, true); }},
-        {"attack01", [] {  // a quick strike
+        {"gotprops",
+         [] {
+             return arpeggio({84, 88, 91, 96}, 0.06, 0.35, true);
+         }},
+        {"attack01",
+         [] { // a quick strike
              Buffer b = whoosh(0.16, 900, 2600, "jab-air");
              mix(b, smack(0.08, 1800, "jab"), 0.1, 1.0);
              mix(b, thump(120, 60, 0.14, 0.03), 0.1, 0.8);
              return b;
          }},
-        {"attack02", [] {  // the flying kick
+        {"attack02",
+         [] { // the flying kick
              Buffer b = whoosh(0.35, 400, 2400, "fly-air", 0.8);
              mix(b, smack(0.12, 2200, "fly"), 0.3, 1.0);
              mix(b, thump(100, 45, 0.22, 0.05), 0.3, 0.9);
              return b;
          }},
-        {"attack03", [] {  // the chop
+        {"attack03",
+         [] { // the chop
              Buffer b = whoosh(0.22, 2500, 900, "chop-air", 1.5);
              mix(b, smack(0.06, 4500, "chop"), 0.16, 1.0);
              mix(b, ring(900, {{1, 0.5}, {2.3, 0.3}}, 0.2, 0.04), 0.16, 0.5);
              return b;
          }},
-        {"underattack01_01", [] {  // knocked down: the blow, a groan, the fall
+        {"underattack01_01",
+         [] { // knocked down: the blow, a groan, the fall
              Buffer b = smack(0.1, 1600, "ko");
              mix(b, grunt(170, 95, 0.45, "ko-voice"), 0.04, 0.8);
              mix(b, thump(90, 40, 0.3, 0.07), 0.4, 1.0);
              return b;
          }},
-        {"underattack01_02", [] {
+        {"underattack01_02",
+         [] {
              Buffer b = smack(0.08, 2200, "hit");
              mix(b, grunt(210, 150, 0.22, "hit-voice"), 0.02, 0.7);
              return b;
          }},
-        {"underattack02", [] {
+        {"underattack02",
+         [] {
              Buffer b = thump(110, 50, 0.3, 0.06);
              mix(b, smack(0.1, 1200, "thud"), 0, 0.8);
              return b;
          }},
         {"dodge", [] { return whoosh(0.25, 600, 4000, "dodge", 1.6); }},
-        {"intercept", [] {  // gloves close on the ball
+        {"intercept",
+         [] { // gloves close on the ball
              Buffer b = thump(140, 70, 0.2, 0.04);
              mix(b, smack(0.05, 1400, "glove"), 0, 1.0);
              mix(b, smack(0.03, 900, "glove2"), 0.05, 0.5);
              return b;
          }},
-        {"fire", [] {
+        {"fire",
+         [] {
              Buffer b = noise(1.0, "fire");
              lowpass(b, 600, 2200, 0.8);
              adsr(b, 0.15, 0.2, 0.7, 0.5);
              mix(b, crackle(1.0, 60, "fire-crackle"), 0, 0.25);
              return b;
          }},
-        {"dazzy", [] {  // dizzy: little birds circling
+        {"dazzy",
+         [] { // dizzy: little birds circling
              Buffer b = silence(1.2);
              for (int i = 0; i < 4; ++i) {
                  Buffer t = tone(Wave::Sine, 0.2, 2400 - i * 120, 1700 - i * 120);
@@ -224,7 +243,8 @@ const std::vector<Effect>& effects() {
              }
              return b;
          }},
-        {"xuli", [] {  // power gathering
+        {"xuli",
+         [] { // power gathering
              Buffer b = tone(Wave::Saw, 1.3, 90, 420);
              lowpass(b, 300, 3500, 2);
              Buffer shimmer = tone(Wave::Sine, 1.3, 900, 2600);
@@ -233,14 +253,16 @@ const std::vector<Effect>& effects() {
              adsr(b, 0.8, 0.1, 0.9, 0.3);
              return b;
          }},
-        {"tiexia", [] {  // the power shot leaves
+        {"tiexia",
+         [] { // the power shot leaves
              Buffer b = thump(90, 28, 1.0, 0.22);
              mix(b, smack(0.25, 2500, "blast"), 0, 0.9);
              mix(b, whoosh(0.7, 300, 5000, "blast-air", 0.7), 0.05, 0.6);
              echo(b, 0.12, 0.35, 0.3);
              return b;
          }},
-        {"qiaoba", [] {  // thunder blast
+        {"qiaoba",
+         [] { // thunder blast
              Buffer b = crackle(0.6, 900, "zap");
              Buffer hum = tone(Wave::Square, 0.6, 120, 80);
              lowpass(hum, 900);
@@ -250,19 +272,22 @@ const std::vector<Effect>& effects() {
              mix(b, smack(0.3, 1800, "boom"), 0.35, 0.9);
              return b;
          }},
-        {"saber", [] {  // the blade: a swish and a ring
+        {"saber",
+         [] { // the blade: a swish and a ring
              Buffer b = whoosh(0.3, 1500, 6000, "swish", 1.4);
              mix(b, ring(2900, {{1, 1}, {1.41, 0.6}, {2.07, 0.4}, {3.1, 0.2}}, 0.9, 0.25), 0.12, 0.5);
              return b;
          }},
-        {"gunmu", [] {  // a log smashes apart
+        {"gunmu",
+         [] { // a log smashes apart
              Buffer b = smack(0.3, 1600, "crash");
              for (int i = 0; i < 5; ++i)
                  mix(b, ring(180 + i * 55, {{1, 1}, {2.2, 0.3}}, 0.25, 0.04), 0.03 * i, 0.5);
              mix(b, thump(80, 40, 0.4, 0.08), 0, 0.9);
              return b;
          }},
-        {"gunmu01", [] {  // logs rolling on
+        {"gunmu01",
+         [] { // logs rolling on
              Buffer b = noise(1.4, "roll");
              lowpass(b, 180, 260, 1.2);
              tremolo(b, 7, 0.5);
@@ -272,7 +297,8 @@ const std::vector<Effect>& effects() {
                  mix(b, thump(120, 80, 0.1, 0.02), 0.15 + i * 0.19, 0.3);
              return b;
          }},
-        {"yanjiang", [] {  // lava bursts up
+        {"yanjiang",
+         [] { // lava bursts up
              Buffer b = noise(1.0, "lava");
              lowpass(b, 400, 1500, 1.0);
              adsr(b, 0.05, 0.3, 0.6, 0.5);
@@ -285,21 +311,24 @@ const std::vector<Effect>& effects() {
              }
              return b;
          }},
-        {"icebomb", [] {  // frozen solid
+        {"icebomb",
+         [] { // frozen solid
              Buffer b = smack(0.05, 8000, "crack");
              mix(b, ring(2200, {{1, 1}, {1.37, 0.7}, {2.91, 0.5}, {4.2, 0.3}}, 1.0, 0.3), 0.02, 0.5);
              mix(b, arpeggio({96, 100, 103}, 0.05, 0.4, true), 0.1, 0.4);
              return b;
          }},
         {"startmatch", [] { return whistle(0.8, 2900, "start"); }},
-        {"endmatch", [] {  // the last second: two short blasts and a long one
+        {"endmatch",
+         [] { // the last second: two short blasts and a long one
              Buffer b = silence(1.9);
              mix(b, whistle(0.22, 2900, "end1"), 0, 1.0);
              mix(b, whistle(0.22, 2900, "end2"), 0.32, 1.0);
              mix(b, whistle(1.0, 2900, "end3"), 0.68, 1.0);
              return b;
          }},
-        {"playergoal", [] {  // the crowd erupts, a fanfare
+        {"playergoal",
+         [] { // the crowd erupts, a fanfare
              Buffer b = crowd(2.8, 0.25, "cheer");
              gain(b, 0.6);
              mix(b, arpeggio({60, 64, 67, 72}, 0.12, 0.9, false), 0.1, 0.5);
@@ -307,7 +336,8 @@ const std::vector<Effect>& effects() {
              mix(b, brass(midiHz(76), 1.0), 0.6, 0.25);
              return b;
          }},
-        {"opponentgoal", [] {  // a sorry horn
+        {"opponentgoal",
+         [] { // a sorry horn
              Buffer b = silence(1.8);
              const double notes[] = {67, 66, 65};
              for (int i = 0; i < 3; ++i) {
@@ -319,20 +349,23 @@ const std::vector<Effect>& effects() {
              mix(b, groan, 0, 0.35);
              return b;
          }},
-        {"success", [] {
+        {"success",
+         [] {
              Buffer b = arpeggio({60, 64, 67, 72, 76, 79}, 0.1, 0.7, false);
              mix(b, brass(midiHz(84), 1.0), 0.6, 0.3);
              mix(b, chime(midiHz(96), 0.8), 0.6, 0.2);
              return b;
          }},
-        {"fail", [] {
+        {"fail",
+         [] {
              Buffer b = silence(1.6);
              const double notes[] = {64, 63, 62, 61};
              for (int i = 0; i < 4; ++i)
                  mix(b, brass(midiHz(notes[i] - 12), i == 3 ? 0.8 : 0.3), i * 0.28, 0.6);
              return b;
          }},
-        {"reward", [] {
+        {"reward",
+         [] {
              Buffer b = arpeggio({84, 88, 91, 96, 100, 103}, 0.07, 0.6, true);
              Buffer sparkle = noise(1.0, "sparkle");
              highpass(sparkle, 7000);
@@ -349,10 +382,10 @@ const std::vector<Effect>& effects() {
 struct Song {
     double bpm;
     int bars;
-    std::vector<std::vector<int>> chords;  // one chord (MIDI notes) per bar, repeating
-    std::vector<std::pair<double, int>> melody;  // (beat, note) per bar group; note -1 rests
+    std::vector<std::vector<int>> chords;       // one chord (MIDI notes) per bar, repeating
+    std::vector<std::pair<double, int>> melody; // (beat, note) per bar group; note -1 rests
     int melodyBars;
-    bool driving;  // the match tune drives with drums and a saw bass; the menu tune plucks
+    bool driving; // the match tune drives with drums and a saw bass; the menu tune plucks
 };
 
 void renderSong(const Song& s, const std::string& seed, Buffer& left, Buffer& right) {
@@ -480,18 +513,17 @@ void renderSong(const Song& s, const std::string& seed, Buffer& left, Buffer& ri
 Song matchTune() {
     // A minor, 128 bpm, 16 bars (30 s): Am F C G.
     Song s{128, 16, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55, 60}, {55, 59, 62}}, {}, 4, true};
-    s.melody = {{0, 69}, {0.5, 72}, {1, 76}, {2, 74}, {2.5, 72}, {3, 71}, {3.5, 72},
-                {4, 69}, {5, 72}, {5.5, 74}, {6, 76}, {7, -1},
-                {8, 72}, {8.5, 74}, {9, 76}, {10, 79}, {11, 76},
-                {12, 74}, {12.5, 72}, {13, 71}, {14, 67}, {15, -1}};
+    s.melody = {{0, 69},  {0.5, 72}, {1, 76},    {2, 74},  {2.5, 72}, {3, 71},   {3.5, 72}, {4, 69},
+                {5, 72},  {5.5, 74}, {6, 76},    {7, -1},  {8, 72},   {8.5, 74}, {9, 76},   {10, 79},
+                {11, 76}, {12, 74},  {12.5, 72}, {13, 71}, {14, 67},  {15, -1}};
     return s;
 }
 
 Song menuTune() {
     // F major, 100 bpm, 16 bars (38.4 s): F Dm Bb C.
     Song s{100, 16, {{53, 57, 60}, {50, 53, 57}, {46, 50, 53}, {48, 52, 55}}, {}, 4, false};
-    s.melody = {{0, 72}, {1.5, 74}, {2, 77}, {3, 76}, {4, 74}, {5.5, 72}, {6, 69},
-                {8, 70}, {9.5, 72}, {10, 74}, {11, 77}, {12, 76}, {13, 72}, {14, 72}, {15, -1}};
+    s.melody = {{0, 72},   {1.5, 74}, {2, 77},  {3, 76},  {4, 74},  {5.5, 72}, {6, 69}, {8, 70},
+                {9.5, 72}, {10, 74},  {11, 77}, {12, 76}, {13, 72}, {14, 72},  {15, -1}};
     return s;
 }
 

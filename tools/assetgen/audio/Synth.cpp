@@ -1,18 +1,24 @@
-#include "audio/Synth.h"
+#include "assetgen/audio/Synth.h"
 
-#include "Output.h"
-#include "Rng.h"
+#include "assetgen/Output.h"
+#include "assetgen/Rng.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace assetgen::audio {
 
-size_t samples(double seconds) { return static_cast<size_t>(std::max(0.0, seconds) * kRate + 0.5); }
+size_t samples(double seconds) {
+    return static_cast<size_t>(std::max(0.0, seconds) * kRate + 0.5);
+}
 
-Buffer silence(double seconds) { return Buffer(samples(seconds), 0.0); }
+Buffer silence(double seconds) {
+    return Buffer(samples(seconds), 0.0);
+}
 
-double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 namespace {
 
@@ -157,9 +163,15 @@ void tremolo(Buffer& b, double hz, double depth) {
         b[i] *= 1 - depth * (0.5 + 0.5 * std::sin(2 * M_PI * hz * i / kRate));
 }
 
-void lowpass(Buffer& b, double f0, double f1, double q) { filter(b, Biquad::Low, f0, f1, q); }
-void highpass(Buffer& b, double f0, double f1, double q) { filter(b, Biquad::High, f0, f1, q); }
-void bandpass(Buffer& b, double f0, double f1, double q) { filter(b, Biquad::Band, f0, f1, q); }
+void lowpass(Buffer& b, double f0, double f1, double q) {
+    filter(b, Biquad::Low, f0, f1, q);
+}
+void highpass(Buffer& b, double f0, double f1, double q) {
+    filter(b, Biquad::High, f0, f1, q);
+}
+void bandpass(Buffer& b, double f0, double f1, double q) {
+    filter(b, Biquad::Band, f0, f1, q);
+}
 
 void mix(Buffer& b, const Buffer& o, double at, double g) {
     size_t start = samples(at);
@@ -224,7 +236,7 @@ void writeWav(Output& out, const std::string& name, const std::vector<const Buff
     tag("WAVE");
     tag("fmt ");
     u32(16);
-    u16(1);  // PCM
+    u16(1); // PCM
     u16(ch);
     u32(kRate);
     u32(kRate * ch * 2);

@@ -23,11 +23,11 @@ size_t samples(double seconds);
 
 // Oscillators with a frequency that may change per sample (Hz at each sample).
 enum class Wave { Sine, Square, Saw, Triangle };
-Buffer tone(Wave wave, double seconds, double fromHz, double toHz, double phase = 0);  // exponential sweep
+Buffer tone(Wave wave, double seconds, double fromHz, double toHz, double phase = 0); // exponential sweep
 Buffer noise(double seconds, const std::string& seed);
 
 // Envelopes, applied in place.
-void decay(Buffer& b, double attack, double halfLife);      // quick rise, exponential fall
+void decay(Buffer& b, double attack, double halfLife); // quick rise, exponential fall
 void adsr(Buffer& b, double attack, double decayTime, double sustain, double release);
 void fadeOut(Buffer& b, double seconds);
 void tremolo(Buffer& b, double hz, double depth);

@@ -1,0 +1,105 @@
+#include "data/GameSettings.h"
+
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "base/Log.h"
+#include "data/BuildSettings.h"
+
+namespace {
+
+std::unique_ptr<GameSettings>& Instance() {
+    static std::unique_ptr<GameSettings> instance;
+    return instance;
+}
+
+} // namespace
+
+GameSettings::GameSettings(SettingsEnvironment environment)
+    : env_(std::move(environment)), store_(JsonConfigMan::Options{env_.writableDir, env_.key, env_.fileOps}) {
+    store_.init(*this);
+}
+
+GameSettings* GameSettings::getInstance() {
+    std::unique_ptr<GameSettings>& instance = Instance();
+    if (!instance)
+        instance = std::make_unique<GameSettings>(SettingsEnvironment{});
+    return instance.get();
+}
+
+GameSettings& GameSettings::install(SettingsEnvironment environment) {
+    std::unique_ptr<GameSettings>& instance = Instance();
+    instance.reset(); // the old store lets go of its file before the new one reads it
+    instance = std::make_unique<GameSettings>(std::move(environment));
+    return *instance;
+}
+
+void GameSettings::uninstall() {
+    Instance().reset();
+}
+
+void GameSettings::jsonConfigInited(InitResult result) {
+    initResult_ = result;
+    if (result == InitResultLoaded) {
+        // The device id stays out of the log: logs get shared.
+        KbLog("settings: loaded");
+        return;
+    }
+    // A new file: who made it, on which device. The version save creates the file at once.
+    store_.setStringForKey(SettingsKey::kDeviceId, env_.deviceId ? env_.deviceId() : std::string(), false);
+    const std::string version = env_.appVersion.empty() ? std::string(BuildSettings::appVersion()) : env_.appVersion;
+    store_.setStringForKey(SettingsKey::kFileAppVersion, version, true);
+}
+
+int GameSettings::defaultIntValForKey(std::string_view) const {
+    return 0;
+}
+
+float GameSettings::defaultFloatValForKey(std::string_view) const {
+    return 0.0f;
+}
+
+bool GameSettings::defaultBoolValForKey(std::string_view key) const {
+    return key == SettingsKey::kMusicOn || key == SettingsKey::kEffectsOn;
+}
+
+double GameSettings::defaultDoubleValForKey(std::string_view) const {
+    return 0.0;
+}
+
+std::string GameSettings::defaultStringValForKey(std::string_view key) const {
+    if (key == SettingsKey::kFileAppVersion)
+        return "1.0.0";
+    if (key == SettingsKey::kLastGreetingDate)
+        return "1970-01-01";
+    return std::string();
+}
+
+double GameSettings::balance(std::string_view key) const {
+    const double v = store_.getDoubleForKey(key);
+    if (!(v > 0.0)) // negatives and NaN
+        return 0.0;
+    return std::fmin(v, static_cast<double>(INT_MAX));
+}
+
+void GameSettings::addBalance(std::string_view key, int delta, bool saveNow) {
+    const double next = balance(key) + static_cast<double>(delta);
+    store_.setDoubleForKey(key, next > 0.0 ? std::fmin(next, static_cast<double>(INT_MAX)) : 0.0, saveNow);
+}
+
+double GameSettings::getCoinsCount() const {
+    return balance(SettingsKey::kCoins);
+}
+
+double GameSettings::getDiamondsCount() const {
+    return balance(SettingsKey::kDiamonds);
+}
+
+void GameSettings::addCoins(int delta, bool saveNow) {
+    addBalance(SettingsKey::kCoins, delta, saveNow);
+}
+
+void GameSettings::addDiamonds(int delta, bool saveNow) {
+    addBalance(SettingsKey::kDiamonds, delta, saveNow);
+}

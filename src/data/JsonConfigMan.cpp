@@ -1,0 +1,247 @@
+#include "data/JsonConfigMan.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "base/Log.h"
+#include "data/BuildSettings.h"
+#include "data/JsonText.h"
+#include "data/SafeFile.h"
+#include "data/SettingsCipher.h"
+
+namespace {
+
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+JsonConfigMan::JsonConfigMan(Options options)
+    : key_(options.key.empty() ? std::string(BuildSettings::settingsKey()) : std::move(options.key)),
+      ops_(options.fileOps ? options.fileOps : &FileOps::system()) {
+    dir_ = std::move(options.writableDir);
+    if (!dir_.empty() && dir_.back() != '/')
+        dir_ += '/';
+    if (!dir_.empty()) {
+        configPath_ = dir_ + "settings.json";
+        tempPath_ = dir_ + "settings.temp";
+    }
+}
+
+bool JsonConfigMan::decodeDocument(std::string bytes, std::string_view key, Json::Value& out) {
+    FuckDecode(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), key.data(), key.size());
+    if (!JsonText::parse(bytes, out) || !out.isObject()) {
+        out = Json::Value(Json::objectValue);
+        return false;
+    }
+    return true;
+}
+
+std::string JsonConfigMan::encodeDocument(const Json::Value& document, std::string_view key) {
+    std::string text = JsonText::writeCompact(document);
+    FuckEncode(reinterpret_cast<uint8_t*>(text.data()), text.size(), key.data(), key.size());
+    return text;
+}
+
+bool JsonConfigMan::moveAside(const std::string& path) {
+    std::string target = dir_ + "settings.bad";
+    // Keep earlier damaged files: they may be the only copy of someone's progress.
+    for (int n = 1; n <= 9 && PathExists(target); ++n)
+        target = dir_ + "settings.bad." + std::to_string(n);
+    if (ops_->renameFile(path.c_str(), target.c_str()) != 0) {
+        KbLog("settings: could not move %s aside to %s: %s; nothing will be saved this run", path.c_str(),
+              target.c_str(), std::strerror(errno));
+        // A save would replace the damaged file, the only copy there is.
+        saveBlocked_ = true;
+        return false;
+    }
+    ops_->syncDir(dir_.c_str());
+    KbLog("settings: %s could not be read as settings; kept as %s, starting from the defaults", path.c_str(),
+          target.c_str());
+    return true;
+}
+
+void JsonConfigMan::init(JsonConfigObserver& observer) {
+    if (observer_)
+        return;
+    observer_ = &observer;
+    root_ = Json::Value(Json::objectValue);
+
+    if (dir_.empty()) {
+        observer.jsonConfigInited(JsonConfigObserver::InitResultNoFile);
+        return;
+    }
+
+    const bool haveConfig = PathExists(configPath_);
+    const bool haveTemp = PathExists(tempPath_);
+    JsonConfigObserver::InitResult result = JsonConfigObserver::InitResultLoaded;
+    std::string bytes;
+
+    if (haveConfig) {
+        // A twin beside the file is a write that never reached its rename: the file is the last
+        // complete one.
+        if (haveTemp && ops_->unlinkFile(tempPath_.c_str()) != 0)
+            KbLog("settings: could not remove %s: %s", tempPath_.c_str(), std::strerror(errno));
+        const ReadStatus read = ReadWholeFile(configPath_, bytes);
+        if (read != ReadStatus::ok) {
+            KbLog("settings: cannot read %s: %s", configPath_.c_str(), std::strerror(errno));
+            moveAside(configPath_);
+            result = JsonConfigObserver::InitResultCorrupted;
+        } else if (!decodeDocument(std::move(bytes), key_, root_)) {
+            moveAside(configPath_);
+            result = JsonConfigObserver::InitResultCorrupted;
+        }
+    } else if (haveTemp) {
+        // A lone twin: adopt it only when it is a whole document.
+        if (ReadWholeFile(tempPath_, bytes) == ReadStatus::ok && decodeDocument(std::move(bytes), key_, root_)) {
+            if (ops_->renameFile(tempPath_.c_str(), configPath_.c_str()) == 0)
+                ops_->syncDir(dir_.c_str());
+            else
+                KbLog("settings: could not rename %s: %s", tempPath_.c_str(), std::strerror(errno));
+        } else {
+            moveAside(tempPath_);
+            result = JsonConfigObserver::InitResultCorrupted;
+        }
+    } else {
+        result = JsonConfigObserver::InitResultNoFile;
+    }
+
+    if (result != JsonConfigObserver::InitResultLoaded)
+        root_ = Json::Value(Json::objectValue);
+    observer.jsonConfigInited(result);
+}
+
+const Json::Value* JsonConfigMan::setMember(std::string_view key) const {
+    const Json::Value* value = JsonText::member(root_, key);
+    return JsonText::isSet(value) ? value : nullptr;
+}
+
+bool JsonConfigMan::getBoolForKey(std::string_view key) const {
+    const Json::Value* v = setMember(key);
+    std::optional<bool> b = v ? JsonText::toBool(*v) : std::nullopt;
+    return b ? *b : (observer_ ? observer_->defaultBoolValForKey(key) : false);
+}
+
+int JsonConfigMan::getIntForKey(std::string_view key) const {
+    const Json::Value* v = setMember(key);
+    std::optional<int> i = v ? JsonText::toInt(*v) : std::nullopt;
+    return i ? *i : (observer_ ? observer_->defaultIntValForKey(key) : 0);
+}
+
+float JsonConfigMan::getFloatForKey(std::string_view key) const {
+    const Json::Value* v = setMember(key);
+    std::optional<float> f = v ? JsonText::toFloat(*v) : std::nullopt;
+    return f ? *f : (observer_ ? observer_->defaultFloatValForKey(key) : 0.0f);
+}
+
+double JsonConfigMan::getDoubleForKey(std::string_view key) const {
+    const Json::Value* v = setMember(key);
+    std::optional<double> d = v ? JsonText::toDouble(*v) : std::nullopt;
+    return d ? *d : (observer_ ? observer_->defaultDoubleValForKey(key) : 0.0);
+}
+
+std::string JsonConfigMan::getStringForKey(std::string_view key) const {
+    const Json::Value* v = setMember(key);
+    std::optional<std::string> s = v ? JsonText::toString(*v) : std::nullopt;
+    if (s)
+        return std::move(*s);
+    return observer_ ? observer_->defaultStringValForKey(key) : std::string();
+}
+
+void JsonConfigMan::unchanged(bool saveNow) {
+    // The caller asked for its state to be on disk: earlier writes without saveNow may be pending.
+    if (saveNow && dirty_)
+        save();
+}
+
+void JsonConfigMan::store(std::string_view key, Json::Value value, bool saveNow) {
+    root_[std::string(key)] = std::move(value);
+    dirty_ = true;
+    if (saveNow)
+        save();
+}
+
+void JsonConfigMan::setBoolForKey(std::string_view key, bool value, bool saveNow) {
+    const Json::Value* v = setMember(key);
+    if (v && JsonText::toBool(*v) == value)
+        return unchanged(saveNow);
+    store(key, Json::Value(value), saveNow);
+}
+
+void JsonConfigMan::setIntForKey(std::string_view key, int value, bool saveNow) {
+    const Json::Value* v = setMember(key);
+    if (v && JsonText::toInt(*v) == value)
+        return unchanged(saveNow);
+    store(key, Json::Value(value), saveNow);
+}
+
+namespace {
+
+// The writer would put an infinity as 1e+9999, which no reader takes back: the next launch would
+// find the whole file damaged. NaN would become null.
+bool Storable(std::string_view key, double value) {
+    if (std::isfinite(value))
+        return true;
+    KbLog("settings: ignoring a non-finite value for %.*s", static_cast<int>(key.size()), key.data());
+    return false;
+}
+
+} // namespace
+
+void JsonConfigMan::setFloatForKey(std::string_view key, float value, bool saveNow) {
+    if (!Storable(key, value))
+        return unchanged(saveNow);
+    const Json::Value* v = setMember(key);
+    const double widened = static_cast<double>(value);
+    if (v && JsonText::toDouble(*v) == widened)
+        return unchanged(saveNow);
+    store(key, Json::Value(widened), saveNow);
+}
+
+void JsonConfigMan::setDoubleForKey(std::string_view key, double value, bool saveNow) {
+    if (!Storable(key, value))
+        return unchanged(saveNow);
+    const Json::Value* v = setMember(key);
+    if (v && JsonText::toDouble(*v) == value)
+        return unchanged(saveNow);
+    store(key, Json::Value(value), saveNow);
+}
+
+void JsonConfigMan::setStringForKey(std::string_view key, const std::string& value, bool saveNow) {
+    const Json::Value* v = setMember(key);
+    if (v && JsonText::toString(*v) == value)
+        return unchanged(saveNow);
+    store(key, Json::Value(value), saveNow);
+}
+
+bool JsonConfigMan::save() {
+    if (configPath_.empty()) {
+        if (!warnedMemoryOnly_)
+            KbLog("settings: no writable directory; changes are kept in memory only");
+        warnedMemoryOnly_ = true;
+        return false;
+    }
+    if (saveBlocked_) {
+        KbLog("settings: not saving over the unreadable %s", configPath_.c_str());
+        return false;
+    }
+    const WriteResult r = WriteFileAtomically(configPath_, tempPath_, encodeDocument(root_, key_), *ops_);
+    if (!r.ok()) {
+        KbLog("settings: saving %s failed at %s: %s%s", configPath_.c_str(), WriteStepName(r.failedAt),
+              std::strerror(r.error), r.replaced() ? " (written, not yet durable)" : "; the previous file is kept");
+        // Pending stays set so the next save tries again.
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+bool JsonConfigMan::saveIfDirty() {
+    return dirty_ ? save() : true;
+}

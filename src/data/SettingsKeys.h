@@ -1,0 +1,30 @@
+#pragma once
+
+// The keys of the settings document. Opaque on disk ("KEY" and four digits); the names say what
+// each holds. 2xxx one-time flags and sound switches, 4xxx balances, 5xxx device data, dates and
+// the career records (JSON text inside string values).
+namespace SettingsKey {
+
+inline constexpr const char kMusicOn[] = "KEY2000";            // bool, default true
+inline constexpr const char kEffectsOn[] = "KEY2001";          // bool, default true
+inline constexpr const char kItemsHintShown[] = "KEY2002";     // bool
+inline constexpr const char kStarterRewardTaken[] = "KEY2003"; // bool; gates the daily check-in
+inline constexpr const char kRankUnlocked[] = "KEY2010";       // bool
+inline constexpr const char kTeamUnlocked[] = "KEY2011";       // bool
+inline constexpr const char kCupUnlocked[] = "KEY2012";        // bool
+inline constexpr const char kCoins[] = "KEY4000";              // double, clamped to 0..INT_MAX when read
+inline constexpr const char kDiamonds[] = "KEY4001";           // double, likewise
+inline constexpr const char kFileAppVersion[] = "KEY5000";     // string, version that created the file
+inline constexpr const char kDeviceId[] = "KEY5001";           // string
+inline constexpr const char kLastGreetingDate[] = "KEY5002";   // string "%Y-%m-%d" (UTC), default "1970-01-01"
+inline constexpr const char kProfiles[] = "KEY5003";           // string (JSON)
+inline constexpr const char kStages[] = "KEY5004";             // string (JSON)
+inline constexpr const char kBoughtItems[] = "KEY5005";        // string (JSON)
+inline constexpr const char kActBuff[] = "KEY5007";            // string (JSON)
+inline constexpr const char kCupStages[] = "KEY5008";          // string (JSON)
+inline constexpr const char kCupResetsLeft[] = "KEY5009";      // int
+inline constexpr const char kLastDailyResetDate[] = "KEY5010"; // string "%Y-%m-%d" (UTC)
+inline constexpr const char kBestCupScore[] = "KEY5011";       // int
+inline constexpr const char kBestCupLevel[] = "KEY5012";       // int, 1..7
+
+} // namespace SettingsKey

@@ -1,0 +1,165 @@
+#include "match/MatchSession.h"
+
+#include <algorithm>
+
+#include "control/AutoSwitch.h"
+#include "control/Autopilot.h"
+#include "control/InputSource.h"
+#include "match/StateHash.h"
+#include "simulation/MessageDispatcher.h"
+#include "simulation/TutorialSteps.h"
+#include "world/PitchStates.h"
+#include "world/SoccerBall.h"
+#include "world/SoccerPitch.h"
+#include "world/SoccerTeam.h"
+
+void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns) {
+    s.koCount = blueKnockDowns;
+    if (game.InTutorial(tutorial_first)) {
+        s.win = true;
+        s.stars = 3;
+        s.coins = 10;
+        return;
+    }
+    const int diff = s.redGoals - s.blueGoals;
+    s.win = diff > 0;
+    const float level = game.reward_level;
+    if (s.win) {
+        s.stars = diff == 1 ? 1 : (diff <= 3 ? 2 : 3);
+        s.coins =
+            static_cast<int>(level * 40.0f + static_cast<float>(2 * diff * diff) + static_cast<float>(5 * s.koCount));
+    } else {
+        s.stars = 0;
+        s.coins = static_cast<int>(level * 25.0f + static_cast<float>(s.koCount));
+    }
+    s.stars = std::min(s.stars, game.stage_code);
+}
+
+MatchSession::MatchSession(GameParam& game, long seed, bool autopilot)
+    : game_(game), rng_(seed), pitch_(std::make_unique<SoccerPitch>(game_.pitch, game_, rng_)), gestures_(*pitch_) {
+    redScore_ = game_.red_start_score;
+    blueScore_ = game_.blue_start_score;
+    // A goal's count is of goals conceded into it: red's score lives in the right (blue) goal.
+    if (redScore_ > 0)
+        pitch_->RightGoal()->SetGoalsScored(redScore_);
+    if (blueScore_ > 0)
+        pitch_->LeftGoal()->SetGoalsScored(blueScore_);
+    if (autopilot) {
+        autopilot_ = std::make_unique<Autopilot>(*pitch_, seed);
+        input_ = autopilot_.get();
+    }
+}
+
+MatchSession::~MatchSession() = default;
+
+void MatchSession::SetInput(InputSource* source) {
+    autopilot_.reset();
+    input_ = source;
+}
+
+void MatchSession::StartMatch() {
+    started_ = true;
+    StartPitchMatch(*pitch_);
+}
+
+void MatchSession::EndMatch(bool byLead) {
+    ended_ = true;
+    endedByLead_ = byLead;
+    pitch_->SetPaused(true);
+}
+
+bool MatchSession::RunCelebration(float dt) {
+    if (!celebrating_ && pitch_->GetFSM()->IsInState(*PitchMatchScored::Instance())) {
+        celebrating_ = true;
+        celebrationOver_ = false;
+        celebrationLeft_ = kGoalCelebrationSeconds;
+        redScore_ = pitch_->RightGoal()->NumGoalsScored();
+        blueScore_ = pitch_->LeftGoal()->NumGoalsScored();
+        if (celebrationHook_)
+            celebrationHook_();
+    }
+    if (!celebrating_)
+        return false;
+    if (!celebrationHook_) {
+        celebrationLeft_ -= dt;
+        celebrationOver_ = celebrationLeft_ <= 0.0f;
+    }
+    if (!celebrationOver_)
+        return false;
+    celebrating_ = false;
+    celebrationOver_ = false;
+    pitch_->GetFSM()->ChangeState(PitchMatchPrepareForKickOff::Instance());
+    // In the second tutorial the lead counts only once the script has handed over to the match.
+    const bool counts = !game_.tutorial_mode || game_.tutorial_step == tutorial_step_over;
+    if (endOnLead_ && counts && redScore_ - blueScore_ > 4) {
+        EndMatch(true);
+        return true;
+    }
+    return false;
+}
+
+bool MatchSession::Frame() {
+    if (ended_)
+        return false;
+    if (!started_)
+        StartMatch();
+    const uint64_t frame = frames_++;
+    const float dt = kTickSeconds;
+
+    if (game_.auto_switch)
+        AdjustControlledPlayer(*pitch_);
+    MessageDispatcher::Instance()->update(dt);
+
+    // The first tutorial has no clock: it ends by its own script.
+    const bool firstTutorial = game_.InTutorial(tutorial_first);
+    const int remaining = std::max(0, static_cast<int>(static_cast<float>(game_.match_time) - pitch_->MatchTime()));
+    if (!firstTutorial && remaining == 0) {
+        EndMatch(false);
+        return false;
+    }
+
+    if (RunCelebration(dt))
+        return false;
+
+    if (input_)
+        input_->Frame(frame, gestures_);
+    pitch_->Tick();
+    return true;
+}
+
+int MatchSession::Advance(float seconds) {
+    const int due = pacer_.Add(seconds);
+    int ran = 0;
+    while (ran < due && Frame())
+        ++ran;
+    return ran;
+}
+
+MatchSummary MatchSession::Run() {
+    if (!started_)
+        StartMatch();
+    while (Frame()) {
+    }
+    return Summary();
+}
+
+MatchSummary MatchSession::Summary() const {
+    MatchSummary s;
+    s.redGoals = pitch_->RightGoal()->NumGoalsScored();
+    s.blueGoals = pitch_->LeftGoal()->NumGoalsScored();
+    const float red = pitch_->RedTeam()->PossessionTime();
+    const float blue = pitch_->BlueTeam()->PossessionTime();
+    s.possession = red > 0.0f ? red / (red + blue) : 0.0f;
+    s.redKnockDowns = pitch_->RedTeam()->KnockDownCount();
+    for (int c = 0; c < 2; ++c) {
+        s.itemsTaken[c] = pitch_->Stats().itemsTaken[c];
+        s.hazardHits[c] = pitch_->Stats().hazardHits[c];
+    }
+    s.matchSeconds = pitch_->MatchTime();
+    s.ticks = pitch_->TickCount();
+    s.frames = frames_;
+    s.endedByLead = endedByLead_;
+    s.stateHash = StateHash(*pitch_);
+    ApplyResultRules(s, game_, pitch_->BlueTeam()->KnockDownCount());
+    return s;
+}

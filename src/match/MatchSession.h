@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "base/Random48.h"
+#include "base/Tick.h"
+#include "control/GestureCommands.h"
+#include "match/FramePacer.h"
+#include "simulation/GameParam.h"
+
+class Autopilot;
+class InputSource;
+class SoccerPitch;
+
+// What a finished match reports: the match scene's result rules applied to the world's figures.
+struct MatchSummary {
+    int redGoals = 0;
+    int blueGoals = 0;
+    bool win = false;
+    int stars = 0;
+    int coins = 0;
+    float possession = 0.0f;    // red's share of the possession time, 0..1
+    int koCount = 0;            // knock-downs the blue side suffered
+    int redKnockDowns = 0;      // knock-downs the red side suffered
+    int itemsTaken[2] = {0, 0}; // by team_color: [0] blue, [1] red
+    int hazardHits[2] = {0, 0};
+    float matchSeconds = 0.0f; // match clock at the end
+    uint64_t ticks = 0;        // world ticks run
+    uint64_t frames = 0;       // session frames run
+    bool endedByLead = false;  // red led by five
+    uint64_t stateHash = 0;    // StateHash of the final world
+};
+
+// Stars and coins of a match result, as the match scene computes them.
+void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns);
+
+// One match as the match scene runs it, with or without a view: builds the pitch from the
+// prepared parameters, kicks off, and each frame, in the scene's order, re-picks the controlled
+// footballer, delivers due telegrams, reads the clock and ends the match on it, runs the goal
+// celebration and the five-goal lead rule, takes the red side's gestures from its input source
+// and advances the world by exactly one fixed tick. The scene owns one and calls Frame() each
+// frame; headless runs, tests, the bench and the soak use the same object.
+class MatchSession {
+  public:
+    // How long the goal celebration keeps the match in its scored state when no hook runs it.
+    static constexpr float kGoalCelebrationSeconds = 4.0f;
+
+    // `game` must already be prepared for the match (reset, or filled from a stage). With
+    // `autopilot` the session plays red with its own autopilot; otherwise red has no input until
+    // SetInput gives it one.
+    MatchSession(GameParam& game, long seed, bool autopilot = false);
+    ~MatchSession();
+    MatchSession(const MatchSession&) = delete;
+    MatchSession& operator=(const MatchSession&) = delete;
+
+    // The countdown is over: play starts.
+    void StartMatch();
+    // One frame, in the match scene's order. False once the match has ended.
+    bool Frame();
+    // For a runner with a real clock: the frames due after `seconds` of real time (see
+    // FramePacer), each one Frame(). Returns how many ran.
+    int Advance(float seconds);
+    // Kicks off and plays to the end.
+    MatchSummary Run();
+    bool Ended() const { return ended_; }
+    // The five-goal lead ends a match early; benchmarks switch it off to time the whole clock.
+    void SetEndOnLead(bool on) { endOnLead_ = on; }
+    MatchSummary Summary() const;
+
+    // The red side's gestures come from here (not owned); null leaves red without input. Replaces
+    // the session's own autopilot.
+    void SetInput(InputSource* source);
+    InputSource* Input() const { return input_; }
+    Autopilot* GetAutopilot() { return autopilot_.get(); }
+    // The gesture rules every input source goes through.
+    GestureCommands& Gestures() { return gestures_; }
+    // Frames run so far; the number the next frame will have.
+    uint64_t FrameCount() const { return frames_; }
+    // The number of the frame running now (or last run): the frame an input source's gestures
+    // belong to.
+    uint64_t CurrentFrame() const { return frames_ > 0 ? frames_ - 1 : 0; }
+
+    // The scene runs the celebration from its animations: the hook is called when a goal's
+    // celebration starts, and the scene calls EndCelebration() when its overlay is done. Without a
+    // hook the celebration lasts kGoalCelebrationSeconds.
+    void SetCelebrationHook(std::function<void()> begin) { celebrationHook_ = std::move(begin); }
+    void EndCelebration() { celebrationOver_ = true; }
+    bool Celebrating() const { return celebrating_; }
+
+    SoccerPitch& Pitch() { return *pitch_; }
+    const SoccerPitch& Pitch() const { return *pitch_; }
+    GameParam& Game() { return game_; }
+    Random48& Rng() { return rng_; }
+
+  private:
+    void EndMatch(bool byLead);
+    // The celebration's part of a frame; true when the match ended on the lead.
+    bool RunCelebration(float dt);
+
+    GameParam& game_;
+    Random48 rng_;
+    std::unique_ptr<SoccerPitch> pitch_;
+    GestureCommands gestures_;
+    std::unique_ptr<Autopilot> autopilot_;
+    InputSource* input_ = nullptr;
+    FramePacer pacer_;
+    std::function<void()> celebrationHook_;
+    uint64_t frames_ = 0;
+    bool started_ = false;
+    bool celebrating_ = false;
+    bool celebrationOver_ = false;
+    float celebrationLeft_ = 0.0f;
+    bool ended_ = false;
+    bool endedByLead_ = false;
+    bool endOnLead_ = true;
+    int redScore_ = 0;
+    int blueScore_ = 0;
+};

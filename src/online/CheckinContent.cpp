@@ -1,0 +1,55 @@
+#include "online/CheckinContent.h"
+
+#include "data/JsonText.h"
+
+namespace {
+
+// Absent members take their default; present ones must have the right type.
+bool OptionalInt(const Json::Value& object, const char* name, int& out) {
+    const Json::Value& v = object[name];
+    if (v.isNull())
+        return true;
+    if (!v.isInt()) // also false for a real with a fraction or one out of the int range
+        return false;
+    out = v.asInt();
+    return true;
+}
+
+bool OptionalString(const Json::Value& object, const char* name, std::optional<std::string>& out) {
+    const Json::Value& v = object[name];
+    if (v.isNull())
+        return true;
+    if (!v.isString())
+        return false;
+    out = v.asString();
+    return true;
+}
+
+} // namespace
+
+int readCheckinContent(std::string_view text, CheckinContent& out) {
+    Json::Value root;
+    if (!JsonText::parse(text, root) || !root.isObject())
+        return checkin_bad_content;
+    const Json::Value& seq = root["seq"];
+    if (!seq.isString())
+        return checkin_bad_seq;
+
+    CheckinContent c;
+    c.seq = seq.asString();
+    if (!OptionalInt(root, "checkinDays", c.checkinDays) || !OptionalString(root, "date", c.date) ||
+        !OptionalString(root, "did", c.did))
+        return checkin_bad_content;
+    const Json::Value& awards = root["awards"];
+    if (!awards.isNull()) {
+        if (!awards.isArray())
+            return checkin_bad_content;
+        for (const Json::Value& a : awards) {
+            if (!a.isObject() || !a["itemId"].isString() || !a["itemCount"].isInt())
+                return checkin_bad_content;
+            c.awards.push_back({a["itemId"].asString(), a["itemCount"].asInt()});
+        }
+    }
+    out = std::move(c);
+    return checkin_ok;
+}

@@ -1,0 +1,199 @@
+// The match flow: goals, the celebration, the kick-off walk, the clock, the lead rule and the
+// result figures, on real pitches and through the headless driver.
+#include <gtest/gtest.h>
+
+#include "harness/TestWorld.h"
+#include "match/MatchSession.h"
+#include "players/GoalKeeper.h"
+#include "players/PlayerBase.h"
+#include "world/PitchStates.h"
+#include "world/SoccerBall.h"
+#include "world/SoccerTeam.h"
+
+namespace {
+
+bool InState(const SoccerPitch& p, const State<SoccerPitch>& s) {
+    return p.GetFSM()->IsInState(s);
+}
+
+// Frames until `done` holds or the frame budget runs out; false when it never did.
+template <typename Pred> bool FramesUntil(MatchSession& d, Pred done, int budget) {
+    for (int i = 0; i < budget; ++i) {
+        if (done())
+            return true;
+        if (!d.Frame())
+            return done();
+    }
+    return done();
+}
+
+TEST(MatchFlow, GoalInTheRightNetCountsOnceThenKickOffWithEveryoneHome) {
+    SetLogSink(nullptr);
+    GameParam game;
+    game.reset();
+    MatchSession d(game, 5, false);
+    SoccerPitch& pitch = d.Pitch();
+    d.StartMatch();
+    ASSERT_TRUE(InState(pitch, *PitchMatching::Instance()));
+    // Five seconds of play take the footballers away from home; then the ball is driven into the
+    // right net from close in, with no kicker, so nobody can save it.
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(d.Frame());
+    ASSERT_TRUE(InState(pitch, *PitchMatching::Instance()));
+    pitch.SetGoalKeeperHasBall(false);
+    pitch.Ball()->SetDribblingPlayer(nullptr);
+    pitch.Ball()->PlaceAtPosition(Vector2(3300.0f, 487.0f));
+    pitch.Ball()->Kick(nullptr, Vector2(1.0f, 0.0f), 9.5f);
+    ASSERT_TRUE(FramesUntil(
+        d, [&] { return InState(pitch, *PitchMatchScored::Instance()); }, 60));
+    EXPECT_EQ(pitch.RightGoal()->NumGoalsScored(), 1);
+    EXPECT_EQ(pitch.ScoringTeam(), pitch.RedTeam());
+    EXPECT_FALSE(pitch.GameOn());
+    const bool awayFromHome = !pitch.RedTeam()->AllPlayersAtHome() || !pitch.BlueTeam()->AllPlayersAtHome();
+
+    // The celebration holds the score; the kick-off spot is 200 units toward the side that conceded.
+    ASSERT_TRUE(FramesUntil(
+        d, [&] { return !InState(pitch, *PitchMatchScored::Instance()); },
+        static_cast<int>(MatchSession::kGoalCelebrationSeconds * 60) + 10));
+    EXPECT_EQ(pitch.RightGoal()->NumGoalsScored(), 1) << "a goal is counted once";
+    EXPECT_EQ(pitch.Ball()->Pos(), Vector2(1910.0f, 435.0f));
+
+    // Play resumes only once everybody is home, well within ten seconds.
+    int walk = 0;
+    while (!InState(pitch, *PitchMatching::Instance()) && walk < 600) {
+        EXPECT_FALSE(pitch.GameOn());
+        ASSERT_TRUE(d.Frame());
+        ++walk;
+    }
+    EXPECT_LT(walk, 600);
+    EXPECT_TRUE(pitch.GameOn());
+    EXPECT_TRUE(pitch.RedTeam()->AllPlayersAtHome());
+    EXPECT_TRUE(pitch.BlueTeam()->AllPlayersAtHome());
+    // The walk home starts with the celebration, so it may already be over here.
+    EXPECT_TRUE(awayFromHome) << "the scene must start with footballers away from home";
+}
+
+// A ball that has just come to rest behind the line next to the keeper is a goal: goals are judged
+// right after the ball's own update, before the keeper can pick it up in the same tick.
+TEST(MatchFlow, KeeperPickingUpABallBehindTheLineDoesNotHideTheGoal) {
+    TestWorld w(2);
+    SoccerPitch& pitch = w.Build();
+    StartPitchMatch(pitch);
+    PlayerBase* keeper = pitch.RedTeam()->GoalKeeper();
+    ASSERT_NE(keeper, nullptr);
+    keeper->SetPos(Vector2(20.0f, 485.0f));
+    SoccerBall& ball = *pitch.Ball();
+    ball.PlaceAtPosition(Vector2(-1.0f, 485.0f));
+    ball.Kick(nullptr, Vector2(-1.0f, 0.0f), 0.5f);
+    pitch.Tick();
+    EXPECT_LE(ball.Pos().x, -2.0f);
+    EXPECT_TRUE(keeper->BallWithinKeeperRange()) << "the keeper could have taken it this tick";
+    EXPECT_TRUE(InState(pitch, *PitchMatchScored::Instance()));
+    EXPECT_EQ(pitch.LeftGoal()->NumGoalsScored(), 1);
+    EXPECT_EQ(pitch.ScoringTeam(), pitch.BlueTeam());
+}
+
+TEST(MatchFlow, KeeperHoldingTheBallSuppressesGoals) {
+    TestWorld w(2);
+    SoccerPitch& pitch = w.NoPlayers().Build();
+    StartPitchMatch(pitch);
+    pitch.SetGoalKeeperHasBall(true);
+    pitch.Ball()->PlaceAtPosition(Vector2(-100.0f, 485.0f));
+    w.Ticks(30);
+    EXPECT_TRUE(InState(pitch, *PitchMatching::Instance()));
+    EXPECT_EQ(pitch.LeftGoal()->NumGoalsScored(), 0);
+    pitch.SetGoalKeeperHasBall(false);
+    pitch.Tick();
+    EXPECT_EQ(pitch.LeftGoal()->NumGoalsScored(), 1);
+}
+
+struct LeadCase {
+    int redStart, blueStart;
+    bool redScores;
+    bool endsByLead;
+};
+
+TEST(MatchFlow, OnlyAFiveGoalRedLeadEndsTheMatchAfterTheCelebration) {
+    SetLogSink(nullptr);
+    for (const LeadCase c : {LeadCase{4, 0, true, true}, LeadCase{0, 4, false, false}, LeadCase{3, 0, true, false}}) {
+        GameParam game;
+        game.reset();
+        game.red_start_score = c.redStart;
+        game.blue_start_score = c.blueStart;
+        MatchSession d(game, 9, false);
+        SoccerPitch& pitch = d.Pitch();
+        d.StartMatch();
+        const float x = c.redScores ? 3100.0f : 320.0f;
+        pitch.Ball()->PlaceAtPosition(Vector2(x, 487.0f));
+        pitch.Ball()->Kick(nullptr, Vector2(c.redScores ? 1.0f : -1.0f, 0.0f), 9.5f);
+        ASSERT_TRUE(FramesUntil(
+            d, [&] { return InState(pitch, *PitchMatchScored::Instance()); }, 120));
+        const int celebration = static_cast<int>(MatchSession::kGoalCelebrationSeconds * 60);
+        for (int i = 0; i < celebration + 5 && d.Frame(); ++i) {
+        }
+        EXPECT_EQ(d.Ended(), c.endsByLead) << c.redStart << "-" << c.blueStart;
+        const MatchSummary s = d.Summary();
+        EXPECT_EQ(s.endedByLead, c.endsByLead);
+        EXPECT_EQ(s.redGoals, c.redStart + (c.redScores ? 1 : 0));
+        EXPECT_EQ(s.blueGoals, c.blueStart + (c.redScores ? 0 : 1));
+    }
+}
+
+TEST(MatchFlow, TheClockEndsTheMatchWithTheLastWholeSecond) {
+    SetLogSink(nullptr);
+    GameParam game;
+    game.reset();
+    game.match_time = 20;
+    MatchSession d(game, 4, false);
+    const MatchSummary s = d.Run();
+    EXPECT_TRUE(d.Ended());
+    EXPECT_FALSE(s.endedByLead);
+    EXPECT_GT(s.matchSeconds, 19.0f);
+    EXPECT_LT(s.matchSeconds, 19.0f + 2.0f / 60.0f);
+    EXPECT_FALSE(d.Frame()) << "an ended match stays ended";
+    EXPECT_TRUE(d.Pitch().IsPaused());
+}
+
+TEST(MatchResult, StarsAndCoinsFollowTheScore) {
+    struct Case {
+        int red, blue, ko;
+        float level;
+        int stageCode;
+        bool win;
+        int stars, coins;
+    };
+    const Case cases[] = {
+        {1, 1, 3, 1.0f, 100, false, 0, 28}, // a draw is a loss: level * 25 + ko
+        {0, 2, 0, 2.0f, 100, false, 0, 50}, //
+        {2, 1, 0, 1.0f, 100, true, 1, 42},  // level * 40 + 2 * diff^2 + 5 * ko
+        {3, 1, 2, 1.0f, 100, true, 2, 58},  //
+        {4, 0, 1, 1.5f, 100, true, 3, 97},  //
+        {6, 1, 0, 1.0f, 2, true, 2, 90},    // stars limited by the stage code
+    };
+    for (const Case& c : cases) {
+        GameParam game;
+        game.reset();
+        game.reward_level = c.level;
+        game.stage_code = c.stageCode;
+        MatchSummary s;
+        s.redGoals = c.red;
+        s.blueGoals = c.blue;
+        ApplyResultRules(s, game, c.ko);
+        EXPECT_EQ(s.win, c.win) << c.red << "-" << c.blue;
+        EXPECT_EQ(s.stars, c.stars) << c.red << "-" << c.blue;
+        EXPECT_EQ(s.coins, c.coins) << c.red << "-" << c.blue;
+        EXPECT_EQ(s.koCount, c.ko);
+    }
+    // The first lesson always pays the same.
+    GameParam tutorial;
+    tutorial.reset();
+    tutorial.tutorial_mode = true;
+    tutorial.tutorial_id = 100;
+    MatchSummary s;
+    ApplyResultRules(s, tutorial, 4);
+    EXPECT_TRUE(s.win);
+    EXPECT_EQ(s.stars, 3);
+    EXPECT_EQ(s.coins, 10);
+}
+
+} // namespace
