@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -280,7 +281,7 @@ TEST(HttpClient, HttpsChecksTheServersCertificate) {
 
     httplib::SSLServer server(cert.c_str(), key.c_str());
     ASSERT_TRUE(server.is_valid());
-    bool reached = false;
+    std::atomic<bool> reached{false};
     server.Get("/", [&](const httplib::Request&, httplib::Response& res) {
         reached = true;
         res.set_content("secret", "text/plain");
