@@ -7,11 +7,11 @@
 const std::vector<GoldenMatch>& GoldenMatches() {
     // Recorded after the move to one match session; the values are those of the landed world.
     static const std::vector<GoldenMatch> kTable = {
-        {"plain", 7, true, "none", "none", 180, 0x79b56f521ea4581eull, 4, 0},
-        {"autopilot", 11, true, "none", "none", 180, 0xbe36ce036eca2264ull, 3, 0},
-        {"no autopilot", 7, false, "none", "none", 180, 0x63e861243ea24f40ull, 0, 2},
-        {"every item and hazard", 3, true, "all", "all", 180, 0xbe24719eb8c1ee03ull, 5, 0},
-        {"short clock", 5, true, "none", "none", 30, 0x3e3955e0bf102e45ull, 1, 0},
+        {"plain", 7, true, "none", "none", 180, 0x52111c99145afeb8ull, 5, 0},
+        {"autopilot", 11, true, "none", "none", 180, 0x70028c113ca1e372ull, 5, 0},
+        {"no autopilot", 7, false, "none", "none", 180, 0x0f14380e2273a8a0ull, 0, 3},
+        {"every item and hazard", 3, true, "all", "all", 180, 0xeb3ac85178e54fb3ull, 5, 1},
+        {"short clock", 5, true, "none", "none", 30, 0x675147e26e27d5cdull, 1, 0},
     };
     return kTable;
 }

@@ -19,6 +19,8 @@ struct SimulateOptions {
     std::optional<std::string> hazards;
     std::optional<std::string> stage;
     std::optional<std::string> record; // file for the recording of every match
+    bool scene = false;                // through the headless match scene rather than the bare session
+    std::string assetsRoot;            // the game's assets, for --scene ("" beside the executable)
 };
 
 // Adds the `simulate` command and its options to `app`, filling `options` when parsed.
