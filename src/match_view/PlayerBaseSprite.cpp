@@ -8,8 +8,16 @@ PlayerBaseSprite::PlayerBaseSprite(PlayerBase* player, const PitchMapping& mappi
     : player_(player), mapping_(mapping), body_(Node::create()) {
     body_->setAnchorPoint({0.5f, 0.0f});
     addChild(body_, 1);
-    if (player_)
+    if (player_) {
+        bodyId_ = player_->BodyResId();
+        headId_ = player_->HeadResId();
         setPitchPosition(player_->Pos());
+    }
+}
+
+void PlayerBaseSprite::replacePlayerSprite(const std::string& body, const std::string& head) {
+    bodyId_ = body;
+    headId_ = head;
 }
 
 void PlayerBaseSprite::setPitchPosition(const Vector2& pitch) {

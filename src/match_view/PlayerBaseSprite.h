@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Node.h"
 #include "match_view/PitchMapping.h"
 
@@ -22,6 +24,11 @@ class PlayerBaseSprite : public engine::Node {
     // Moves the parts to a view position (actions and cinematics move footballers this way).
     void setPosition(const Vector2& view) override;
 
+    // Dresses the footballer in another body and head (the tutorial's change of outfit).
+    virtual void replacePlayerSprite(const std::string& body, const std::string& head);
+    const std::string& getBodyId() const { return bodyId_; }
+    const std::string& getHeadId() const { return headId_; }
+
     virtual void updateFaceTo() {}
     virtual void updateAction() {}
     virtual void showLineToTip(bool, bool) {}
@@ -39,6 +46,7 @@ class PlayerBaseSprite : public engine::Node {
     PitchMapping mapping_;
     engine::RefPtr<engine::Node> body_;
     Vector2 screen_;
+    std::string bodyId_, headId_;
 };
 
 class FieldPlayerSprite : public PlayerBaseSprite {

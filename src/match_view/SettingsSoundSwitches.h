@@ -3,9 +3,9 @@
 #include "data/GameSettings.h"
 #include "sound/SoundSwitches.h"
 
-// The two sound switches as the settings file keeps them ("KEY2000" music, "KEY2001" effects),
-// saved at once when flipped.
-class SettingsSoundSwitches : public SoundSwitches {
+// The two sound switches as the settings file keeps them ("KEY2000" music, "KEY2001" effects);
+// a switch the player flips is saved at once.
+class SettingsSoundSwitches final : public SoundSwitches {
   public:
     explicit SettingsSoundSwitches(GameSettings& settings) : settings_(settings) {}
     bool musicOn() const override { return settings_.getBoolForKey(SettingsKey::kMusicOn); }

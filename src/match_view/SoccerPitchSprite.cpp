@@ -11,6 +11,7 @@
 #include "engine/core/SpriteFrame.h"
 #include "match_view/PitchItemSprites.h"
 #include "match_view/PlayerBaseSprite.h"
+#include "match_view/SkillCinematics.h"
 #include "match_view/SoccerBallSprite.h"
 #include "players/PlayerBase.h"
 #include "simulation/ParamLoader.h"
@@ -601,6 +602,35 @@ void SoccerPitchSprite::showMovingTip(const Vector2& pitchPoint, bool fade) {
         f->setTag(kMovingTipFadeTag);
         movingTip_->runAction(std::move(f));
     }
+}
+
+// ---- Skills ----------------------------------------------------------------------------------------
+
+bool SoccerPitchSprite::addCinematic(Node* layer) {
+    if (!layer)
+        return false;
+    addChild(layer, 220, kCinematicTag);
+    return true;
+}
+
+bool SoccerPitchSprite::castSkillGangtiexia(PlayerBaseSprite* caster, const Vector2& direction) {
+    return addCinematic(SkillGangtiexiaLayer::create(this, caster, direction).get());
+}
+
+bool SoccerPitchSprite::castSkillQiaoba(PlayerBaseSprite* caster, const Vector2& direction) {
+    return addCinematic(SkillQiaobaLayer::create(this, caster, direction).get());
+}
+
+bool SoccerPitchSprite::castSkillSaber(PlayerBaseSprite* caster, const Vector2& direction) {
+    return addCinematic(SkillSaberLayer::create(this, caster, direction).get());
+}
+
+bool SoccerPitchSprite::castSkillMingren(PlayerBaseSprite* caster, const Vector2& direction) {
+    return addCinematic(SkillMingrenLayer::create(this, caster, direction).get());
+}
+
+bool SoccerPitchSprite::castSkillVikings(PlayerBaseSprite* caster) {
+    return addCinematic(SkillVikingsLayer::create(this, caster).get());
 }
 
 // ---- Pick-ups and the depth list -------------------------------------------------------------------

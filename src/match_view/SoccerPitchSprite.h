@@ -87,6 +87,14 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
     void showLineToTip(PlayerBaseSprite* sprite, bool on);
     void showMovingTip(const Vector2& pitchPoint, bool fade);
 
+    // ---- Skills: each starts its cinematic (tagged kCinematicTag, z 220) and says whether it did.
+    bool castSkillGangtiexia(PlayerBaseSprite* caster, const Vector2& direction);
+    bool castSkillQiaoba(PlayerBaseSprite* caster, const Vector2& direction);
+    bool castSkillSaber(PlayerBaseSprite* caster, const Vector2& direction);
+    bool castSkillMingren(PlayerBaseSprite* caster, const Vector2& direction);
+    bool castSkillVikings(PlayerBaseSprite* caster);
+    engine::Node* getCinematic() const { return getChildByTag(kCinematicTag); }
+
     // ---- Pick-ups and the depth list
     // Kind 10 is the tutorial marker (not depth-sorted); 3..6 the item icons. Any other kind is
     // logged and gets nothing (null).
@@ -129,6 +137,7 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
   private:
     SoccerPitchSprite() = default;
     bool init(SoccerPitch* pitch);
+    bool addCinematic(engine::Node* layer);
     void loadSheet(const std::string& plist, const std::string& texture);
     void cacheAnimations();
     void buildMarkers();

@@ -535,6 +535,8 @@ void PauseTree(Node* n, bool hold) {
 void SoccerScene::holdMatchTimelines(bool hold) {
     if (celebration_)
         PauseTree(celebration_, hold);
+    if (Node* cinematic = view_->getCinematic())
+        PauseTree(cinematic, hold);
 }
 
 void SoccerScene::printPitchInfo() const {
@@ -580,8 +582,40 @@ Node* SoccerScene::topOverlay() const {
 // ---- Skills and the match item ---------------------------------------------------------------------
 
 bool SoccerScene::doCastSkill(SoccerPitch::skill_type skill) {
-    (void)skill;
-    return false;
+    SoccerPitch& pitch = session_->Pitch();
+    switch (skill) {
+    case SoccerPitch::skill_qiaoba:
+    case SoccerPitch::skill_saber:
+    case SoccerPitch::skill_mingren:
+    case SoccerPitch::skill_gangtiexia:
+        break;
+    default:
+        return false;
+    }
+    if (paused_ || resultShown_ || !pitch.GameOn() || pitch.IsPaused())
+        return false;
+    // One cinematic at a time: a second would run the match during the first.
+    if (view_->hasCinematic())
+        return false;
+    PlayerBaseSprite* caster = view_->GetControlledPlayer();
+    PlayerBase* p = caster ? caster->getPlayer() : nullptr;
+    if (!p || p->IsGoalKeeper())
+        return false;
+    // Ready now (a visible button is not enough: keys and scripts press it too); the power kick
+    // also needs the ball.
+    if (!pitch.isSkillCooldownEnabled(skill))
+        return false;
+    const Vector2 direction(1, 0);
+    switch (skill) {
+    case SoccerPitch::skill_qiaoba:
+        return view_->castSkillQiaoba(caster, direction);
+    case SoccerPitch::skill_saber:
+        return view_->castSkillSaber(caster, direction);
+    case SoccerPitch::skill_mingren:
+        return view_->castSkillMingren(caster, direction);
+    default:
+        return view_->castSkillGangtiexia(caster, direction);
+    }
 }
 
 void SoccerScene::menuPropsCallback() {

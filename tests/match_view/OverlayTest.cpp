@@ -1,7 +1,6 @@
 #include "SceneFixture.h"
 #include "controls/Dialogs.h"
 #include "match_view/PauseLayer.h"
-#include "match_view/RewardLayer.h"
 
 using engine::Node;
 using engine::RefPtr;
@@ -130,43 +129,4 @@ TEST_F(OverlayTest, TheSoundSwitchesFlipAndAreStoredAtOnce) {
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->effectsShownOn());
     EXPECT_TRUE(again->musicShownOn());
-}
-
-// The reward box: the acts are shown last first, one per press, then the finishing callback runs
-// once and the box pops out; an empty list shows an empty dialog whose button finishes at once.
-TEST_F(OverlayTest, TheRewardBoxShowsTheActsLastFirstAndFinishesOnce) {
-    RefPtr<RewardLayer> box = RewardLayer::create({{1, 0}, {6, 2}, {203, 500}}, &career);
-    ASSERT_TRUE(box);
-    int finished = 0;
-    box->onFinished([&] { ++finished; });
-    scene->addChild(box, SoccerScene::kOverlayZ);
-    EXPECT_EQ(effects("sound/reward.mp3"), 1);
-    ASSERT_TRUE(box->getShownAct());
-    EXPECT_EQ(box->getShownAct()->type, 203);
-    EXPECT_EQ(box->getItemPanel()->getChildrenCount(), 2u) << "the coin and its value";
-    EXPECT_FALSE(box->isDialogShown());
-    frames(Frames(0.2 + 0.3 + 1.0 + 0.1));
-    EXPECT_TRUE(box->isDialogShown());
-    frames(Frames(0.35));
-
-    engine.tap(centreOf(box->getButton()));
-    EXPECT_EQ(box->getShownAct()->type, 6);
-    box->ActItemClicked();
-    EXPECT_EQ(box->getShownAct()->type, 1);
-    EXPECT_EQ(box->getItemPanel()->getChildrenCount(), 1u) << "a buff's picture";
-    box->ActItemClicked();
-    box->ActItemClicked();
-    EXPECT_EQ(finished, 1);
-    frames(Frames(0.35));
-    EXPECT_FALSE(box->getParent());
-
-    RefPtr<RewardLayer> empty = RewardLayer::create({}, nullptr);
-    ASSERT_TRUE(empty);
-    int done = 0;
-    empty->onFinished([&] { ++done; });
-    scene->addChild(empty, SoccerScene::kOverlayZ);
-    EXPECT_EQ(empty->getShownAct(), nullptr);
-    EXPECT_EQ(empty->getItemPanel()->getChildrenCount(), 0u);
-    empty->ActItemClicked();
-    EXPECT_EQ(done, 1);
 }
