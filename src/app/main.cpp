@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
 
     if (!simulateOptions.seed)
         simulateOptions.seed = globalSeed;
+    simulateOptions.dataDir = windowOptions.dataDir.value_or("");
     if (!simulate->parsed())
         std::cerr << "kickbrawl: no window backend yet; running simulate\n";
     return RunSimulate(simulateOptions, std::cout, std::cerr);
