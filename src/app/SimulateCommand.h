@@ -38,6 +38,9 @@ long ClockSeed();
 // One match line in the text and JSON forms, shared by `simulate` and `replay`. Everything but
 // elapsed_ms is a pure function of the summary, so two runs of a seed print the same bytes apart
 // from the timing.
+// The longest wait from a goal to the kick-off after it, in seconds; negative when no kick-off
+// followed a goal.
+double LongestRestart(const MatchSummary& s);
 std::string FormatMatchText(int index, long seed, const MatchSummary& s, double elapsedMs);
 std::string FormatMatchJson(long seed, const MatchSummary& s, double elapsedMs);
 

@@ -124,7 +124,26 @@ bool MatchSession::Frame() {
     if (input_)
         input_->Frame(frame, gestures_);
     pitch_->Tick();
+    RecordGoals();
     return true;
+}
+
+void MatchSession::RecordGoals() {
+    const double now = static_cast<double>(frames_) * static_cast<double>(kTickSeconds);
+    const bool scored = pitch_->GetFSM()->IsInState(*PitchMatchScored::Instance());
+    if (scored && !inScored_) {
+        GoalRecord g;
+        g.red = pitch_->ScoringTeam() == pitch_->RedTeam();
+        g.clock = static_cast<double>(pitch_->MatchTime());
+        g.at = now;
+        goals_.push_back(g);
+        awaitingKickOff_ = true;
+    }
+    inScored_ = scored;
+    if (awaitingKickOff_ && pitch_->GameOn() && pitch_->GetFSM()->IsInState(*PitchMatching::Instance())) {
+        goals_.back().kickOff = now;
+        awaitingKickOff_ = false;
+    }
 }
 
 int MatchSession::Advance(float seconds) {
@@ -154,7 +173,9 @@ MatchSummary MatchSession::Summary() const {
     for (int c = 0; c < 2; ++c) {
         s.itemsTaken[c] = pitch_->Stats().itemsTaken[c];
         s.hazardHits[c] = pitch_->Stats().hazardHits[c];
+        s.strikesLanded[c] = pitch_->Stats().strikesLanded[c];
     }
+    s.goals = goals_;
     s.matchSeconds = pitch_->MatchTime();
     s.ticks = pitch_->TickCount();
     s.frames = frames_;

@@ -88,6 +88,8 @@ void DropBallAndRoles(FieldPlayer* p, BallRelease release) {
 void KnockDown(FieldPlayer* p, PlayerBase* attacker, float knockBack, State<FieldPlayer>* next, BallRelease release) {
     DropBallAndRoles(p, release);
     p->Team()->AddKnockDown();
+    if (attacker->Team())
+        ++p->Pitch()->Stats().strikesLanded[attacker->Team()->Color()];
     p->steeringOff();
     const Vector2 away = (p->Pos() - attacker->Pos()).Normalized();
     p->force(p->Pos() + away * knockBack, kKnockBackSpeed);

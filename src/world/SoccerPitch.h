@@ -38,6 +38,8 @@ class SoccerPitchDelegate {
 struct MatchStats {
     int itemsTaken[2] = {0, 0};
     int hazardHits[2] = {0, 0};
+    // Strikes (tackles, dashes, the combo aura) that knocked their victim down, by the striker's side.
+    int strikesLanded[2] = {0, 0};
     // Tick of each footballer's last hazard telegram (by entity id), so one exposure counts once.
     std::map<int, uint64_t> lastHazardTick;
 };
