@@ -1,5 +1,6 @@
 #include "world/SoccerPitch.h"
 
+#include "base/Geometry.h"
 #include "players/ControlledPlayerStates.h"
 #include "players/FieldPlayer.h"
 #include "players/PlayerBase.h"
@@ -187,6 +188,11 @@ void SoccerPitch::Tick() {
 void SoccerPitch::Render() {
     redTeam_->Render();
     blueTeam_->Render();
+}
+
+Vector2 SoccerPitch::ClampIntoPlayerBounds(Vector2 p) const {
+    const Rect2& b = param_.inner_area;
+    return Vector2(Clamp(p.x, b.MinX(), b.MaxX()), Clamp(p.y, b.MinY(), b.MaxY()));
 }
 
 void SoccerPitch::SetControlledPlayer(PlayerBase* p) {

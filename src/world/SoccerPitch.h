@@ -124,6 +124,8 @@ class SoccerPitch : public b2ContactListener {
     const Region* PlayingArea() const { return playingArea_; }
     const Region* GetRegionFromIndex(int i) const { return regions_.at(static_cast<size_t>(i)); }
     const Rect2& PlayerBounds() const { return param_.inner_area; }
+    // The nearest point a field player can stand on: inside PlayerBounds.
+    Vector2 ClampIntoPlayerBounds(Vector2 p) const;
     const PitchParam& Param() const { return param_; }
     const std::vector<Wall2D>& Walls() const { return walls_; }
     const std::vector<Vector2>& BallContacts() const { return ballContacts_; }
