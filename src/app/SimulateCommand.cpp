@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -81,13 +80,20 @@ std::string FormatTotals(const Totals& t, long firstSeed) {
 
 CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
     CLI::App* simulate = app.add_subcommand("simulate", "Play headless matches and print their results");
-    simulate->add_option("--seed", o.seed, "Seed of the first match; each next match uses seed + 1")
+    simulate
+        ->add_option("--seed", o.seed,
+                     "Seed of the first match, 0 to 4294967295 (default: from the clock); each next match uses "
+                     "seed + 1")
         ->check(SeedCheck());
     simulate->add_option("--matches", o.matches, "Number of matches (default: 1)")->check(CountCheck());
     simulate->add_flag("--json", o.json, "One JSON object per match");
     simulate->add_flag_callback(
-        "--no-autopilot", [&o] { o.autopilot = false; }, "Leave the red controlled footballer to the AI");
-    simulate->add_option("--minutes", o.minutes, "Match length in minutes (default: 3)");
+        "--no-autopilot", [&o] { o.autopilot = false; },
+        "Nobody plays red's controlled footballer: it gets no orders and only reacts (takes a ball at its feet, "
+        "is struck); red's other footballers are AI as always");
+    simulate->add_option("--minutes", o.minutes,
+                         "Match length in minutes, more than 0 and at most 1440, rounded to whole seconds of at "
+                         "least 1 (default: 3)");
     simulate->add_option("--items", o.items, "Pitch items: all, none or fly_shoes,ice_bomb,shield,combo_ball");
     simulate->add_option("--hazards", o.hazards, "Hazards: all, none or logs,lightning,shuriken,lava");
     simulate->add_option("--stage", o.stage, "Career stage to play");
@@ -104,12 +110,10 @@ bool PrepareStageMatch(const std::string& stageId, GameParam& game, std::string&
 }
 
 bool MinutesToMatchSeconds(double minutes, int& seconds) {
-    if (!std::isfinite(minutes) || minutes < 0.0)
+    if (!(minutes > 0.0) || !(minutes <= kMaxMatchSeconds / 60.0))
         return false;
     const double s = std::round(minutes * 60.0);
-    if (s > static_cast<double>(INT_MAX))
-        return false;
-    seconds = s < 1.0 ? 1 : static_cast<int>(s);
+    seconds = s < kMinMatchSeconds ? kMinMatchSeconds : static_cast<int>(s);
     return true;
 }
 
@@ -197,13 +201,13 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
     if (options.minutes) {
         int seconds = 0;
         if (!MinutesToMatchSeconds(*options.minutes, seconds)) {
-            err << "--minutes: must be a non-negative number of minutes\n";
+            err << "--minutes: must be more than 0 and at most " << kMaxMatchSeconds / 60 << " (a day)\n";
             return exit_usage;
         }
         setup.matchSeconds = seconds;
     }
     const long firstSeed = options.seed ? *options.seed : ClockSeed();
-    if (firstSeed > LONG_MAX - (options.matches - 1)) {
+    if (firstSeed < kMinSeed || firstSeed > kMaxSeed - (options.matches - 1)) {
         err << "--seed: too large for " << options.matches << " matches\n";
         return exit_usage;
     }

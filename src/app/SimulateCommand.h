@@ -28,8 +28,8 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& options);
 // stage is refused with the reason in `error`; the match loader goes here once it exists.
 bool PrepareStageMatch(const std::string& stageId, GameParam& game, std::string& error);
 
-// Match length from --minutes: whole seconds, at least one. False when the value is not a usable
-// length.
+// Match length from --minutes (more than 0, at most a day): whole seconds, at least one. False
+// when the value is not a usable length.
 bool MinutesToMatchSeconds(double minutes, int& seconds);
 
 // The default seed when none is given: from the wall clock, non-negative.

@@ -110,9 +110,13 @@ bool MatchSession::Frame() {
         AdjustControlledPlayer(*pitch_);
     MessageDispatcher::Instance()->update(dt);
 
-    // The first tutorial has no clock: it ends by its own script.
+    // The first tutorial has no clock: it ends by its own script. Otherwise the match ends when no
+    // whole second is left, counted in whole ticks.
     const bool firstTutorial = game_.InTutorial(tutorial_first);
-    const int remaining = std::max(0, static_cast<int>(static_cast<float>(game_.match_time) - pitch_->MatchTime()));
+    const uint64_t perSecond = SoccerPitch::kTicksPerSecond;
+    const uint64_t limit = static_cast<uint64_t>(std::max(0, game_.match_time)) * perSecond;
+    const uint64_t played = pitch_->MatchTicks();
+    const uint64_t remaining = played < limit ? (limit - played) / perSecond : 0;
     if (!firstTutorial && remaining == 0) {
         EndMatch(false);
         return false;
@@ -134,7 +138,7 @@ void MatchSession::RecordGoals() {
     if (scored && !inScored_) {
         GoalRecord g;
         g.red = pitch_->ScoringTeam() == pitch_->RedTeam();
-        g.clock = static_cast<double>(pitch_->MatchTime());
+        g.clock = static_cast<double>(pitch_->MatchTicks()) / SoccerPitch::kTicksPerSecond;
         g.at = now;
         goals_.push_back(g);
         awaitingKickOff_ = true;
@@ -176,7 +180,7 @@ MatchSummary MatchSession::Summary() const {
         s.strikesLanded[c] = pitch_->Stats().strikesLanded[c];
     }
     s.goals = goals_;
-    s.matchSeconds = pitch_->MatchTime();
+    s.matchSeconds = static_cast<double>(pitch_->MatchTicks()) / SoccerPitch::kTicksPerSecond;
     s.ticks = pitch_->TickCount();
     s.frames = frames_;
     s.endedByLead = endedByLead_;

@@ -39,7 +39,7 @@ struct MatchSummary {
     int hazardHits[2] = {0, 0};
     int strikesLanded[2] = {0, 0}; // by the striker's side, as itemsTaken
     std::vector<GoalRecord> goals;
-    float matchSeconds = 0.0f; // match clock at the end
+    double matchSeconds = 0.0; // match clock at the end
     uint64_t ticks = 0;        // world ticks run
     uint64_t frames = 0;       // session frames run
     bool endedByLead = false;  // red led by five

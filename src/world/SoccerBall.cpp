@@ -269,14 +269,16 @@ void SoccerBall::PlaceInFrontOfDribbler(float ahead) {
 }
 
 Vector2 SoccerBall::DribbledSpot() const {
-    // A dribbled ball may be carried into the net through the goal mouth, but never past a touch
-    // line or a goal line beside the mouth: released there, it would roll outside the walls.
+    // A dribbled ball may be carried into the net across the whole goal mouth that scores (the
+    // goal's scoring box), so a ball walked in beside a post counts; never past a touch line or a
+    // goal line beside the mouth: released there, it would roll outside the walls.
     const PitchParam& pp = pitch_->Param();
     const float r = Prm().ball_radius;
     const float side = dribbler_->FacesRight() ? 60.0f : -60.0f;
     Vector2 p = dribbler_->Pos() + Vector2(side, -10.0f);
     p.y = Clamp(p.y, r, pp.height - r);
-    const bool inMouth = p.y > pp.goal_band_bottom + r && p.y < pp.goal_band_top - r;
+    const Goal* goal = p.x < pp.half_width ? pitch_->LeftGoal() : pitch_->RightGoal();
+    const bool inMouth = goal->InScoringBox(p.y);
     p.x = inMouth ? Clamp(p.x, -pp.net_depth + r, pp.width + pp.net_depth - r) : Clamp(p.x, r, pp.width - r);
     return p;
 }
