@@ -8,9 +8,13 @@
 #include <regex>
 #include <string>
 
+#include "app/CheckinCommand.h"
 #include "app/CommandLine.h"
+#include "app/PlatformOptions.h"
 #include "app/ReplayCommand.h"
+#include "app/SaveCommand.h"
 #include "app/SimulateCommand.h"
+#include "data/LanguageUtil.h"
 
 namespace {
 
@@ -49,11 +53,19 @@ int main(int argc, char** argv) {
             },
             "WxH"));
     app.add_flag("--fullscreen", windowOptions.fullscreen, "Full-screen window");
+    PlatformConfig platformConfig; // read by the game's start-up once the window exists
+    AddPlatformOptions(app, platformConfig);
 
     SimulateOptions simulateOptions;
     CLI::App* simulate = AddSimulateCommand(app, simulateOptions);
     ReplayOptions replayOptions;
     CLI::App* replay = AddReplayCommand(app, replayOptions);
+    SaveOptions saveOptions;
+    CLI::App* save = AddSaveCommand(app, saveOptions);
+    CheckinOptions checkinOptions;
+    CLI::App* checkin = AddCheckinCommand(app, checkinOptions);
+    CheckinServerCommandOptions checkinServerOptions;
+    CLI::App* checkinServer = AddCheckinServerCommand(app, checkinServerOptions);
 
     try {
         app.parse(argc, argv);
@@ -64,8 +76,17 @@ int main(int argc, char** argv) {
         return exit_usage;
     }
 
+    // The check above admits only the three codes.
+    LanguageUtil::getInstance()->setLanguage(LanguageUtil::languageForCode(windowOptions.lang).value_or(lang_en));
+
+    if (save->parsed())
+        return RunSave(saveOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
     if (replay->parsed())
         return RunReplay(replayOptions, std::cout, std::cerr);
+    if (checkin->parsed())
+        return RunCheckin(checkinOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
+    if (checkinServer->parsed())
+        return RunCheckinServer(checkinServerOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
 
     if (!simulateOptions.seed)
         simulateOptions.seed = globalSeed;

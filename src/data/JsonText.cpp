@@ -21,7 +21,9 @@ const Json::StreamWriterBuilder& CompactBuilder() {
         b["enableYAMLCompatibility"] = false;
         b["dropNullPlaceholders"] = false;
         b["useSpecialFloats"] = false;
-        b["emitUTF8"] = false;
+        // Raw bytes: the escaping writer turns invalid UTF-8 into other characters, so a stored
+        // string would not come back as it was.
+        b["emitUTF8"] = true;
         b["precision"] = 17;
         b["precisionType"] = "significant";
         return b;

@@ -13,7 +13,8 @@
 namespace JsonText {
 
 // Compact text of `value` on one line followed by a newline (the form every stored record and the
-// settings document have), keys in byte order, non-ASCII escaped as \u sequences.
+// settings document have), keys in byte order, strings as their raw bytes (only '"', '\\' and
+// control characters escaped), so every byte string comes back exactly.
 std::string writeCompact(const Json::Value& value);
 
 // Indented text for people (the save command).

@@ -1,6 +1,6 @@
 #include "online/CheckinContent.h"
 
-#include "online/Json.h"
+#include "data/JsonText.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool OptionalString(const Json::Value& object, const char* name, std::optional<s
 
 int readCheckinContent(std::string_view text, CheckinContent& out) {
     Json::Value root;
-    if (!ParseJson(text, root) || !root.isObject())
+    if (!JsonText::parse(text, root) || !root.isObject())
         return checkin_bad_content;
     const Json::Value& seq = root["seq"];
     if (!seq.isString())

@@ -8,8 +8,8 @@
 #include <climits>
 #include <memory>
 
+#include "data/JsonText.h"
 #include "online/Base64.h"
-#include "online/Json.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ std::string ResponseSigner::envelope(std::string_view content) const {
     Json::Value env;
     env["content"] = content64;
     env["signature"] = base64_encode(sig);
-    return WriteJson(env);
+    return JsonText::writeCompact(env);
 }
 
 std::string ResponseSigner::generateKeyPem(int bits) {

@@ -8,8 +8,8 @@
 #include <climits>
 #include <utility>
 
+#include "data/JsonText.h"
 #include "online/Base64.h"
-#include "online/Json.h"
 
 ServerRespVerifier::ServerRespVerifier(std::string_view publicKeyPem) {
     if (publicKeyPem.empty() || publicKeyPem.size() > INT_MAX)
@@ -59,7 +59,7 @@ bool ServerRespVerifier::verify(const std::string& body, std::string& content) c
     if (!key_)
         return false;
     Json::Value root;
-    if (!ParseJson(body, root) || !root.isObject())
+    if (!JsonText::parse(body, root) || !root.isObject())
         return false;
     std::string content64, signature64;
     if (!StringMember(root, "content", content64) || !StringMember(root, "signature", signature64))

@@ -40,7 +40,9 @@ TEST(SettingsStore, DefaultsOfAnEmptyStore) {
 TEST(SettingsStore, ValuesRoundTripThroughTheFile) {
     TempDir dir;
     const std::string record = JsonText::writeCompact(Json::Value("{\"dat\":[\"x\"],\"v\":2}\n"));
-    const std::string unicode = "K\xc3\xa4se \xe2\x9a\xbd \"quoted\"\n\\ tab\t";
+    // Valid UTF-8, escapes, and bytes that are no UTF-8 at all (with a NUL): all come back as they were.
+    const std::string unicode =
+        std::string("K\xc3\xa4se \xe2\x9a\xbd \"quoted\"\n\\ tab\t \xff\xc3(\xe2\x82z\0end", 37);
     {
         GameSettings s(TestEnvironment(dir));
         s.setBoolForKey("KEY2003", true, false);

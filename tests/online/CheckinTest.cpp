@@ -11,11 +11,11 @@
 #include "CheckinPeer.h"
 #include "OnlineSupport.h"
 #include "data/GameSettings.h"
+#include "data/JsonText.h"
 #include "engine/http/HttpClient.h"
 #include "online/Base64.h"
 #include "online/CheckinAwards.h"
 #include "online/CheckinManager.h"
-#include "online/Json.h"
 #include "online/ServerEchoTest.h"
 #include "online/ZlibUtil.h"
 
@@ -48,7 +48,7 @@ std::string Content(const Form& f, const std::function<void(Json::Value&)>& chan
     c["did"] = Field(f, "did");
     if (change)
         change(c);
-    return WriteJson(c);
+    return JsonText::writeCompact(c);
 }
 
 PeerReply Signed(const std::string& content) {
@@ -137,11 +137,11 @@ TEST(Checkin, EveryAnswerAPeerCanGiveEndsInItsOutcome) {
          [](const Form& f) {
              PeerReply r = Signed(Content(f));
              Json::Value env;
-             ParseJson(r.body, env);
+             JsonText::parse(r.body, env);
              std::string sig = base64_decode(env["signature"].asString());
              sig[7] ^= 0x20;
              env["signature"] = base64_encode(sig);
-             r.body = WriteJson(env);
+             r.body = JsonText::writeCompact(env);
              return r;
          },
          1002},
@@ -425,8 +425,8 @@ TEST(Checkin, AnswersForAManagerThatIsGoneAreDropped) {
 
 namespace {
 
-SettingsEnvironment SettingsIn(const std::filesystem::path& dir) {
-    return SettingsEnvironment{dir.string(), [] { return std::string("dev-1"); }, "1.0.0", "", nullptr};
+SettingsEnvironment SettingsIn(const std::string& dir) {
+    return SettingsEnvironment{dir, [] { return std::string("dev-1"); }, "1.0.0", "", nullptr};
 }
 
 } // namespace
@@ -437,7 +437,7 @@ TEST(CheckinAwards, AVerifiedAnswerPaysOncePerUtcDayAndIsSavedAtOnce) {
     std::string today = kToday;
     peer.answer = [&](const Form& f) { return Signed(Content(f, [&](Json::Value& c) { c["date"] = today; })); };
     {
-        GameSettings settings(SettingsIn(dir.path()));
+        GameSettings settings(SettingsIn(dir.dir()));
         SettingsAwardStore store(settings);
         GameRun run(peer.baseUrl(), &today);
         ASSERT_EQ(run.CheckIn(), 200);
@@ -454,7 +454,7 @@ TEST(CheckinAwards, AVerifiedAnswerPaysOncePerUtcDayAndIsSavedAtOnce) {
     }
     {
         // The next run reads the grant back from the file; its check-in the same day pays nothing.
-        GameSettings settings(SettingsIn(dir.path()));
+        GameSettings settings(SettingsIn(dir.dir()));
         ASSERT_EQ(settings.initResult(), JsonConfigObserver::InitResultLoaded);
         EXPECT_EQ(settings.getCoinsCount(), 120);
         EXPECT_EQ(settings.getDiamondsCount(), 29);

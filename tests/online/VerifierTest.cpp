@@ -64,6 +64,7 @@ TEST(ServerRespVerifier, RefusesAnythingButTheSignedTextUnderItsOwnKey) {
         {"content a number", R"({"content":5,"signature":")" + sig64 + R"("})"},
         {"signature an array", R"({"content":")" + content64 + R"(","signature":[1]})"},
         {"empty body", ""},
+        {"nested past the reader's limit", std::string(5000, '[')}, // the reader throws there
     };
     for (const Case& c : cases) {
         std::string kept = "untouched";
@@ -89,11 +90,11 @@ TEST(ServerRespVerifier, EscapesInTheJsonStringAreReadBeforeVerifying) {
 
 TEST(ServerRespVerifier, AKeyThatDoesNotLoadVerifiesNothing) {
     TempDir dir;
-    const auto ec = dir.path() / "ec.pem", ecPub = dir.path() / "ec.pub.pem";
-    ASSERT_EQ(testing_online::Run({"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256",
-                                   "-out", ec.string()}),
+    const auto ec = dir.file("ec.pem"), ecPub = dir.file("ec.pub.pem");
+    ASSERT_EQ(testing_online::Run(
+                  {"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", ec}),
               0);
-    ASSERT_EQ(testing_online::Run({"openssl", "pkey", "-in", ec.string(), "-pubout", "-out", ecPub.string()}), 0);
+    ASSERT_EQ(testing_online::Run({"openssl", "pkey", "-in", ec, "-pubout", "-out", ecPub}), 0);
     std::string truncated = Rsa1024().publicPem;
     truncated.resize(truncated.size() / 2);
     const std::string body = SignedEnvelope(Rsa1024(), R"({"seq":"1"})");
@@ -127,7 +128,7 @@ TEST(CheckinContent, ReadsWellFormedContentAndRefusesEveryWrongType) {
     EXPECT_TRUE(bare.awards.empty());
     EXPECT_FALSE(bare.date.has_value());
 
-    const std::pair<const char*, int> refused[] = {
+    const std::pair<std::string, int> refused[] = {
         {"", checkin_bad_content},
         {"not json", checkin_bad_content},
         {"[]", checkin_bad_content},
@@ -148,6 +149,7 @@ TEST(CheckinContent, ReadsWellFormedContentAndRefusesEveryWrongType) {
         {R"({"seq":"1","awards":[{"itemId":"100","itemCount":4294967296}]})", checkin_bad_content},
         {R"({"seq":"1","date":20240501})", checkin_bad_content},
         {R"({"seq":"1","did":{}})", checkin_bad_content},
+        {std::string(5000, '[') + std::string(5000, ']'), checkin_bad_content},
     };
     for (const auto& [text, code] : refused) {
         CheckinContent out;

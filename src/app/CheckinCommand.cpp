@@ -1,0 +1,250 @@
+#include "app/CheckinCommand.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "base/MainQueue.h"
+#include "data/BuildSettings.h"
+#include "data/GameSettings.h"
+#include "engine/http/HttpClient.h"
+#include "online/CheckinAwards.h"
+#include "online/CheckinManager.h"
+#include "online/CheckinServer.h"
+#include "online/ResponseSigner.h"
+#include "platform/DesktopPlatform.h"
+#include "platform/DeviceUtil.h"
+#include "platform/FileUtil.h"
+
+namespace {
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A new private file: created with owner-only permissions, never over an existing one.
+bool WriteNewPrivateFile(const std::string& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    std::size_t off = 0;
+    while (off < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + off, bytes.size() - off);
+        if (n <= 0) {
+            close(fd);
+            unlink(path.c_str());
+            return false;
+        }
+        off += static_cast<std::size_t>(n);
+    }
+    const bool ok = fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+}
+
+const char* Describe(int status) {
+    switch (status) {
+    case checkin_ok:
+        return "verified";
+    case checkin_bad_seq:
+        return "the answer is not for this request";
+    case checkin_bad_content:
+        return "the signed content is not what a check-in answer holds";
+    case checkin_bad_signature:
+        return "the answer is not signed by the server's key";
+    case checkin_stale:
+        return "the answer was signed for another day or device";
+    case engine::kHttpCouldNotConnect:
+        return "could not connect";
+    case engine::kHttpTimedOut:
+        return "timed out";
+    case engine::kHttpHostNotFound:
+        return "host not found";
+    case engine::kHttpTransportError:
+        return "transfer failed";
+    case engine::kHttpBodyTooLarge:
+        return "answer too large";
+    default:
+        return "HTTP status";
+    }
+}
+
+std::string AwardList(const std::vector<CheckinAward>& awards) {
+    std::string s;
+    for (const CheckinAward& a : awards)
+        s += (s.empty() ? "" : ",") + a.itemId + ":" + std::to_string(a.itemCount);
+    return s.empty() ? "none" : s;
+}
+
+} // namespace
+
+CLI::App* AddCheckinCommand(CLI::App& app, CheckinOptions& options) {
+    CLI::App* cmd = app.add_subcommand("checkin", "Check in with the server once and collect today's awards");
+    cmd->add_option("--url", options.url, "Base URL of the check-in server (default: the built-in one)")
+        ->check(CLI::Validator(
+            [](const std::string& v) {
+                return v.starts_with("http://") || v.starts_with("https://") ? std::string()
+                                                                             : "expected an http:// or https:// URL";
+            },
+            "URL"));
+    cmd->add_option("--salt", options.salt, "Salt that signs the request (default: the built-in one)");
+    cmd->add_option("--public-key", options.publicKeyFile, "PEM file of the server's public key (default: built in)")
+        ->check(CLI::ExistingFile);
+    cmd->add_option("--timeout", options.timeoutSeconds, "Seconds to wait for the answer (default: 15)")
+        ->check(CLI::Range(0.1, 600.0));
+    return cmd;
+}
+
+int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::ostream& out, std::ostream& err) {
+    CheckinSettings settings;
+    settings.baseUrl = options.url.value_or(std::string(BuildSettings::checkinBaseUrl()));
+    settings.salt = options.salt.value_or(std::string(BuildSettings::checkinSalt()));
+    settings.timeoutSeconds = options.timeoutSeconds;
+    if (options.publicKeyFile) {
+        const auto pem = ReadWhole(*options.publicKeyFile);
+        if (!pem) {
+            err << "kickbrawl: cannot read " << *options.publicKeyFile << "\n";
+            return exit_failure;
+        }
+        settings.publicKeyPem = *pem;
+    } else {
+        settings.publicKeyPem = std::string(BuildSettings::checkinPublicKeyPem());
+    }
+    if (!ServerRespVerifier(settings.publicKeyPem).keyLoaded()) {
+        err << "kickbrawl: the public key is not an RSA public key in PEM form\n";
+        return exit_failure;
+    }
+
+    PlatformConfig config;
+    config.dataDir = dataDir;
+    DesktopPlatform::install(config);
+    GameSettings& game = GameSettings::install(DesktopPlatform::current().settingsEnvironment());
+    const CheckinDevice device{game.getStringForKey(SettingsKey::kDeviceId),
+                               DeviceUtil::osType(),
+                               DeviceUtil::systemVersion(),
+                               DeviceUtil::runningAppVersion(),
+                               DeviceUtil::gameChannel(),
+                               DeviceUtil::apkSig()};
+
+    MainQueue& queue = MainQueue::Shared();
+    std::optional<int> outcome;
+    std::string content;
+    {
+        engine::HttpClient client(queue);
+        EzHttp http(client);
+        CheckinManager manager(http, settings, device, DeviceUtil::currentUtcDateString);
+        manager.registerCheckinCallbacks([&](const std::string& c) { outcome = checkin_ok, content = c; },
+                                         [&](int status) { outcome = status; });
+        manager.checkin();
+        // This command is the game thread: drain the queue until the answer is in. The client's
+        // own time-out ends the wait.
+        auto last = std::chrono::steady_clock::now();
+        while (!outcome) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto now = std::chrono::steady_clock::now();
+            queue.RunDue(std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+    }
+
+    if (*outcome != checkin_ok) {
+        out << "outcome=" << *outcome << " failed: " << Describe(*outcome) << "\n";
+        return exit_failure;
+    }
+    SettingsAwardStore store(game);
+    const CheckinGrant grant = applyCheckinAwards(content, store, DeviceUtil::currentUtcDateString());
+    out << "outcome=" << *outcome << " checkinDays=" << grant.checkinDays << " awards=" << AwardList(grant.awards)
+        << " greeting=";
+    if (grant.greeting.amount > 0)
+        out << (grant.greeting.diamonds ? "diamonds:" : "coins:") << grant.greeting.amount;
+    else
+        out << "none";
+    out << " granted=" << (grant.granted ? "yes" : "no (already today)") << " coins=+" << grant.coins << " diamonds=+"
+        << grant.diamonds << " balance=" << static_cast<long long>(game.getCoinsCount()) << "/"
+        << static_cast<long long>(game.getDiamondsCount()) << "\n";
+    if (grant.granted && !grant.saved) {
+        err << "kickbrawl: the awards could not be saved\n";
+        return exit_failure;
+    }
+    return exit_ok;
+}
+
+CLI::App* AddCheckinServerCommand(CLI::App& app, CheckinServerCommandOptions& options) {
+    CLI::App* cmd = app.add_subcommand("checkin-server", "Run the reference check-in server for local play and tests");
+    cmd->add_option("--host", options.host, "Address to listen on (default: 127.0.0.1)");
+    cmd->add_option("--port", options.port, "Port to listen on, 0 for any free one (default: 3000)")
+        ->check(CLI::Range(0, 65535));
+    cmd->add_option("--key", options.keyFile,
+                    "PEM file of the RSA private key that signs answers (default: checkin-server-key.pem in the "
+                    "data directory, made on first use)")
+        ->check(CLI::ExistingFile);
+    cmd->add_option("--salt", options.salt, "Salt the game signs its requests with (default: the built-in one)");
+    cmd->add_option("--db", options.db, "SQLite file of the check-in days (default: in the data directory)");
+    return cmd;
+}
+
+int RunCheckinServer(const CheckinServerCommandOptions& options, const std::string& dataDir, std::ostream& out,
+                     std::ostream& err) {
+    const std::string dir = DesktopPlatform::resolveWritableDir(dataDir);
+    if (!FileUtil::createDirs(dir)) {
+        err << "kickbrawl: cannot create " << dir << "\n";
+        return exit_failure;
+    }
+    CheckinServerOptions server;
+    server.host = options.host;
+    server.port = options.port;
+    server.salt = options.salt.value_or(std::string(BuildSettings::checkinSalt()));
+    server.dbPath = options.db.value_or(dir + "checkin-server.sqlite");
+
+    std::string keyPath = options.keyFile.value_or(dir + "checkin-server-key.pem");
+    std::optional<std::string> key = ReadWhole(keyPath);
+    if (!key && !options.keyFile) {
+        // Local play: a key of its own, kept beside the days; the game is pointed at its public half.
+        const std::string pem = ResponseSigner::generateKeyPem(2048);
+        const ResponseSigner made(pem);
+        if (pem.empty() || !WriteNewPrivateFile(keyPath, pem)) {
+            err << "kickbrawl: cannot write a new key to " << keyPath << "\n";
+            return exit_failure;
+        }
+        std::ofstream(dir + "checkin-server-key.pub.pem") << made.publicKeyPem();
+        key = pem;
+        err << "kickbrawl: made a signing key; its public key is " << dir << "checkin-server-key.pub.pem\n";
+    }
+    if (!key) {
+        err << "kickbrawl: cannot read " << keyPath << "\n";
+        return exit_failure;
+    }
+    server.privateKeyPem = *key;
+
+    // The signals are waited for here, so every thread the server starts must leave them blocked.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    CheckinServer running(server);
+    std::string error;
+    if (!running.start(error)) {
+        err << "kickbrawl: " << OneLine(error) << "\n";
+        return exit_failure;
+    }
+    out << "listening on http://" << options.host << ":" << running.port() << std::endl;
+    int sig = 0;
+    sigwait(&stop, &sig);
+    running.stop();
+    out << "stopped\n";
+    return exit_ok;
+}
