@@ -14,11 +14,10 @@
 #include "app/ReplayCommand.h"
 #include "app/SaveCommand.h"
 #include "app/SimulateCommand.h"
+#include "data/BuildSettings.h"
 #include "data/LanguageUtil.h"
 
 namespace {
-
-constexpr const char* kVersion = "kickbrawl 0.1.0";
 
 // Settings for the game in a window. Parsed and kept so scripts can pass them today; the window
 // backend reads them once it exists.
@@ -34,7 +33,8 @@ struct WindowOptions {
 
 int main(int argc, char** argv) {
     CLI::App app{"Kickbrawl, an arcade soccer game.", "kickbrawl"};
-    app.set_version_flag("--version", kVersion);
+    app.set_version_flag("--version",
+                         std::string(BuildSettings::appName()) + " " + std::string(BuildSettings::appVersion()));
     app.require_subcommand(0, 1);
     app.fallthrough();
 
