@@ -32,8 +32,8 @@ struct SimulateOptions {
 // Adds the `simulate` command and its options to `app`, filling `options` when parsed.
 CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& options);
 
-// Match length from --minutes: whole seconds, at least one. False when the value is not a usable
-// length.
+// Match length from --minutes (more than 0, at most a day): whole seconds, at least one. False
+// when the value is not a usable length.
 bool MinutesToMatchSeconds(double minutes, int& seconds);
 
 // The default seed when none is given: from the wall clock, non-negative.
@@ -42,6 +42,9 @@ long ClockSeed();
 // One match line in the text and JSON forms, shared by `simulate` and `replay`. Everything but
 // elapsed_ms is a pure function of the summary, so two runs of a seed print the same bytes apart
 // from the timing.
+// The longest wait from a goal to the kick-off after it, in seconds; negative when no kick-off
+// followed a goal.
+double LongestRestart(const MatchSummary& s);
 std::string FormatMatchText(int index, long seed, const MatchSummary& s, double elapsedMs);
 std::string FormatMatchJson(long seed, const MatchSummary& s, double elapsedMs);
 

@@ -52,6 +52,8 @@ constexpr float kTouchReach = 60.0f;
 PlayerBase* NearestOpponentAhead(const PlayerBase* c, float range) {
     PlayerBase* best = nullptr;
     float bestD = range * range;
+    if (!c->Team()->Opponents())
+        return nullptr;
     for (PlayerBase* o : c->Team()->Opponents()->Members()) {
         if (o->IsInHitReaction())
             continue;
@@ -68,6 +70,8 @@ PlayerBase* NearestOpponentAhead(const PlayerBase* c, float range) {
 }
 
 bool OpponentNear(const SoccerTeam* team, Vector2 p, float range) {
+    if (!team->Opponents())
+        return false;
     for (const PlayerBase* o : team->Opponents()->Members())
         if (!o->IsInHitReaction() && Vec2DDistanceSq(o->Pos(), p) < range * range)
             return true;
