@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -65,6 +66,35 @@ inline bool WriteGridImage(const std::string& path, const std::vector<std::vecto
     const int rc = jpg ? IMG_SaveJPG(s, path.c_str(), 95) : IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
     return rc == 0;
+}
+
+// A real WAV file: `seconds` of a 440 Hz tone, 16-bit mono PCM at 22,050 Hz.
+inline std::string ToneWav(double seconds) {
+    const uint32_t rate = 22050, samples = uint32_t(seconds * rate), bytes = samples * 2;
+    std::string w;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            w += char((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](uint16_t v) {
+        w += char(v & 0xFF);
+        w += char(v >> 8);
+    };
+    w += "RIFF";
+    u32(36 + bytes);
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    w += "data";
+    u32(bytes);
+    for (uint32_t i = 0; i < samples; ++i)
+        u16(uint16_t(int16_t(8000 * std::sin(2 * 3.14159265 * 440 * i / rate))));
+    return w;
 }
 
 // A pixel's colour, compared loosely (filtering and JPEG blur edges).
