@@ -29,6 +29,14 @@ const std::string& WorkDir() {
             abort();
         return pattern + "/";
     }();
+    static const bool cleanUp = [] {
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
+        return true;
+    }();
+    (void)cleanUp;
     return dir;
 }
 

@@ -220,7 +220,7 @@ int RunCheckinServer(const CheckinServerCommandOptions& options, const std::stri
         }
         std::ofstream(dir + "checkin-server-key.pub.pem") << made.publicKeyPem();
         key = pem;
-        out << "made a signing key; its public key is " << dir << "checkin-server-key.pub.pem\n";
+        err << "kickbrawl: made a signing key; its public key is " << dir << "checkin-server-key.pub.pem\n";
     }
     if (!key) {
         err << "kickbrawl: cannot read " << keyPath << "\n";

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
 
     WindowOptions windowOptions;
     std::optional<long> globalSeed;
-    app.add_option("--seed", globalSeed, "Seed of the match generator (default: from the clock)")->check(SeedCheck());
+    app.add_option("--seed", globalSeed, "Seed of the match generator, 0 to 4294967295 (default: from the clock)")
+        ->check(SeedCheck());
     app.add_option("--data-dir", windowOptions.dataDir, "Writable directory for the settings file");
     app.add_option("--assets", windowOptions.assets, "Directory of the game's assets");
     app.add_option("--lang", windowOptions.lang, "Language of the texts")->check(CLI::IsMember({"en", "cn", "hk"}));

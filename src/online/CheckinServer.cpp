@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <openssl/crypto.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -67,6 +69,7 @@ struct CheckinServer::Impl {
     CheckinDayStore store;
     httplib::Server server;
     std::thread thread;
+    std::atomic<bool> ended{false};
     int port = -1;
 };
 
@@ -189,7 +192,20 @@ bool CheckinServer::start(std::string& error) {
         error = "cannot listen on " + s.options.host + ":" + std::to_string(s.options.port);
         return false;
     }
-    s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+    s.ended = false;
+    s.thread = std::thread([&s] {
+        s.server.listen_after_bind();
+        s.ended = true;
+    });
+    // A stop before the library's loop is running would be lost and the loop would run on, so
+    // start returns only once it serves.
+    while (!s.server.is_running() && !s.ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!s.server.is_running()) {
+        s.thread.join();
+        error = "the server stopped at once";
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,9 @@
 
 #include "simulation/PitchParam.h"
 #include "simulation/PlayerParam.h"
+#include "simulation/RaceParams.h"
+
+class Random48;
 
 // The description of the next (or current) match: pitch and items, both sides' attributes and
 // looks, player counts, match length, starting score and the tutorial bookkeeping.
@@ -16,6 +19,16 @@ struct GameParam {
     // Back to a plain match with default attributes. Clears the tutorial id as well, so a match
     // played after a tutorial behaves like any other.
     void reset();
+
+    // Resets, then sets up the match of `race` for the player's footballer `profile`: player
+    // counts and the tutorial script for the tutorial stages, the stage's items, hazards, clock,
+    // reward level and scene, red's attributes and looks (or a hero's, under a hero buff), blue's
+    // attributes from the stage, the level buff's head start and extra room, and blue's head,
+    // drawn from `looks`. False, with the reset values kept, when the race has no valid mode.
+    bool prepare(const RaceParams& race, const RaceProfile& profile, Random48& looks);
+
+    // The number a stage's match carries in stage_code.
+    static int StageCode(int mode, int stageId, int rewardLevel);
 
     // In the tutorial with this id (tutorial mode set).
     bool InTutorial(int id) const { return tutorial_mode && tutorial_id == id; }

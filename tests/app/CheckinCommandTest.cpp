@@ -79,8 +79,10 @@ int Openssl(const std::vector<std::string>& args) {
 class ServerProcess {
   public:
     ServerProcess(const std::string& dataDir, const std::string& key) {
-        std::vector<std::string> argv = {KICKBRAWL_BIN, "--data-dir", dataDir, "checkin-server", "--port",
-                                         "0",           "--salt",     kSalt,   "--key",          key};
+        std::vector<std::string> argv = {KICKBRAWL_BIN, "--data-dir", dataDir,  "checkin-server",
+                                         "--port",      "0",          "--salt", kSalt};
+        if (!key.empty()) // otherwise the server makes its own
+            argv.insert(argv.end(), {"--key", key});
         std::vector<char*> raw;
         for (auto& a : argv)
             raw.push_back(a.data());
@@ -203,4 +205,26 @@ TEST(CheckinCommand, BadArgumentsAreUsageErrorsAndABadKeyStopsTheServer) {
     const std::string notKey = dir.file("not-a-key.pem");
     EXPECT_EQ(Kickbrawl({"--data-dir", dir.file("d"), "checkin", "--public-key", notKey}).status, 1);
     EXPECT_EQ(Kickbrawl({"--data-dir", dir.file("d"), "checkin-server", "--port", "0", "--key", notKey}).status, 1);
+}
+
+TEST(CheckinCommand, WithoutAKeyTheServerMakesAPrivateOneAndKeepsIt) {
+    TempDir dir;
+    const std::string serverDir = dir.file("server");
+    std::string firstKey;
+    {
+        ServerProcess server(serverDir, "");
+        ASSERT_FALSE(server.url().empty());
+        const std::string pub = serverDir + "/checkin-server-key.pub.pem";
+        const Result r = Kickbrawl(
+            {"--data-dir", dir.file("player"), "checkin", "--url", server.url(), "--salt", kSalt, "--public-key", pub});
+        EXPECT_EQ(r.status, 0) << r.out;
+        const auto perms = std::filesystem::status(serverDir + "/checkin-server-key.pem").permissions();
+        EXPECT_EQ(perms & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        firstKey = dir.read("server/checkin-server-key.pem");
+    }
+    // The next start signs with the same key.
+    ServerProcess again(serverDir, "");
+    ASSERT_FALSE(again.url().empty());
+    EXPECT_EQ(dir.read("server/checkin-server-key.pem"), firstKey);
 }

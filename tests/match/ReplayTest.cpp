@@ -129,6 +129,10 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
         {"footballer out of range",
          header + match + "{\"type\":\"gesture\",\"frame\":1,\"kind\":\"tap\",\"x\":1,\"y\":1,\"footballer\":99}\n",
          "\"footballer\" must be -1 or"},
+        {"seed beyond 32 bits",
+         header +
+             "{\"type\":\"match\",\"seed\":4294967296,\"match_seconds\":60,\"items\":\"none\",\"hazards\":\"none\"}\n",
+         "\"seed\" from 0 to 4294967295"},
         {"seed not a number",
          header + "{\"type\":\"match\",\"seed\":\"7\",\"match_seconds\":60,\"items\":\"none\",\"hazards\":\"none\"}\n",
          "whole-number \"seed\""},
@@ -164,7 +168,7 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
 
 TEST(Replay, NumbersSurviveTheFileBitForBit) {
     RecordedMatch m;
-    m.seed = -42;
+    m.seed = 4294967295L;
     m.matchSeconds = 90;
     m.frames = 100;
     m.gestures.push_back({3, Gesture::Tap(Vector2(0.1f, 1234.5678f), 5, true)});
@@ -178,7 +182,7 @@ TEST(Replay, NumbersSurviveTheFileBitForBit) {
     EXPECT_EQ(tap.point, m.gestures[0].gesture.point);
     EXPECT_EQ(tap.footballer, 5);
     EXPECT_EQ(out[1].gestures.at(1).gesture.dir, m.gestures[1].gesture.dir);
-    EXPECT_EQ(out[1].seed, -42);
+    EXPECT_EQ(out[1].seed, 4294967295L);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "CheckinPeer.h"
 
+#include <chrono>
+
 #include "online/Md5.h"
 
 namespace testing_online {
@@ -15,6 +17,9 @@ CheckinPeer::CheckinPeer(std::string salt) : salt_(std::move(salt)) {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop before the server's loop runs would be lost; wait until it serves.
+    while (!server_.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 CheckinPeer::~CheckinPeer() {

@@ -84,7 +84,7 @@ std::map<std::string, std::string> GoodFields() {
 TEST(CheckinServer, TheGameChecksInAndTheStreakCountsConsecutiveUtcDays) {
     TempDir dir;
     std::string today = "2024-02-27";
-    Server server(dir.path() / "days.sqlite", &today);
+    Server server(dir.file("days.sqlite"), &today);
     const std::string url = server.url();
 
     const CheckinContent first = CheckInOnce(url, "dev-a", &today);
@@ -112,7 +112,7 @@ TEST(CheckinServer, TheGameChecksInAndTheStreakCountsConsecutiveUtcDays) {
 
 TEST(CheckinServer, ARestartKeepsEveryDevicesDays) {
     TempDir dir;
-    const auto db = dir.path() / "days.sqlite";
+    const auto db = dir.file("days.sqlite");
     std::string today = "2024-05-01";
     {
         Server server(db, &today);
@@ -125,7 +125,7 @@ TEST(CheckinServer, ARestartKeepsEveryDevicesDays) {
     EXPECT_EQ(CheckInOnce(again.url(), "dev-a", &today).checkinDays, 3);
     CheckinDayStore store;
     std::string error;
-    ASSERT_TRUE(store.open(db.string(), error)) << error;
+    ASSERT_TRUE(store.open(db, error)) << error;
     EXPECT_EQ(store.dayCount("dev-a"), 3);
     EXPECT_EQ(store.dayCount("dev-b"), 0);
 }
@@ -133,7 +133,7 @@ TEST(CheckinServer, ARestartKeepsEveryDevicesDays) {
 TEST(CheckinServer, FormsThatAreNotTheGamesGet403) {
     TempDir dir;
     std::string today = "2024-05-01";
-    Server server(dir.path() / "days.sqlite", &today);
+    Server server(dir.file("days.sqlite"), &today);
     httplib::Client http("127.0.0.1", server.server->port());
     http.set_decompress(false); // see the bytes the game would see
 
@@ -183,11 +183,11 @@ TEST(CheckinServer, FormsThatAreNotTheGamesGet403) {
     Json::Value env;
     ASSERT_TRUE(JsonText::parse(body, env));
     const std::string content64 = env["content"].asString();
-    WriteFile(dir.path() / "content", content64);
-    WriteFile(dir.path() / "sig", base64_decode(env["signature"].asString()));
-    WriteFile(dir.path() / "pub.pem", Rsa1024().publicPem);
-    EXPECT_EQ(testing_online::Run({"openssl", "dgst", "-sha1", "-verify", (dir.path() / "pub.pem").string(),
-                                   "-signature", (dir.path() / "sig").string(), (dir.path() / "content").string()}),
+    WriteFile(dir.file("content"), content64);
+    WriteFile(dir.file("sig"), base64_decode(env["signature"].asString()));
+    WriteFile(dir.file("pub.pem"), Rsa1024().publicPem);
+    EXPECT_EQ(testing_online::Run({"openssl", "dgst", "-sha1", "-verify", dir.file("pub.pem"), "-signature",
+                                   dir.file("sig"), dir.file("content")}),
               0);
     CheckinContent c;
     ASSERT_EQ(readCheckinContent(base64_decode(content64), c), checkin_ok);
@@ -201,7 +201,7 @@ TEST(CheckinServer, FormsThatAreNotTheGamesGet403) {
 TEST(CheckinServer, FiftyGamesAtOnceAllGetTheirOwnAnswers) {
     TempDir dir;
     std::string today = "2024-05-01";
-    Server server(dir.path() / "days.sqlite", &today);
+    Server server(dir.file("days.sqlite"), &today);
     constexpr int kGames = 50;
     std::vector<std::unique_ptr<Game>> games;
     for (int i = 0; i < kGames; ++i)
@@ -225,7 +225,7 @@ TEST(CheckinServer, FiftyGamesAtOnceAllGetTheirOwnAnswers) {
     }
     CheckinDayStore store;
     std::string error;
-    ASSERT_TRUE(store.open((dir.path() / "days.sqlite").string(), error));
+    ASSERT_TRUE(store.open(dir.file("days.sqlite"), error));
     for (int i = 0; i < 25; ++i)
         EXPECT_EQ(store.dayCount("dev-" + std::to_string(i)), 1);
 }
@@ -238,10 +238,10 @@ TEST(CheckinServer, RefusesToStartWithoutItsKeysOrStore) {
     };
     const std::string key = ReadFile(Rsa1024().privatePem);
     const Case cases[] = {
-        {"a public key", Rsa1024().publicPem, kSalt, (dir.path() / "a.sqlite").string()},
-        {"no key", "", kSalt, (dir.path() / "b.sqlite").string()},
-        {"no salt", key, "", (dir.path() / "c.sqlite").string()},
-        {"a store that cannot be made", key, kSalt, (dir.path() / "missing" / "d.sqlite").string()},
+        {"a public key", Rsa1024().publicPem, kSalt, dir.file("a.sqlite")},
+        {"no key", "", kSalt, dir.file("b.sqlite")},
+        {"no salt", key, "", dir.file("c.sqlite")},
+        {"a store that cannot be made", key, kSalt, dir.file("missing/d.sqlite")},
     };
     for (const Case& c : cases) {
         CheckinServerOptions o;

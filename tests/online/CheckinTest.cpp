@@ -425,8 +425,8 @@ TEST(Checkin, AnswersForAManagerThatIsGoneAreDropped) {
 
 namespace {
 
-SettingsEnvironment SettingsIn(const std::filesystem::path& dir) {
-    return SettingsEnvironment{dir.string(), [] { return std::string("dev-1"); }, "1.0.0", "", nullptr};
+SettingsEnvironment SettingsIn(const std::string& dir) {
+    return SettingsEnvironment{dir, [] { return std::string("dev-1"); }, "1.0.0", "", nullptr};
 }
 
 } // namespace
@@ -437,7 +437,7 @@ TEST(CheckinAwards, AVerifiedAnswerPaysOncePerUtcDayAndIsSavedAtOnce) {
     std::string today = kToday;
     peer.answer = [&](const Form& f) { return Signed(Content(f, [&](Json::Value& c) { c["date"] = today; })); };
     {
-        GameSettings settings(SettingsIn(dir.path()));
+        GameSettings settings(SettingsIn(dir.dir()));
         SettingsAwardStore store(settings);
         GameRun run(peer.baseUrl(), &today);
         ASSERT_EQ(run.CheckIn(), 200);
@@ -454,7 +454,7 @@ TEST(CheckinAwards, AVerifiedAnswerPaysOncePerUtcDayAndIsSavedAtOnce) {
     }
     {
         // The next run reads the grant back from the file; its check-in the same day pays nothing.
-        GameSettings settings(SettingsIn(dir.path()));
+        GameSettings settings(SettingsIn(dir.dir()));
         ASSERT_EQ(settings.initResult(), JsonConfigObserver::InitResultLoaded);
         EXPECT_EQ(settings.getCoinsCount(), 120);
         EXPECT_EQ(settings.getDiamondsCount(), 29);

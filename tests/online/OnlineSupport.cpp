@@ -15,18 +15,6 @@ extern char** environ;
 
 namespace testing_online {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kb-online-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -58,11 +46,11 @@ namespace {
 TestKey MakeKey(int bits) {
     static TempDir dir; // lives as long as the process
     TestKey k;
-    k.privatePem = dir.path() / ("rsa" + std::to_string(bits) + ".pem");
-    const auto pub = dir.path() / ("rsa" + std::to_string(bits) + ".pub.pem");
+    k.privatePem = dir.file("rsa" + std::to_string(bits) + ".pem");
+    const auto pub = dir.file("rsa" + std::to_string(bits) + ".pub.pem");
     if (Run({"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:" + std::to_string(bits), "-out",
              k.privatePem.string()}) != 0 ||
-        Run({"openssl", "pkey", "-in", k.privatePem.string(), "-pubout", "-out", pub.string()}) != 0)
+        Run({"openssl", "pkey", "-in", k.privatePem.string(), "-pubout", "-out", pub}) != 0)
         throw std::runtime_error("openssl could not make a test key");
     k.publicPem = ReadFile(pub);
     return k;
@@ -82,10 +70,10 @@ const TestKey& Rsa2048() {
 
 std::string OpensslSign(const TestKey& key, const std::string& text) {
     TempDir dir;
-    const auto in = dir.path() / "in", sig = dir.path() / "sig", sig64 = dir.path() / "sig64";
+    const auto in = dir.file("in"), sig = dir.file("sig"), sig64 = dir.file("sig64");
     WriteFile(in, text);
-    if (Run({"openssl", "dgst", "-sha1", "-sign", key.privatePem.string(), "-out", sig.string(), in.string()}) != 0 ||
-        Run({"openssl", "base64", "-A", "-in", sig.string(), "-out", sig64.string()}) != 0)
+    if (Run({"openssl", "dgst", "-sha1", "-sign", key.privatePem.string(), "-out", sig, in}) != 0 ||
+        Run({"openssl", "base64", "-A", "-in", sig, "-out", sig64}) != 0)
         throw std::runtime_error("openssl could not sign");
     std::string b64 = ReadFile(sig64);
     while (!b64.empty() && (b64.back() == '\n' || b64.back() == '\r'))
@@ -95,9 +83,9 @@ std::string OpensslSign(const TestKey& key, const std::string& text) {
 
 std::string SignedEnvelope(const TestKey& key, const std::string& content) {
     TempDir dir;
-    const auto in = dir.path() / "in", out = dir.path() / "out";
+    const auto in = dir.file("in"), out = dir.file("out");
     WriteFile(in, content);
-    if (Run({"openssl", "base64", "-A", "-in", in.string(), "-out", out.string()}) != 0)
+    if (Run({"openssl", "base64", "-A", "-in", in, "-out", out}) != 0)
         throw std::runtime_error("openssl base64 failed");
     std::string b64 = ReadFile(out);
     while (!b64.empty() && (b64.back() == '\n' || b64.back() == '\r'))

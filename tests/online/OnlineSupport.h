@@ -6,21 +6,9 @@
 #include <vector>
 
 #include "base/MainQueue.h"
+#include "harness/TempDir.h"
 
 namespace testing_online {
-
-// A directory of its own under the system's temp dir, removed with everything in it.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& bytes);

@@ -90,11 +90,11 @@ TEST(ServerRespVerifier, EscapesInTheJsonStringAreReadBeforeVerifying) {
 
 TEST(ServerRespVerifier, AKeyThatDoesNotLoadVerifiesNothing) {
     TempDir dir;
-    const auto ec = dir.path() / "ec.pem", ecPub = dir.path() / "ec.pub.pem";
-    ASSERT_EQ(testing_online::Run({"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256",
-                                   "-out", ec.string()}),
+    const auto ec = dir.file("ec.pem"), ecPub = dir.file("ec.pub.pem");
+    ASSERT_EQ(testing_online::Run(
+                  {"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", ec}),
               0);
-    ASSERT_EQ(testing_online::Run({"openssl", "pkey", "-in", ec.string(), "-pubout", "-out", ecPub.string()}), 0);
+    ASSERT_EQ(testing_online::Run({"openssl", "pkey", "-in", ec, "-pubout", "-out", ecPub}), 0);
     std::string truncated = Rsa1024().publicPem;
     truncated.resize(truncated.size() / 2);
     const std::string body = SignedEnvelope(Rsa1024(), R"({"seq":"1"})");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/Vector2.h"
 #include "engine/core/Director.h"
