@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
-#include <ctime>
 #include <thread>
+#include <time.h>
 
 #include "base/Log.h"
 #include "engine/core/Affine.h"
@@ -25,8 +25,30 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-double CpuSeconds() {
-    return double(std::clock()) / double(CLOCKS_PER_SEC);
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// No pixel of the surface is see-through.
+bool IsOpaque(SDL_Surface* s) {
+    if (s->format->Amask == 0 && s->format->palette == nullptr && SDL_HasColorKey(s) == SDL_FALSE)
+        return true; // a JPEG, say
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba)
+        return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
 }
 
 SDL_Rect PixelRect(const Rect2& r) {
@@ -98,8 +120,8 @@ bool SdlBackend::init(const SdlOptions& o, std::string* error) {
 }
 
 SdlBackend::~SdlBackend() {
-    for (auto& [h, t] : textures_)
-        SDL_DestroyTexture(t);
+    for (auto& [h, img] : textures_)
+        SDL_DestroyTexture(img.texture);
     textures_.clear();
     for (SDL_GameController* pad : pads_)
         SDL_GameControllerClose(pad);
@@ -195,10 +217,10 @@ void SdlBackend::pumpEvents(EventSink& sink, bool wait) {
 
 // ---- Images ------------------------------------------------------------------------------------------
 
-TextureHandle SdlBackend::adopt(SDL_Texture* texture) {
+TextureHandle SdlBackend::adopt(SDL_Texture* texture, bool opaque) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     const TextureHandle h = ++nextHandle_;
-    textures_[h] = texture;
+    textures_[h] = {texture, opaque};
     return h;
 }
 
@@ -210,19 +232,20 @@ std::optional<TextureInfo> SdlBackend::loadTexture(const std::string& path) {
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     const int w = s->w, h = s->h;
+    const bool opaque = t && IsOpaque(s);
     SDL_FreeSurface(s);
     if (!t) {
         KbLog("window: cannot upload the image \"%s\" (%s)", path.c_str(), SDL_GetError());
         return std::nullopt;
     }
-    return TextureInfo{adopt(t), w, h};
+    return TextureInfo{adopt(t, opaque), w, h};
 }
 
 void SdlBackend::releaseTexture(TextureHandle handle) {
     auto it = textures_.find(handle);
     if (it == textures_.end())
         return;
-    SDL_DestroyTexture(it->second);
+    SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
 }
 
@@ -247,7 +270,7 @@ std::optional<TextureInfo> SdlBackend::renderText(const std::string& utf8, const
         KbLog("window: cannot upload text (%s)", SDL_GetError());
         return std::nullopt;
     }
-    return TextureInfo{adopt(t), w, h};
+    return TextureInfo{adopt(t, false), w, h};
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------------
@@ -275,13 +298,21 @@ void SdlBackend::draw(const DrawList& list, const Letterbox& box, const Vector2&
         if (clip.w <= 0 || clip.h <= 0)
             continue;
         SDL_Texture* tex = nullptr;
+        bool opaque = false;
         if (b.texture != 0) {
             auto it = textures_.find(b.texture);
             if (it == textures_.end())
                 continue; // released meanwhile: nothing to draw
-            tex = it->second;
+            tex = it->second.texture;
+            opaque = it->second.opaque && b.blend == BlendMode::Alpha;
         }
-        const SDL_BlendMode mode = b.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        // An opaque picture at full opacity covers what is beneath: copied, not blended (a large
+        // saving where pixels are filled by the CPU).
+        for (uint32_t i = 0; opaque && i < b.indexCount; ++i)
+            opaque = list.vertices[list.indices[b.firstIndex + i]].color.a == 255;
+        const SDL_BlendMode mode = opaque                           ? SDL_BLENDMODE_NONE
+                                   : b.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                                                    : SDL_BLENDMODE_BLEND;
         if (tex)
             SDL_SetTextureBlendMode(tex, mode);
         else
@@ -307,10 +338,13 @@ void SdlBackend::present(const DrawList& list, const Vector2& designSize) {
     if (!firstPresent_)
         firstPresent_ = now();
     if (recording_) {
-        const double cpu = CpuSeconds();
-        if (lastCpu_ >= 0)
+        const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        if (lastCpu_ >= 0) {
             frameCpuMs_.push_back((cpu - lastCpu_) * 1000.0);
+            frameProcessCpuMs_.push_back((all - lastProcessCpu_) * 1000.0);
+        }
         lastCpu_ = cpu;
+        lastProcessCpu_ = all;
     }
 }
 

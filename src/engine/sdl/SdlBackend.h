@@ -90,10 +90,13 @@ class SdlBackend : public Backend {
     std::optional<RgbaImage> renderToImage(const DrawList& list, const Vector2& designSize, const Vector2& pixels);
     std::size_t liveTextureCount() const { return textures_.size(); }
 
-    // ---- Frame figures: CPU time of the whole process between consecutive presents (so the
-    // pacing sleep costs nothing), and the steady-clock time of the first present.
+    // ---- Frame figures, between consecutive presents (the pacing sleep costs no CPU): the CPU time
+    // of the game's thread (the frame's cost to the CPU; with a GPU driver that rasterises in
+    // threads of its own, as Mesa's llvmpipe does under Xvfb, their work is the GPU's), the CPU
+    // time of the whole process, and the steady-clock time of the first present.
     void recordFrameTimes(bool on) { recording_ = on; }
     const std::vector<double>& frameCpuMs() const { return frameCpuMs_; }
+    const std::vector<double>& frameProcessCpuMs() const { return frameProcessCpuMs_; }
     std::optional<double> firstPresentAt() const { return firstPresent_; }
     uint64_t framesPresented() const { return presented_; }
 
@@ -101,7 +104,7 @@ class SdlBackend : public Backend {
     SdlBackend() = default;
     bool init(const SdlOptions& options, std::string* error);
     void draw(const DrawList& list, const Letterbox& box, const Vector2& targetPixels);
-    TextureHandle adopt(SDL_Texture* texture);
+    TextureHandle adopt(SDL_Texture* texture, bool opaque);
     Vector2 pixelsPerPoint() const;
 
     bool sdlStarted_ = false;
@@ -110,15 +113,19 @@ class SdlBackend : public Backend {
     std::unique_ptr<SdlText> text_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SdlEvents> events_;
-    std::unordered_map<TextureHandle, SDL_Texture*> textures_;
+    struct Image {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false; // every pixel's alpha is 255: drawn at full opacity it needs no blending
+    };
+    std::unordered_map<TextureHandle, Image> textures_;
     TextureHandle nextHandle_ = 0;
     std::vector<float> xy_; // the frame's vertex positions in pixels
     std::vector<_SDL_GameController*> pads_;
     Vector2 design_{1280, 720}; // the last design size drawn, for the scale text is rasterised at
 
     bool recording_ = false;
-    std::vector<double> frameCpuMs_;
-    double lastCpu_ = -1;
+    std::vector<double> frameCpuMs_, frameProcessCpuMs_;
+    double lastCpu_ = -1, lastProcessCpu_ = -1;
     std::optional<double> firstPresent_;
     uint64_t presented_ = 0;
 };
