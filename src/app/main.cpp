@@ -16,17 +16,13 @@
 #include "app/SaveCommand.h"
 #include "app/SimulateCommand.h"
 #include "app/WindowOptions.h"
+#include "data/BuildSettings.h"
 #include "data/LanguageUtil.h"
-
-namespace {
-
-constexpr const char* kVersion = "kickbrawl 0.1.0";
-
-} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Kickbrawl, an arcade soccer game.", "kickbrawl"};
-    app.set_version_flag("--version", kVersion);
+    app.set_version_flag("--version",
+                         std::string(BuildSettings::appName()) + " " + std::string(BuildSettings::appVersion()));
     app.require_subcommand(0, 1);
     app.fallthrough();
 
@@ -90,6 +86,7 @@ int main(int argc, char** argv) {
 
     if (!simulateOptions.seed)
         simulateOptions.seed = globalSeed;
+    simulateOptions.dataDir = windowOptions.dataDir.value_or("");
     if (!simulate->parsed())
         std::cerr
             << "kickbrawl: the game's screens are not built yet; running simulate (--debug-scene opens a window)\n";

@@ -71,7 +71,14 @@ bool Reader::Line(int number, const std::string& text) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value v;
     std::string why;
-    if (!reader->parse(text.data(), text.data() + text.size(), &v, &why))
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &v, &why);
+    } catch (const Json::Exception&) {
+        // The reader throws instead of failing on input nested past its stack limit.
+        parsed = false;
+    }
+    if (!parsed)
         return Fail("not a JSON record (cut short?)");
     if (!v.isObject() || !v["type"].isString())
         return Fail("a record needs a \"type\"");

@@ -206,7 +206,19 @@ TEST(Cli, BadUsageExitsTwoWithOneLine) {
         {"simulate --items bogus", "bogus"},
         {"simulate --items fly_shoes,,shield", "--items"},
         {"simulate --hazards lava,fire", "fire"},
-        {"simulate --stage 1-1", "--stage: the career is not available in this build"},
+        {"simulate --stage 1-1", "--stage"},
+        {"simulate --stage 108", "--stage: no mission stage 108"},
+        {"simulate --cup 107", "--cup: no cup stage 107"},
+        {"simulate --stage 200 --profile 02", "--profile: no footballer '02'"},
+        {"simulate --stage 101 --level-buff lead_goal", "--level-buff: only mission stages above 101"},
+        {"simulate --stage 200 --level-buff super", "--level-buff: unknown buff 'super'"},
+        {"simulate --profile 03", "--profile: needs --stage, --cup or --ladder"},
+        {"simulate --stage 200 --cup 100", "--stage and --cup"},
+        {"simulate --ladder --stage 200", "--ladder"},
+        {"simulate --stage 200 --items all", "--items/--hazards"},
+        {"simulate --ladder --no-autopilot", "--no-autopilot"},
+        {"simulate --ladder --profile 7", "--profile: no footballer '7'"},
+        {"simulate --autopilot pro", "--autopilot"},
         {"simulate --matches 0", "--matches"},
         {"simulate --matches many", "--matches"},
         {"simulate --seed 99999999999999999999", "--seed"},
@@ -231,8 +243,39 @@ TEST(Cli, BadUsageExitsTwoWithOneLine) {
         ASSERT_EQ(r.err.size(), 1u) << c.args;
         EXPECT_NE(r.err[0].find(c.mention), std::string::npos) << c.args << " -> " << r.err[0];
     }
-    EXPECT_EQ(RunKickbrawl("simulate --stage 2").err,
-              std::vector<std::string>{"--stage: the career is not available in this build"});
+    EXPECT_EQ(
+        RunKickbrawl("simulate --stage 2").err,
+        std::vector<std::string>{"--stage: no mission stage 2 (100..107, 200..207, 300..307, 400..407, 500..507)"});
+}
+
+TEST(Cli, CareerStagesPlayWithTheirOwnClock) {
+    // A fresh footballer at the novice level leads nobody by five at stage 407, which lasts 180 s.
+    const RunResult r = RunKickbrawl("simulate --seed 3 --json --stage 407 --autopilot novice");
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(Field(r.out[0], "match_seconds").substr(0, 3), "179");
+    EXPECT_EQ(Field(r.out[0], "ended_by_lead"), "false");
+    const RunResult hero =
+        RunKickbrawl("simulate --seed 3 --stage 300 --profile 03 --level-buff hero_06 --minutes 0.2");
+    EXPECT_EQ(hero.status, 0) << (hero.err.empty() ? "" : hero.err[0]);
+    const RunResult cup = RunKickbrawl("simulate --seed 3 --cup 100 --minutes 0.2");
+    ASSERT_EQ(cup.status, 0) << (cup.err.empty() ? "" : cup.err[0]);
+    EXPECT_EQ(cup.out.size(), 2u);
+}
+
+TEST(Cli, TheLadderIsTheSameForTheSameSeed) {
+    const std::string args = "simulate --ladder --seed 8 --matches 1 --minutes 0.05 --autopilot casual";
+    const RunResult a = RunKickbrawl(args + " --json");
+    ASSERT_EQ(a.status, 0) << (a.err.empty() ? "" : a.err[0]);
+    ASSERT_EQ(a.out.size(), 40u) << "one row a mission stage";
+    EXPECT_EQ(Field(a.out[0], "stage"), "100");
+    EXPECT_EQ(Field(a.out[39], "stage"), "507");
+    EXPECT_EQ(Field(a.out[39], "autopilot"), "\"casual\"");
+    EXPECT_EQ(RunKickbrawl(args + " --json").out, a.out);
+    const RunResult text = RunKickbrawl(args);
+    ASSERT_EQ(text.status, 0);
+    ASSERT_EQ(text.out.size(), 42u) << "a title, a header and the rows";
+    EXPECT_EQ(text.out[0], "ladder: 1 matches a stage from seed 8, footballer 01");
 }
 
 TEST(Cli, WindowOptionsAreAccepted) {

@@ -103,6 +103,7 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
          "line 1: recording version 2"},
         {"no version", "{\"type\":\"kickbrawl-replay\"}\n", "no version"},
         {"not JSON", header + "seed 3\n", "line 2: not a JSON record"},
+        {"nested past the reader's limit", header + std::string(100000, '[') + "\n", "line 2: not a JSON record"},
         {"cut mid-line", header + match + tap.substr(0, 30), "line 3: not a JSON record"},
         {"cut after a gesture", header + match + tap, "cut short: match 1 has no end record"},
         {"no match", header, "holds no match"},
