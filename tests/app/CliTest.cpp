@@ -29,12 +29,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-RunResult RunKickbrawl(const std::string& args) {
+RunResult RunKickbrawl(const std::string& args, const std::string& env = "") {
     char errPath[] = "/tmp/kickbrawl_cli_XXXXXX";
     const int fd = mkstemp(errPath);
     EXPECT_GE(fd, 0);
     close(fd);
-    const std::string command = std::string(KICKBRAWL_BIN) + " " + args + " 2>" + errPath;
+    const std::string command =
+        env + (env.empty() ? "" : " ") + std::string(KICKBRAWL_BIN) + " " + args + " 2>" + errPath;
     RunResult r;
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr) << command;
@@ -387,9 +388,75 @@ TEST(Cli, BareRunFallsBackToSimulate) {
     const RunResult r = RunKickbrawl("--seed 4");
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.err.size(), 1u);
-    EXPECT_EQ(r.err[0], "kickbrawl: no window backend yet; running simulate");
+    EXPECT_EQ(r.err[0],
+              "kickbrawl: the game's screens are not built yet; running simulate (--debug-scene opens a window)");
     ASSERT_EQ(r.out.size(), 2u);
     EXPECT_EQ(r.out[0].rfind("match 1 seed 4: ", 0), 0u) << r.out[0];
+}
+
+// The debug scene: headless for a number of frames, in a window (SDL's off-screen one here; the
+// Xvfb run is tests/e2e), and headless after all when no window can be opened.
+constexpr const char* kOffscreen =
+    "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy";
+
+TEST(Cli, DebugSceneRunsHeadlessForItsFrames) {
+    const RunResult r = RunKickbrawl("--debug-scene --headless --frames 150");
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_TRUE(std::regex_match(r.out[0], std::regex("debug scene: 150 frames, [0-9]+ movements, 1 kicks, 0 bursts, "
+                                                      "1 toasts, dialog open")))
+        << r.out[0];
+}
+
+TEST(Cli, DebugSceneOpensAWindowAndWritesItsFrameFigures) {
+    char path[] = "/tmp/kickbrawl_frames_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const RunResult r =
+        RunKickbrawl(std::string("--debug-scene --window 640x360 --frames 90 --frame-stats ") + path, kOffscreen);
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
+    ASSERT_EQ(r.out.size(), 2u);
+    // The dialog's OK button, in the window's coordinates (a 640 x 360 window is half the design).
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(r.out[0], m, std::regex("debug scene: dialog OK button at ([0-9]+),([0-9]+)")))
+        << r.out[0];
+    EXPECT_NEAR(std::stoi(m[1]), 335, 40);
+    EXPECT_NEAR(std::stoi(m[2]), 228, 30);
+    EXPECT_EQ(r.out[1].rfind("debug scene: 90 frames, ", 0), 0u) << r.out[1];
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path);
+    const std::string json = text.str();
+    EXPECT_EQ(Field(json, "frames"), "90");
+    EXPECT_NE(Field(json, "first_present_s"), "");
+    EXPECT_GT(std::stol(Field(json, "peak_rss_kb")), 1000);
+    // A figure per frame after the first.
+    const std::size_t open = json.find("\"frame_cpu_ms\":["), close = json.find(']', open);
+    ASSERT_NE(open, std::string::npos);
+    const std::string list = json.substr(open, close - open);
+    EXPECT_EQ(std::count(list.begin(), list.end(), ','), 88);
+}
+
+TEST(Cli, DebugSceneRunsHeadlessWhenThereIsNoDisplay) {
+    const RunResult r = RunKickbrawl("--debug-scene --frames 60", "SDL_VIDEODRIVER=x11 DISPLAY= SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err[0].rfind("kickbrawl: no window (", 0), 0u) << r.err[0];
+    EXPECT_NE(r.err[0].find("running the debug scene headless"), std::string::npos) << r.err[0];
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0].rfind("debug scene: 60 frames, ", 0), 0u) << r.out[0];
+}
+
+TEST(Cli, DebugSceneOptionsAreCheckedAndMissingArtIsSaid) {
+    EXPECT_EQ(RunKickbrawl("--headless").status, 2) << "only with --debug-scene";
+    EXPECT_EQ(RunKickbrawl("--debug-scene --frames 0").status, 2);
+    EXPECT_EQ(RunKickbrawl("--debug-scene --window 12x").status, 2);
+    const RunResult r = RunKickbrawl("--debug-scene --headless --assets /nonexistent/assets");
+    EXPECT_EQ(r.status, 1);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_NE(r.err.back().find("the debug scene needs the generated assets"), std::string::npos) << r.err.back();
 }
 
 } // namespace
