@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/headless/HeadlessEngine.h"
 #include "engine/sdl/SdlEngine.h"
+#include "platform/DesignSize.h"
 #include "platform/DesktopPlatform.h"
 #include "sound/SoundManager.h"
 
