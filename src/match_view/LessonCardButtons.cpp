@@ -56,6 +56,8 @@ RefPtr<Tutorial06Layer> Tutorial06Layer::create(GameParam& game) {
 RefPtr<Sprite> Tutorial06Layer::createSkillButton(SoccerPitch::skill_type skill) {
     tutorial_art::LoadSheetOnce(kSkillSheet, "skill_btn_01.png");
     Director* director = Director::current();
+    if (!director)
+        return Sprite::create();
     AnimationPtr shine = director->animationCache().getAnimation(kShine);
     if (!shine)
         shine = cacheAnimationWithSpriteFrameNames(kShine, "skill_btn_e01_%02d.png", 1, 4, 0.1f);

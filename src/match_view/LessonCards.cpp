@@ -5,7 +5,6 @@
 
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
-#include "engine/core/Director.h"
 #include "match_view/TutorialArt.h"
 
 using namespace engine;
@@ -46,11 +45,8 @@ void Tutorial01Layer::playTutorial(Node*, int variant) {
                                      Animate::create(tutorial_art::HandAnimation(kHandFrameSeconds)),
                                      DelayTime::create(2 * t), RemoveSelf::create()));
     RefPtr<Sprite> circle = addHidden("tut_circle_01.png", b);
-    if (auto ring = Animate::create(Director::current()->animationCache().getAnimation(tutorial_art::kCircleAnimation)))
-        circle->runAction(
-            Sequence::create(DelayTime::create(0.2f), Show::create(), std::move(ring), RemoveSelf::create()));
-    else
-        circle->removeFromParent();
+    circle->runAction(Sequence::create(DelayTime::create(0.2f), Show::create(),
+                                       Animate::create(tutorial_art::CircleAnimation()), RemoveSelf::create()));
     for (int k = 1; k <= 5; ++k) {
         RefPtr<Sprite> dot = addHidden("tut_dot_01.png", a + (b - a) * (float(k) / 5));
         dot->setOpacity(0);

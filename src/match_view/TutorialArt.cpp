@@ -39,4 +39,13 @@ AnimationPtr HandAnimation(float secondsPerFrame, bool backToFirst) {
     return Animation::create(frames, secondsPerFrame, backToFirst);
 }
 
+AnimationPtr CircleAnimation() {
+    Director* d = Director::current();
+    if (!d)
+        return nullptr;
+    if (AnimationPtr ring = d->animationCache().getAnimation(kCircleAnimation))
+        return ring;
+    return cacheAnimationWithSpriteFrameNames(kCircleAnimation, kCircleFramePattern, 1, 4, 0.1f);
+}
+
 } // namespace tutorial_art

@@ -28,4 +28,7 @@ bool LoadSheetOnce(const std::string& sheet, const std::string& probeFrame);
 // the shared animation cache keeps the match's own "tut_hand".
 engine::AnimationPtr HandAnimation(float secondsPerFrame, bool backToFirst = true);
 
+// The ring where a tap lands ("tut_circle", 0.1 s a frame), registered in the shared cache.
+engine::AnimationPtr CircleAnimation();
+
 } // namespace tutorial_art
