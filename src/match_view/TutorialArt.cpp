@@ -22,7 +22,7 @@ bool LoadSheet() {
     return LoadSheetOnce(kSheet, kHandFrame);
 }
 
-AnimationPtr HandAnimation(float secondsPerFrame) {
+AnimationPtr HandAnimation(float secondsPerFrame, bool backToFirst) {
     Director* d = Director::current();
     if (!d)
         return nullptr;
@@ -36,7 +36,7 @@ AnimationPtr HandAnimation(float secondsPerFrame) {
         }
         frames.push_back(std::move(f));
     }
-    return Animation::create(frames, secondsPerFrame, true);
+    return Animation::create(frames, secondsPerFrame, backToFirst);
 }
 
 } // namespace tutorial_art
