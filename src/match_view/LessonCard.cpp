@@ -1,5 +1,7 @@
 #include "match_view/LessonCard.h"
 
+#include <algorithm>
+
 #include "base/Log.h"
 #include "data/LanguageUtil.h"
 #include "engine/core/Actions.h"
@@ -65,8 +67,9 @@ bool LessonCard::initCard(bool handAndCircle) {
         titleHeight = title->getContentSize().y;
         dialog_->addChild(title);
     }
-    addOutlinedText(*dialog_, LanguageUtil::getInstance()->getLocalizedString(lesson_.textKey),
-                    {size.x / 2, size.y - titleHeight}, {size.x - 40, size.y - 40});
+    const float textTop = size.y - titleHeight;
+    textBottom_ = textTop - addOutlinedText(*dialog_, LanguageUtil::getInstance()->getLocalizedString(lesson_.textKey),
+                                            {size.x / 2, textTop}, size.x - 40);
 
     closeButton_ = MenuItemImage::create("tutorial/tut_btn_01.png", "tutorial/tut_btn_02.png",
                                          [this](Node* sender) { closeCallback(sender); });
@@ -86,19 +89,27 @@ bool LessonCard::initCard(bool handAndCircle) {
     return true;
 }
 
-void LessonCard::addOutlinedText(Node& parent, const std::string& text, const Vector2& at, const Vector2& box) {
+float LessonCard::addOutlinedText(Node& parent, const std::string& text, const Vector2& at, float width) {
     const struct {
         Color3B colour;
         float rim;
     } layers[] = {{Color3B::White(), 3}, {Color3B::Black(), 1}};
+    float height = 0;
     for (const auto& layer : layers) {
-        RefPtr<Label> label = Label::create(text, kFont, kTextSize, box, HAlign::Center, VAlign::Top);
+        RefPtr<Label> label = Label::create(text, kFont, kTextSize, {width, 0}, HAlign::Center, VAlign::Top);
         label->setFontFillColor(layer.colour);
         label->enableStroke(layer.colour, layer.rim);
         label->setAnchorPoint({0.5f, 1});
         label->setPosition(at);
         parent.addChild(label);
+        height = label->getContentSize().y;
     }
+    return height;
+}
+
+float LessonCard::middleClearOfText(float height) const {
+    constexpr float kGap = 10;
+    return std::min(dialogSize().y / 2, textBottom_ - kGap - height / 2);
 }
 
 void LessonCard::closeCallback(Node*) {

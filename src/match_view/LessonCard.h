@@ -79,8 +79,12 @@ class LessonCard : public NoTouchLayer {
     // The arrow at `at`: shown at half opacity after `delay`, brightening, held, faded and gone.
     void flashArrow(const Vector2& at, float rotation, float delay);
     // The cards' text style: white text with a 3-point white rim under the same text in black with a
-    // 1-point black rim (black text with a white outline), anchored at its top centre.
-    static void addOutlinedText(engine::Node& parent, const std::string& text, const Vector2& at, const Vector2& box);
+    // 1-point black rim (black text with a white outline), anchored at its top centre, wrapped at
+    // `width` (0: one line). Returns the height the text takes.
+    static float addOutlinedText(engine::Node& parent, const std::string& text, const Vector2& at, float width);
+    // Where a picture `height` tall is centred on the dialog: at its mid-height, or lower when the
+    // explanation reaches down there (a longer text in some language), so the two never overlap.
+    float middleClearOfText(float height) const;
     // The dialog's size.
     Vector2 dialogSize() const { return dialog_->getContentSize(); }
 
@@ -90,6 +94,7 @@ class LessonCard : public NoTouchLayer {
     engine::RefPtr<engine::MenuItemImage> closeButton_;
     bool closed_ = false;
     int cycles_ = 0;
+    float textBottom_ = 0; // the explanation's lower edge on the dialog
 };
 
 // The match scene's lesson card for a script step, not yet added (it goes at z 254); null for a step

@@ -86,9 +86,11 @@ RefPtr<Sprite> Tutorial06Layer::createSkillButton(SoccerPitch::skill_type skill)
                                                                FadeTo::create(0, 255), Animate::create(shine))));
         button->addChild(glow);
     }
+    // The name wraps within the button's column of the card.
+    const float column = dialog_ ? dialogSize().x * 0.2f - 8 : 0;
     if (look)
         addOutlinedText(*button, LanguageUtil::getInstance()->getLocalizedString(look->name), {size.x / 2, -10},
-                        {0, 0});
+                        column);
     return button;
 }
 
@@ -96,7 +98,8 @@ void Tutorial06Layer::buildDemonstration() {
     const Rect2 box = dialog_->getBoundingBox();
     for (std::size_t i = 0; i < kSkills.size(); ++i) {
         RefPtr<Sprite> button = createSkillButton(kSkills[i].skill);
-        button->setPosition({box.MinX() + 0.2f * float(i + 1) * box.width, box.MinY() + dialogSize().y / 2});
+        const float y = middleClearOfText(button->getContentSize().y);
+        button->setPosition({box.MinX() + 0.2f * float(i + 1) * box.width, box.MinY() + y});
         addChild(button);
         skillButtons_.push_back(button);
     }
@@ -176,6 +179,6 @@ RefPtr<Sprite> Tutorial07Layer::createPropsButton(int propsId, int count) {
 
 void Tutorial07Layer::buildDemonstration() {
     propsButton_ = createPropsButton(kComboBall, 2);
-    propsButton_->setPosition(dialogSize() * 0.5f);
+    propsButton_->setPosition({dialogSize().x / 2, middleClearOfText(propsButton_->getContentSize().y)});
     dialog_->addChild(propsButton_);
 }

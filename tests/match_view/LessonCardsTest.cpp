@@ -8,6 +8,7 @@
 #include "base/Tick.h"
 #include "data/LanguageUtil.h"
 #include "engine/core/ActionManager.h"
+#include "engine/core/Affine.h"
 #include "engine/core/Armature.h"
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
@@ -219,7 +220,7 @@ TEST_F(LessonCardsTest, TheSkillCardFliesThreeButtonsToTheMatchRowBeforeTheScrip
     const Rect2 box = card->getDialog()->getBoundingBox();
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(buttons[i]->getPositionX(), box.MinX() + 0.2f * float(i + 1) * box.width, 1e-3f);
-        EXPECT_NEAR(buttons[i]->getPositionY(), box.MinY() + box.height / 2, 1e-3f);
+        EXPECT_EQ(buttons[i]->getPositionY(), buttons[0]->getPositionY()) << "one row";
     }
     const Vector2 first = buttons[0]->getPosition();
 
@@ -240,6 +241,41 @@ TEST_F(LessonCardsTest, TheSkillCardFliesThreeButtonsToTheMatchRowBeforeTheScrip
     engine.runFrames(2);
     EXPECT_EQ(game.tutorial_step, 57);
     EXPECT_EQ(card->getParent(), nullptr);
+}
+
+// The item and skill buttons stand at the dialog's mid-height, lower only where the explanation in
+// the chosen language reaches down there; never over the text.
+TEST_F(LessonCardsTest, TheButtonsOnTheCardsStandClearOfTheirText) {
+    for (GameLangType language : {lang_en, lang_cn, lang_hk}) {
+        LanguageUtil::getInstance()->setLanguage(language);
+        for (int step : {36, 50}) {
+            SCOPED_TRACE(std::to_string(step) + " in " + LanguageUtil::fileForLanguage(language));
+            RefPtr<LessonCard> card = open(step);
+            Node* dialog = card->getDialog();
+            float textBottom = dialog->getContentSize().y;
+            for (const auto& child : dialog->getChildren())
+                if (auto* label = dynamic_cast<Label*>(child.get()))
+                    textBottom = std::min(textBottom, label->getPositionY() - label->getContentSize().y);
+            std::vector<Node*> buttons;
+            if (auto* item = dynamic_cast<Tutorial07Layer*>(card.get()))
+                buttons.push_back(item->getPropsButton());
+            if (auto* skills = dynamic_cast<Tutorial06Layer*>(card.get()))
+                for (const auto& b : skills->getSkillButtons())
+                    buttons.push_back(b.get());
+            ASSERT_FALSE(buttons.empty());
+            for (Node* b : buttons) {
+                // In the dialog's space (the skill buttons sit on the card itself).
+                const Rect2 r =
+                    TransformRect(b->getContentRect(), dialog->worldToNodeTransform() * b->nodeToWorldTransform());
+                EXPECT_LE(r.MaxY(), textBottom);
+                EXPECT_LE(r.y + r.height / 2, dialog->getContentSize().y / 2 + 1e-3f);
+                EXPECT_GE(r.MinY(), 0) << "still on the dialog";
+            }
+            card->removeFromParent();
+            engine.runFrames(1);
+        }
+    }
+    LanguageUtil::getInstance()->setLanguage(lang_en);
 }
 
 TEST_F(LessonCardsTest, TheMoveDemonstrationAlternatesItsTwoTargetsCycleAfterCycle) {
