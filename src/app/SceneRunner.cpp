@@ -29,12 +29,13 @@ bool HeadlessSceneRunner::Ready(std::string& error) const {
     return false;
 }
 
-MatchSummary HeadlessSceneRunner::Play(const GameParam& game, long seed, bool autopilot,
+MatchSummary HeadlessSceneRunner::Play(const GameParam& game, long seed, bool autopilot, autopilot_level level,
                                        std::vector<GestureQueue::Entry>* record, bool& ok) {
     SceneMatchSetup setup;
     setup.game = game;
     setup.seed = seed;
     setup.autopilot = autopilot;
+    setup.autopilotLevel = level;
     setup.bridge = &MatchBridge::quiet();
     setup.record = record;
     return PlaySceneMatch(engine_->director(), std::move(setup), &ok);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control/Autopilot.h"
 #include "control/GestureQueue.h"
 #include "match/MatchSession.h"
 #include "simulation/GameParam.h"
@@ -23,8 +24,8 @@ class HeadlessSceneRunner {
     // False, with a one-line reason, when the assets the scene needs cannot be read.
     bool Ready(std::string& error) const;
     // One match; `ok` is false when it did not come to its result.
-    MatchSummary Play(const GameParam& game, long seed, bool autopilot, std::vector<GestureQueue::Entry>* record,
-                      bool& ok);
+    MatchSummary Play(const GameParam& game, long seed, bool autopilot, autopilot_level level,
+                      std::vector<GestureQueue::Entry>* record, bool& ok);
 
   private:
     std::string root_;

@@ -1,6 +1,6 @@
 // The kickbrawl command: the game's front end. Each command lives in its own file and adds its
-// own options; this file only wires them. Until the window exists, a bare run plays headless
-// matches.
+// own options; this file only wires them. Until the game's screens exist, a bare run plays
+// headless matches; --debug-scene opens the window.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -10,37 +10,26 @@
 
 #include "app/CheckinCommand.h"
 #include "app/CommandLine.h"
+#include "app/DebugSceneCommand.h"
 #include "app/PlatformOptions.h"
 #include "app/ReplayCommand.h"
 #include "app/SaveCommand.h"
 #include "app/SimulateCommand.h"
+#include "app/WindowOptions.h"
+#include "data/BuildSettings.h"
 #include "data/LanguageUtil.h"
-
-namespace {
-
-constexpr const char* kVersion = "kickbrawl 0.1.0";
-
-// Settings for the game in a window. Parsed and kept so scripts can pass them today; the window
-// backend reads them once it exists.
-struct WindowOptions {
-    std::optional<std::string> dataDir;
-    std::optional<std::string> assets;
-    std::string lang = "en";
-    std::optional<std::string> window;
-    bool fullscreen = false;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Kickbrawl, an arcade soccer game.", "kickbrawl"};
-    app.set_version_flag("--version", kVersion);
+    app.set_version_flag("--version",
+                         std::string(BuildSettings::appName()) + " " + std::string(BuildSettings::appVersion()));
     app.require_subcommand(0, 1);
     app.fallthrough();
 
     WindowOptions windowOptions;
     std::optional<long> globalSeed;
-    app.add_option("--seed", globalSeed, "Seed of the match generator (default: from the clock)")->check(SeedCheck());
+    app.add_option("--seed", globalSeed, "Seed of the match generator, 0 to 4294967295 (default: from the clock)")
+        ->check(SeedCheck());
     app.add_option("--data-dir", windowOptions.dataDir, "Writable directory for the settings file");
     app.add_option("--assets", windowOptions.assets, "Directory of the game's assets");
     app.add_option("--lang", windowOptions.lang, "Language of the texts")->check(CLI::IsMember({"en", "cn", "hk"}));
@@ -51,7 +40,9 @@ int main(int argc, char** argv) {
                 return std::regex_match(v, kSize) ? std::string() : "expected WxH, e.g. 1280x720";
             },
             "WxH"));
-    app.add_flag("--fullscreen", windowOptions.fullscreen, "Full-screen window");
+    app.add_flag("--fullscreen", windowOptions.fullscreen, "Full-screen window (F11 toggles)");
+    DebugSceneOptions debugOptions;
+    AddDebugSceneOptions(app, debugOptions);
     PlatformConfig platformConfig; // read by the game's start-up once the window exists
     AddPlatformOptions(app, platformConfig);
 
@@ -78,6 +69,12 @@ int main(int argc, char** argv) {
     // The check above admits only the three codes.
     LanguageUtil::getInstance()->setLanguage(LanguageUtil::languageForCode(windowOptions.lang).value_or(lang_en));
 
+    if (debugOptions.run)
+        return RunDebugScene(debugOptions, windowOptions, std::cout, std::cerr);
+    if (debugOptions.headless || debugOptions.frames || !debugOptions.frameStats.empty()) {
+        std::cerr << "kickbrawl: --headless, --frames and --frame-stats go with --debug-scene\n";
+        return exit_usage;
+    }
     if (save->parsed())
         return RunSave(saveOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
     if (replay->parsed())
@@ -90,7 +87,9 @@ int main(int argc, char** argv) {
     if (!simulateOptions.seed)
         simulateOptions.seed = globalSeed;
     simulateOptions.assetsRoot = windowOptions.assets.value_or("");
+    simulateOptions.dataDir = windowOptions.dataDir.value_or("");
     if (!simulate->parsed())
-        std::cerr << "kickbrawl: no window backend yet; running simulate\n";
+        std::cerr
+            << "kickbrawl: the game's screens are not built yet; running simulate (--debug-scene opens a window)\n";
     return RunSimulate(simulateOptions, std::cout, std::cerr);
 }

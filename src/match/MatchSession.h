@@ -3,16 +3,27 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/Random48.h"
 #include "base/Tick.h"
+#include "control/Autopilot.h"
 #include "control/GestureCommands.h"
 #include "match/FramePacer.h"
 #include "simulation/GameParam.h"
 
-class Autopilot;
 class InputSource;
 class SoccerPitch;
+
+// One goal of a match: who scored, when, and when play resumed after it. Times are session
+// seconds (frames run × the tick length, celebrations and kick-off walks included); the clock is
+// the match clock, which stands still while the ball is dead.
+struct GoalRecord {
+    bool red = false;      // red scored (into the right goal)
+    double clock = 0.0;    // the match clock at the goal
+    double at = 0.0;       // session time of the goal
+    double kickOff = -1.0; // session time of the kick-off that followed; negative when the match ended first
+};
 
 // What a finished match reports: the match scene's result rules applied to the world's figures.
 struct MatchSummary {
@@ -27,7 +38,9 @@ struct MatchSummary {
     int redKnockDowns = 0;      // knock-downs the red side suffered
     int itemsTaken[2] = {0, 0}; // by team_color: [0] blue, [1] red
     int hazardHits[2] = {0, 0};
-    float matchSeconds = 0.0f; // match clock at the end
+    int strikesLanded[2] = {0, 0}; // by the striker's side, as itemsTaken
+    std::vector<GoalRecord> goals;
+    double matchSeconds = 0.0; // match clock at the end
     uint64_t ticks = 0;        // world ticks run
     uint64_t frames = 0;       // session frames run
     bool endedByLead = false;  // red led by five
@@ -57,9 +70,9 @@ class MatchSession {
     }
 
     // `game` must already be prepared for the match (reset, or filled from a stage). With
-    // `autopilot` the session plays red with its own autopilot; otherwise red has no input until
-    // SetInput gives it one.
-    MatchSession(GameParam& game, long seed, bool autopilot = false);
+    // `autopilot` the session plays red with its own autopilot of that level; otherwise red has no
+    // input until SetInput gives it one.
+    MatchSession(GameParam& game, long seed, bool autopilot = false, autopilot_level level = autopilot_expert);
     ~MatchSession();
     MatchSession(const MatchSession&) = delete;
     MatchSession& operator=(const MatchSession&) = delete;
@@ -78,6 +91,10 @@ class MatchSession {
     bool EndedByLead() const { return endedByLead_; }
     // The five-goal lead ends a match early; benchmarks switch it off to time the whole clock.
     void SetEndOnLead(bool on) { endOnLead_ = on; }
+    // The first tutorial has no clock: its script (run by the match view) ends it. A session
+    // without the script ends it on the stage's clock like any match, so a headless run of the
+    // tutorial stage finishes.
+    void SetTutorialScript(bool present) { tutorialScript_ = present; }
     MatchSummary Summary() const;
 
     // The red side's gestures come from here (not owned); null leaves red without input. Replaces
@@ -109,6 +126,8 @@ class MatchSession {
     void EndMatch(bool byLead);
     // The celebration's part of a frame; true when the match ended on the lead.
     bool RunCelebration(uint64_t frame);
+    // Notes goals and the kick-offs after them, after the world has advanced.
+    void RecordGoals();
 
     GameParam& game_;
     Random48 rng_;
@@ -126,6 +145,10 @@ class MatchSession {
     bool ended_ = false;
     bool endedByLead_ = false;
     bool endOnLead_ = true;
+    bool tutorialScript_ = false;
     int redScore_ = 0;
     int blueScore_ = 0;
+    std::vector<GoalRecord> goals_;
+    bool inScored_ = false;
+    bool awaitingKickOff_ = false;
 };

@@ -32,6 +32,9 @@ namespace {
 
 // The presentation's generator is seeded from the match seed, but never the same stream.
 constexpr long kLooksSalt = 0x5ce7e;
+// Blue's heads are drawn from the match seed with the salt the headless career match uses
+// (src/career), so a stage played headless and on screen fields the same side.
+constexpr long kHeadsSalt = 0x100c5;
 
 SoundManager& Sound() {
     return SoundManager::shared();
@@ -69,13 +72,13 @@ std::string TwoDigits(int n) {
 
 // ---- Setting a match up -------------------------------------------------------------------------
 
-bool PrepareCareerMatch(GameDataMgr& career, long seed, SceneMatchSetup& setup) {
+bool PrepareSceneMatch(GameDataMgr& career, long seed, SceneMatchSetup& setup) {
     const RaceParams& race = career.raceParams;
     if (race.mode != race_mode_mission && race.mode != race_mode_cup) {
         KbLog("match scene: no stage chosen (race mode %d); back home", static_cast<int>(race.mode));
         return false;
     }
-    Random48 heads(seed ^ kLooksSalt);
+    Random48 heads(seed ^ kHeadsSalt);
     if (!setup.game.prepare(race, career.raceProfile(), heads)) {
         KbLog("match scene: stage %d cannot be set up; back home", race.stage.id);
         return false;
@@ -157,7 +160,7 @@ bool SoccerScene::init() {
     // The session builds the world from the prepared parameters and seats the starting scores.
     session_ = std::make_unique<MatchSession>(game, setup_.seed, false);
     if (setup_.autopilot)
-        input_.autopilot = std::make_unique<Autopilot>(session_->Pitch(), setup_.seed);
+        input_.autopilot = std::make_unique<Autopilot>(session_->Pitch(), setup_.seed, setup_.autopilotLevel);
     session_->SetInput(&input_);
     session_->SetCelebrationHook([this] { showGoalCelebrate(); });
     if (setup_.record) {
@@ -379,7 +382,11 @@ void SoccerScene::refreshScoreLabels() {
 }
 
 void SoccerScene::refreshClock() {
-    const int remaining = std::max(0, static_cast<int>(matchTime_ - session_->Pitch().MatchTime()));
+    // Whole seconds left, counted in whole ticks as the session counts them.
+    const uint64_t perSecond = SoccerPitch::kTicksPerSecond;
+    const uint64_t limit = static_cast<uint64_t>(std::max(0, setup_.game.match_time)) * perSecond;
+    const uint64_t played = session_->Pitch().MatchTicks();
+    const int remaining = static_cast<int>(played < limit ? (limit - played) / perSecond : 0);
     if (remaining == labelSeconds_)
         return;
     labelSeconds_ = remaining;

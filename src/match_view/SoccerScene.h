@@ -31,13 +31,14 @@ class SoccerPitchSprite;
 enum class SceneExit { missions = 2, team = 3 };
 
 // Everything a match needs to be played on screen. The parameters are prepared before the scene
-// is built (from a career stage with PrepareCareerMatch, or from plain switches); the rest says
+// is built (from a career stage with PrepareSceneMatch, or from plain switches); the rest says
 // where the result goes.
 struct SceneMatchSetup {
     GameParam game;
     long seed = 0;
     // Red is played by the autopilot (headless runs, benchmarks) as well as by any touches.
     bool autopilot = false;
+    autopilot_level autopilotLevel = autopilot_expert;
     // Where stars, item counts and the match result go, and coins and the sound switches; either
     // may be null (a run that keeps nothing).
     GameDataMgr* career = nullptr;
@@ -55,10 +56,10 @@ struct SceneMatchSetup {
 };
 
 // Prepares a match of the career's chosen stage (raceParams): the match parameters for the active
-// footballer, the stage, the item; the level buff is used up (and saved) here, before the match
-// begins. A request without a stage (race mode none) is refused with a log line: the caller goes
-// home instead.
-bool PrepareCareerMatch(GameDataMgr& career, long seed, SceneMatchSetup& setup);
+// footballer, the stage, the item (blue's looks drawn as the headless career match draws them);
+// the level buff is used up (and saved) here, before the match begins. A request without a stage
+// (race mode none) is refused with a log line: the caller goes home instead.
+bool PrepareSceneMatch(GameDataMgr& career, long seed, SceneMatchSetup& setup);
 
 // The screen a match is played on. It owns the match session (the one copy of the frame order,
 // clock, celebration, lead rule and result rules) and calls it once a frame after the count-down;

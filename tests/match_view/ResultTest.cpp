@@ -145,7 +145,7 @@ TEST_F(ResultTest, TheResultScreensLeadOnOnce) {
 TEST_F(ResultTest, AMatchWithoutAStageIsRefusedAndAnUnknownStageSkipped) {
     career.clearRace();
     SceneMatchSetup none;
-    EXPECT_FALSE(PrepareCareerMatch(career, 1, none));
+    EXPECT_FALSE(PrepareSceneMatch(career, 1, none));
     EXPECT_TRUE(logged("no stage chosen (race mode 0)"));
 
     SceneMatchSetup setup = missionSetup(102, 3, false);

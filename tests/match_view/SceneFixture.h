@@ -69,7 +69,7 @@ class SceneTest : public ::testing::Test {
         EXPECT_TRUE(stage) << stageId;
         EXPECT_TRUE(career.prepareRace(race_mode_mission, *stage));
         SceneMatchSetup setup;
-        EXPECT_TRUE(PrepareCareerMatch(career, seed, setup));
+        EXPECT_TRUE(PrepareSceneMatch(career, seed, setup));
         setup.autopilot = autopilot;
         setup.onExit = [this](SceneExit where, const MatchResult&) { exits.push_back(where); };
         return setup;
