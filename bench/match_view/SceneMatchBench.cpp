@@ -1,6 +1,7 @@
 // What the match scene costs over the bare world: the same seeded matches, played by the autopilot,
 // once through the bare session and once through the headless scene (count-down, celebrations,
-// sprites, overlays, one DrawList built every frame), in one run.
+// sprites and their figures, overlays), in one run. A headless run draws nothing; the same matches
+// drawn (a DrawList built every frame, as a window would present it) give the second ratio.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -24,7 +25,7 @@ double Milliseconds(std::chrono::steady_clock::time_point since) {
 int main() {
     SetLogSink(nullptr);
     engine::HeadlessEngine engine({1280, 720}, KB_ASSETS_ROOT, {"phone-en"});
-    double world = 0, scene = 0;
+    double world = 0, scene = 0, drawn = 0;
     uint64_t frames = 0;
     for (long seed : kSeeds) {
         GameParam game;
@@ -37,11 +38,18 @@ int main() {
         setup.seed = seed;
         setup.autopilot = true;
         setup.bridge = &MatchBridge::quiet();
+        SceneMatchSetup again = setup;
         bool ok = false;
+        engine.director().setDrawingEnabled(false);
         const auto t1 = std::chrono::steady_clock::now();
         const MatchSummary viewed = PlaySceneMatch(engine.director(), std::move(setup), &ok);
         scene += Milliseconds(t1);
-        if (!ok || viewed.stateHash != bare.stateHash) {
+        bool drawnOk = false;
+        engine.director().setDrawingEnabled(true);
+        const auto t2 = std::chrono::steady_clock::now();
+        const MatchSummary seen = PlaySceneMatch(engine.director(), std::move(again), &drawnOk);
+        drawn += Milliseconds(t2);
+        if (!ok || !drawnOk || viewed.stateHash != bare.stateHash || seen.stateHash != bare.stateHash) {
             std::fprintf(stderr, "scene bench: seed %ld ends differently through the scene\n", seed);
             return 1;
         }
@@ -52,5 +60,7 @@ int main() {
     std::printf("scene_match_ms: %.1f ms\n", scene / n);
     std::printf("scene_match_frame_us: %.2f us\n", scene * 1000.0 / static_cast<double>(frames));
     std::printf("scene_to_world_ratio: %.2f x\n", scene / world);
+    std::printf("scene_drawn_match_ms: %.1f ms\n", drawn / n);
+    std::printf("scene_drawn_to_world_ratio: %.2f x\n", drawn / world);
     return 0;
 }

@@ -17,6 +17,8 @@ constexpr const char* kProbe = "phone-en/GoalCelebrate/celebrate.json";
 HeadlessSceneRunner::HeadlessSceneRunner(const std::string& assetsRoot)
     : root_(assetsRoot.empty() ? DesktopPlatform::defaultAssetsRoot() : assetsRoot) {
     engine_ = std::make_unique<engine::HeadlessEngine>(Vector2(1280, 720), root_, std::vector<std::string>{"phone-en"});
+    // Matches played for their results are not looked at: nothing is drawn.
+    engine_->director().setDrawingEnabled(false);
 }
 
 HeadlessSceneRunner::~HeadlessSceneRunner() = default;

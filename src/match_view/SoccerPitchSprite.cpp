@@ -9,6 +9,7 @@
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
 #include "engine/core/SpriteFrame.h"
+#include "match_view/HazardSprites.h"
 #include "match_view/PitchItemSprites.h"
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/SkillCinematics.h"
@@ -161,9 +162,9 @@ float ClampAxis(float pos, float art, float scale, float window) {
 
 } // namespace
 
-RefPtr<SoccerPitchSprite> SoccerPitchSprite::create(SoccerPitch* pitch) {
+RefPtr<SoccerPitchSprite> SoccerPitchSprite::create(SoccerPitch* pitch, const std::string& ballImage) {
     RefPtr<SoccerPitchSprite> v(new SoccerPitchSprite());
-    if (!v->init(pitch))
+    if (!v->init(pitch, ballImage))
         return nullptr;
     return v;
 }
@@ -187,7 +188,7 @@ void SoccerPitchSprite::cacheAnimations() {
         cacheAnimationWithSpriteFrameNames(e.name, e.pattern, e.first, e.last, e.delay);
 }
 
-bool SoccerPitchSprite::init(SoccerPitch* pitch) {
+bool SoccerPitchSprite::init(SoccerPitch* pitch, const std::string& ballImage) {
     Director* d = Director::current();
     if (!pitch || !d)
         return false;
@@ -233,6 +234,23 @@ bool SoccerPitchSprite::init(SoccerPitch* pitch) {
         d->spriteFrameCache().addSpriteFramesWithFile(sheet);
     cacheAnimations();
 
+    // The hazards the match has, each as its item's delegate.
+    if (PitchItemYanjiang* lava = pitch_->Yanjiang()) {
+        yanjiangSprite_ = PitchItemYanjiangSprite::create(this, lava);
+        addChild(yanjiangSprite_, 1);
+    }
+    if (PitchItemGunmu* logs = pitch_->Gunmu()) {
+        gunmuSprite_ = PitchItemGunmuSprite::create(this, logs);
+        addChild(gunmuSprite_, 1);
+    }
+    if (PitchItemSandian* storm = pitch_->Sandian()) {
+        sandianSprite_ = PitchItemSandianSprite::create(this, storm);
+        addChild(sandianSprite_, 1);
+    }
+    if (PitchItemShuriken* blade = pitch_->Shuriken()) {
+        shurikenSprite_ = PitchItemShurikenSprite::create(this, blade);
+        addChild(shurikenSprite_, 10);
+    }
     for (PropsItem* item : pitch_->PropsItems()) {
         RefPtr<PropsItemSprite> s = PropsItemSprite::create(this, item);
         addChild(s, 10);
@@ -259,7 +277,7 @@ bool SoccerPitchSprite::init(SoccerPitch* pitch) {
 
     buildMarkers();
 
-    ballSprite_ = SoccerBallSprite::create(pitch_->Ball(), mapping_);
+    ballSprite_ = SoccerBallSprite::create(pitch_->Ball(), mapping_, ballImage, pitch_->Game().ball_id);
     addChild(ballSprite_, 10);
     depthNodes_.push_back(ballSprite_);
     for (SoccerTeam* team : {pitch_->RedTeam(), pitch_->BlueTeam()})
@@ -362,6 +380,14 @@ void SoccerPitchSprite::detach() {
         s->detach();
     for (auto& s : propsSprites_)
         s->detach();
+    if (gunmuSprite_)
+        gunmuSprite_->detach();
+    if (sandianSprite_)
+        sandianSprite_->detach();
+    if (shurikenSprite_)
+        shurikenSprite_->detach();
+    if (yanjiangSprite_)
+        yanjiangSprite_->detach();
     playerSprites_.clear();
     pitch_ = nullptr;
 }
@@ -691,6 +717,7 @@ void SoccerPitchSprite::addPlayerSprite(PlayerBase* p) {
         s = f;
     }
     playerSprites_[p] = s.get();
+    s->setSheetLog(&loadedSheets_);
     addChild(s, 10);
     depthNodes_.push_back(s);
 }

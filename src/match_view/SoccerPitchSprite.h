@@ -10,6 +10,10 @@
 #include "world/SoccerPitch.h"
 
 class FieldPlayerSprite;
+class PitchItemGunmuSprite;
+class PitchItemSandianSprite;
+class PitchItemShurikenSprite;
+class PitchItemYanjiangSprite;
 class GoalKeeperSprite;
 class PitchItemSprite;
 class PlayerBase;
@@ -41,7 +45,8 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
     static constexpr int kMovingTipFadeTag = 201;
     static constexpr float kMaxScale = 0.8f;
 
-    static engine::RefPtr<SoccerPitchSprite> create(SoccerPitch* pitch);
+    // `ballImage` is the chosen ball's picture ("" for none).
+    static engine::RefPtr<SoccerPitchSprite> create(SoccerPitch* pitch, const std::string& ballImage = "");
     ~SoccerPitchSprite() override;
 
     // The world is about to go: every sprite forgets its footballer, ball or item, and the world
@@ -120,6 +125,10 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
     const std::vector<engine::RefPtr<FieldPlayerSprite>>& getFieldPlayerSprites() const { return fieldSprites_; }
     const std::vector<engine::RefPtr<GoalKeeperSprite>>& getKeeperSprites() const { return keeperSprites_; }
     const std::vector<engine::RefPtr<PropsItemSprite>>& getPropsItemSprites() const { return propsSprites_; }
+    PitchItemGunmuSprite* getGunmuSprite() const { return gunmuSprite_.get(); }
+    PitchItemSandianSprite* getSandianSprite() const { return sandianSprite_.get(); }
+    PitchItemShurikenSprite* getShurikenSprite() const { return shurikenSprite_.get(); }
+    PitchItemYanjiangSprite* getYanjiangSprite() const { return yanjiangSprite_.get(); }
     engine::Node* getControlledMarker() const { return controlledMarker_.get(); }
     engine::Sprite* getOnePlayerMarker() const { return onePlayerMarker_.get(); }
     engine::Sprite* getMovingTip() const { return movingTip_.get(); }
@@ -136,7 +145,7 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
 
   private:
     SoccerPitchSprite() = default;
-    bool init(SoccerPitch* pitch);
+    bool init(SoccerPitch* pitch, const std::string& ballImage);
     bool addCinematic(engine::Node* layer);
     void loadSheet(const std::string& plist, const std::string& texture);
     void cacheAnimations();
@@ -157,6 +166,10 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
     std::vector<engine::RefPtr<FieldPlayerSprite>> fieldSprites_;
     std::map<const PlayerBase*, PlayerBaseSprite*> playerSprites_;
     std::vector<engine::RefPtr<PropsItemSprite>> propsSprites_;
+    engine::RefPtr<PitchItemGunmuSprite> gunmuSprite_;
+    engine::RefPtr<PitchItemSandianSprite> sandianSprite_;
+    engine::RefPtr<PitchItemShurikenSprite> shurikenSprite_;
+    engine::RefPtr<PitchItemYanjiangSprite> yanjiangSprite_;
 
     float minScale_ = 0.5f, maxScale_ = kMaxScale;
     float maxScaleSpeed_ = 0.1f, scaleAccel_ = 0.1f, scaleSpeed_ = 0;

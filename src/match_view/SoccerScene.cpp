@@ -62,6 +62,16 @@ int PropsIdForItem(const std::string& id) {
     return PropsMenuItemNode::props_lianqiu;
 }
 
+// The chosen ball's picture, as the career names it (the catalogue's without a career).
+std::string BallPicture(GameDataMgr* career, const std::string& id) {
+    if (career)
+        return career->getBallIcoPathById(id);
+    for (const ShopBall& b : GameCatalogue::balls())
+        if (b.id == id)
+            return b.ico;
+    return {};
+}
+
 std::string TwoDigits(int n) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d", n);
@@ -169,7 +179,7 @@ bool SoccerScene::init() {
     }
     session_->Pitch().SetSoundSink(&Sound());
 
-    view_ = SoccerPitchSprite::create(&session_->Pitch());
+    view_ = SoccerPitchSprite::create(&session_->Pitch(), BallPicture(setup_.career, game.ball_id));
     if (!view_)
         return false;
     addChild(view_);

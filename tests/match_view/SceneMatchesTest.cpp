@@ -24,6 +24,8 @@ TEST_F(SceneTest, WholeMatchesThroughTheSceneEndAsTheBareSession) {
         setup.autopilot = true;
         GameParam bareGame = setup.game;
         bool ok = false;
+        // The first match is drawn every frame as a window would; what is drawn changes nothing.
+        engine.director().setDrawingEnabled(c.seed == 7);
         const MatchSummary viewed = PlaySceneMatch(engine.director(), std::move(setup), &ok);
         ASSERT_TRUE(ok);
         const MatchSummary bare = MatchSession(bareGame, c.seed, true).Run();

@@ -41,6 +41,12 @@ Rect2 DisplayRect(const SpriteFrame& f, const Vector2& pivot) {
 
 // ---- Bone ----------------------------------------------------------------------------------------
 
+int Bone::getDisplayIndex() const {
+    if (armature_)
+        armature_->ensurePose();
+    return display_;
+}
+
 const std::string& Bone::getDisplayName(int i) const {
     static const std::string kNone;
     return i >= 0 && i < getDisplayCount() ? displays_[std::size_t(i)].name : kNone;
@@ -122,12 +128,12 @@ void ArmatureAnimation::advance(float dt) {
         head_ = end;
         if (to >= frames) {
             complete_ = true;
-            armature_->refreshPose();
+            armature_->poseDirty_ = true;
             if (onMovement_)
                 onMovement_(armature_, MovementEventType::Complete, name);
             return;
         }
-        armature_->refreshPose();
+        armature_->poseDirty_ = true;
         return;
     }
     // A loop wraps at `frames`: the events up to the end, loop-complete, then on from frame 0.
@@ -146,7 +152,7 @@ void ArmatureAnimation::advance(float dt) {
     if (!fireEvents(from, to))
         return;
     head_ = to;
-    armature_->refreshPose();
+    armature_->poseDirty_ = true;
 }
 
 // ---- Armature ------------------------------------------------------------------------------------
@@ -203,7 +209,18 @@ void Armature::update(float dt) {
     animation_.advance(dt);
 }
 
+void Armature::ensurePose() const {
+    if (poseDirty_)
+        const_cast<Armature*>(this)->refreshPose();
+}
+
+Rect2 Armature::getBoundingBox() const {
+    ensurePose();
+    return Node::getBoundingBox();
+}
+
 void Armature::refreshPose() {
+    poseDirty_ = false;
     const ArmatureMovementData* m = animation_.movement_;
     const float head = animation_.head_;
     Rect2 box;
@@ -259,6 +276,7 @@ void Armature::refreshPose() {
 }
 
 void Armature::draw(Renderer& r, const Affine& world) {
+    ensurePose();
     const Color4B color = displayedColor4();
     for (std::size_t i : drawOrder_) {
         const Bone& b = *bones_[i];

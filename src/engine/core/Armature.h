@@ -21,7 +21,7 @@ class Bone {
     int getDisplayCount() const { return static_cast<int>(displays_.size()); }
     // The frame name of display i ("" for an index out of range).
     const std::string& getDisplayName(int i) const;
-    int getDisplayIndex() const { return display_; }
+    int getDisplayIndex() const;
     // Shows display i (-1: none) until a keyframe says otherwise.
     void changeDisplayByIndex(int i);
     // Puts the frame `frameName` of the frame cache at display i, keeping its pivot. A missing frame
@@ -105,17 +105,25 @@ class Armature : public Node {
     void onEnter() override;
     void update(float dt) override;
     void draw(Renderer& r, const Affine& world) override;
+    // The box the visible displays fill, for the play-head now.
+    Rect2 getBoundingBox() const override;
 
     // Poses the bones for the current play-head and refits the box (after display changes).
     void refreshPose();
+    // The pose follows the play-head lazily: a frame's advance only marks it, and it is worked out
+    // when the figure is drawn or its box or displays are asked for (a headless run that draws
+    // nothing poses nothing). Content size and anchor are those of the last pose worked out.
+    void ensurePose() const;
 
   private:
+    friend class ArmatureAnimation;
     explicit Armature(ArmatureDataPtr data);
 
     ArmatureDataPtr data_;
     std::vector<std::unique_ptr<Bone>> bones_;
     std::vector<std::size_t> drawOrder_;
     ArmatureAnimation animation_;
+    bool poseDirty_ = false;
 };
 
 } // namespace engine

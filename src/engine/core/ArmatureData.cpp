@@ -140,6 +140,15 @@ ArmatureDataPtr ParseArmatureData(const std::string& text, const std::string& sr
 }
 
 bool ArmatureDataStore::addArmatureFile(const std::string& file) {
+    // Registered already: it becomes the latest without being read again (the assets do not change
+    // while the game runs, and every footballer of a match re-registers his body's file).
+    for (const auto& [name, list] : byName_)
+        for (const Registration& r : list)
+            if (r.source == file) {
+                ArmatureDataPtr data = r.data;
+                addArmatureData(std::move(data), file);
+                return true;
+            }
     auto text = files_.read(file);
     if (!text) {
         KbLog("armature: no file for \"%s\"", file.c_str());

@@ -147,10 +147,12 @@ void Director::step() {
         MainQueue::Shared().RunDue(dt);
         actions_->update(dt);
         scheduler_->update(dt);
-        renderer_.begin();
-        if (scene_)
-            scene_->visit(renderer_, Affine::Identity());
-        backend_.present(renderer_.list(), design_);
+        if (drawing_) {
+            renderer_.begin();
+            if (scene_)
+                scene_->visit(renderer_, Affine::Identity());
+            backend_.present(renderer_.list(), design_);
+        }
         time_ += dt;
     }
     pool_.drain();

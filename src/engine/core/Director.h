@@ -100,6 +100,10 @@ class Director : public EventSink {
     void startAnimation();
     bool isAnimating() const { return animating_; }
     uint64_t getFrameCount() const { return frameCount_; }
+    // Whether frames are drawn (on by default). A headless run that wants only what the frames
+    // do, not how they look (matches played for their results), turns it off.
+    void setDrawingEnabled(bool on) { drawing_ = on; }
+    bool isDrawingEnabled() const { return drawing_; }
     double getTotalTime() const { return time_; }
     float getDeltaTime() const;
 
@@ -160,6 +164,7 @@ class Director : public EventSink {
     double interval_ = 1.0 / 60.0;
     bool animating_ = true;
     bool quit_ = false;
+    bool drawing_ = true;
     uint64_t frameCount_ = 0;
     double time_ = 0;
 
