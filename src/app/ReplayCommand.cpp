@@ -4,10 +4,13 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <vector>
 
+#include "app/SceneRunner.h"
 #include "app/SimulateCommand.h"
+#include "app/WindowMatch.h"
 #include "base/Log.h"
 #include "match/Replay.h"
 #include "match/StateHash.h"
@@ -17,6 +20,7 @@ CLI::App* AddReplayCommand(CLI::App& app, ReplayOptions& o) {
         app.add_subcommand("replay", "Play a recording of `simulate --record` again and check its final states");
     replay->add_option("file", o.file, "The recording")->required()->type_name("FILE");
     replay->add_flag("--json", o.json, "One JSON object per match");
+    replay->add_flag("--window", o.window, "Show the matches in a window, as they were played");
     return replay;
 }
 
@@ -33,12 +37,33 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         return exit_failure;
     }
 
+    if (options.window) {
+        for (const RecordedMatch& m : matches)
+            if (const int rc = RunWindowReplay(m, options.windowSetup, out, err); rc != exit_ok)
+                return rc;
+        return exit_ok;
+    }
+
     SetLogSink(nullptr);
+    std::unique_ptr<HeadlessSceneRunner> scene;
     int index = 0;
     for (const RecordedMatch& m : matches) {
         ++index;
+        if (m.IsScene() && !scene) {
+            scene = std::make_unique<HeadlessSceneRunner>(options.windowSetup.assets.value_or(""));
+            std::string why;
+            if (!scene->Ready(why)) {
+                err << "replay: " << why << "\n";
+                return exit_failure;
+            }
+        }
         const auto start = std::chrono::steady_clock::now();
-        const MatchSummary s = PlayRecordedMatch(m);
+        bool played = true;
+        const MatchSummary s = m.IsScene() ? scene->Replay(m, played) : PlayRecordedMatch(m);
+        if (!played) {
+            err << "replay: match " << index << " (seed " << m.seed << ") cannot be played again\n";
+            return exit_failure;
+        }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         out << (options.json ? FormatMatchJson(m.seed, s, ms) : FormatMatchText(index, m.seed, s, ms)) << "\n";
         out.flush();

@@ -32,7 +32,7 @@ bool HeadlessSceneRunner::Ready(std::string& error) const {
 }
 
 MatchSummary HeadlessSceneRunner::Play(const GameParam& game, long seed, bool autopilot, autopilot_level level,
-                                       std::vector<GestureQueue::Entry>* record, bool& ok) {
+                                       RecordedMatch* record, bool& ok) {
     SceneMatchSetup setup;
     setup.game = game;
     setup.seed = seed;
@@ -41,4 +41,8 @@ MatchSummary HeadlessSceneRunner::Play(const GameParam& game, long seed, bool au
     setup.bridge = &MatchBridge::quiet();
     setup.record = record;
     return PlaySceneMatch(engine_->director(), std::move(setup), &ok);
+}
+
+MatchSummary HeadlessSceneRunner::Replay(const RecordedMatch& m, bool& ok) {
+    return ReplaySceneMatch(engine_->director(), m, &ok);
 }

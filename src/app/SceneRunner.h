@@ -7,6 +7,7 @@
 #include "control/Autopilot.h"
 #include "control/GestureQueue.h"
 #include "match/MatchSession.h"
+#include "match/Replay.h"
 #include "simulation/GameParam.h"
 
 namespace engine {
@@ -24,8 +25,10 @@ class HeadlessSceneRunner {
     // False, with a one-line reason, when the assets the scene needs cannot be read.
     bool Ready(std::string& error) const;
     // One match; `ok` is false when it did not come to its result.
-    MatchSummary Play(const GameParam& game, long seed, bool autopilot, autopilot_level level,
-                      std::vector<GestureQueue::Entry>* record, bool& ok);
+    MatchSummary Play(const GameParam& game, long seed, bool autopilot, autopilot_level level, RecordedMatch* record,
+                      bool& ok);
+    // A recorded match played again through the scene.
+    MatchSummary Replay(const RecordedMatch& m, bool& ok);
 
   private:
     std::string root_;

@@ -376,8 +376,7 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             RecordedMatch recorded;
             if (scene) {
                 bool ok = false;
-                summary = scene->Play(game, seed, options.autopilot, level,
-                                      record.is_open() ? &recorded.gestures : nullptr, ok);
+                summary = scene->Play(game, seed, options.autopilot, level, record.is_open() ? &recorded : nullptr, ok);
                 if (!ok) {
                     err << "simulate: match " << (i + 1) << " (seed " << seed << ") did not end in the scene\n";
                     return exit_failure;

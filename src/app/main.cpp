@@ -1,6 +1,6 @@
 // The kickbrawl command: the game's front end. Each command lives in its own file and adds its
-// own options; this file only wires them. Until the game's screens exist, a bare run plays
-// headless matches; --debug-scene opens the window.
+// own options; this file only wires them. Until the game's screens exist, a bare run plays a match
+// of the player's career in a window; --debug-scene opens the debug scene.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -15,6 +15,7 @@
 #include "app/ReplayCommand.h"
 #include "app/SaveCommand.h"
 #include "app/SimulateCommand.h"
+#include "app/WindowMatch.h"
 #include "app/WindowOptions.h"
 #include "data/BuildSettings.h"
 #include "data/LanguageUtil.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     AddDebugSceneOptions(app, debugOptions);
     PlatformConfig platformConfig; // read by the game's start-up once the window exists
     AddPlatformOptions(app, platformConfig);
+    WindowMatchOptions matchOptions;
+    AddWindowMatchOptions(app, matchOptions);
 
     SimulateOptions simulateOptions;
     CLI::App* simulate = AddSimulateCommand(app, simulateOptions);
@@ -71,25 +74,32 @@ int main(int argc, char** argv) {
 
     if (debugOptions.run)
         return RunDebugScene(debugOptions, windowOptions, std::cout, std::cerr);
-    if (debugOptions.headless || debugOptions.frames || !debugOptions.frameStats.empty()) {
-        std::cerr << "kickbrawl: --headless, --frames and --frame-stats go with --debug-scene\n";
+    const bool anySubcommand =
+        simulate->parsed() || replay->parsed() || save->parsed() || checkin->parsed() || checkinServer->parsed();
+    if (anySubcommand && (debugOptions.headless || debugOptions.frames || !debugOptions.frameStats.empty())) {
+        std::cerr << "kickbrawl: --headless, --frames and --frame-stats go with --debug-scene or a match\n";
         return exit_usage;
     }
     if (save->parsed())
         return RunSave(saveOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
-    if (replay->parsed())
+    if (replay->parsed()) {
+        replayOptions.windowSetup = windowOptions;
         return RunReplay(replayOptions, std::cout, std::cerr);
+    }
     if (checkin->parsed())
         return RunCheckin(checkinOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
     if (checkinServer->parsed())
         return RunCheckinServer(checkinServerOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
 
+    if (!simulate->parsed()) {
+        matchOptions.headless = debugOptions.headless;
+        matchOptions.frames = debugOptions.frames;
+        matchOptions.frameStats = debugOptions.frameStats;
+        return RunWindowMatch(matchOptions, windowOptions, platformConfig, globalSeed, std::cout, std::cerr);
+    }
     if (!simulateOptions.seed)
         simulateOptions.seed = globalSeed;
     simulateOptions.assetsRoot = windowOptions.assets.value_or("");
     simulateOptions.dataDir = windowOptions.dataDir.value_or("");
-    if (!simulate->parsed())
-        std::cerr
-            << "kickbrawl: the game's screens are not built yet; running simulate (--debug-scene opens a window)\n";
     return RunSimulate(simulateOptions, std::cout, std::cerr);
 }

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -53,6 +54,9 @@ class Reader {
     bool Header(const Json::Value& v);
     bool Match(const Json::Value& v);
     bool GestureRecord(const Json::Value& v);
+    bool RaceRecord(const Json::Value& v);
+    bool EventRecord(const Json::Value& v);
+    bool Frame(const Json::Value& v, uint64_t& out);
     bool End(const Json::Value& v);
     bool Coordinate(const Json::Value& v, const char* key, float& out);
 
@@ -60,6 +64,7 @@ class Reader {
     std::string& error_;
     int line_ = 0;
     bool header_ = false;
+    int version_ = 0;
     bool open_ = false;
     RecordedMatch current_;
 };
@@ -92,6 +97,10 @@ bool Reader::Line(int number, const std::string& text) {
         return Match(v);
     if (type == "gesture")
         return GestureRecord(v);
+    if (type == "race" && version_ >= 2)
+        return RaceRecord(v);
+    if (type == "event" && version_ >= 2)
+        return EventRecord(v);
     if (type == "end")
         return End(v);
     if (type == kFormatName)
@@ -103,9 +112,10 @@ bool Reader::Header(const Json::Value& v) {
     const Json::Value& version = v["version"];
     if (!version.isInt())
         return Fail("the header has no version");
-    if (version.asInt() != kReplayVersion)
-        return Fail("recording version " + std::to_string(version.asInt()) + "; this build plays version " +
+    if (version.asInt() < 1 || version.asInt() > kReplayVersion)
+        return Fail("recording version " + std::to_string(version.asInt()) + "; this build plays versions 1 to " +
                     std::to_string(kReplayVersion));
+    version_ = version.asInt();
     header_ = true;
     return true;
 }
@@ -152,13 +162,129 @@ bool Reader::Coordinate(const Json::Value& v, const char* key, float& out) {
     return true;
 }
 
-bool Reader::GestureRecord(const Json::Value& v) {
-    if (!open_)
-        return Fail("a gesture outside a match");
+bool Reader::Frame(const Json::Value& v, uint64_t& out) {
     const Json::Value& frame = v["frame"];
     if (!frame.isUInt64() || frame.asUInt64() > kMaxFrame)
         return Fail("\"frame\" must be a whole number from 0 to " + std::to_string(kMaxFrame));
-    const uint64_t f = frame.asUInt64();
+    out = frame.asUInt64();
+    return true;
+}
+
+// Small whole numbers: attributes, ids, counts. Anything else is no recording of ours.
+bool WholeIn(const Json::Value& v, int lo, int hi, int& out) {
+    if (!v.isInt() || v.asInt() < lo || v.asInt() > hi)
+        return false;
+    out = v.asInt();
+    return true;
+}
+
+bool RealIn(const Json::Value& v, double lo, double hi, float& out) {
+    if (!v.isNumeric() || !std::isfinite(v.asDouble()) || v.asDouble() < lo || v.asDouble() > hi)
+        return false;
+    out = static_cast<float>(v.asDouble());
+    return true;
+}
+
+bool TwoDigits(const Json::Value& v, std::string& out) {
+    if (!v.isString() || v.asString().size() != 2 || !isdigit(static_cast<unsigned char>(v.asString()[0])) ||
+        !isdigit(static_cast<unsigned char>(v.asString()[1])))
+        return false;
+    out = v.asString();
+    return true;
+}
+
+bool Numbers(const Json::Value& v, int hi, std::vector<int>& out) {
+    if (!v.isArray() || v.size() > 16)
+        return false;
+    out.clear();
+    for (const Json::Value& n : v) {
+        int x = 0;
+        if (!WholeIn(n, 0, hi, x))
+            return false;
+        out.push_back(x);
+    }
+    return true;
+}
+
+bool Reader::RaceRecord(const Json::Value& v) {
+    if (!open_)
+        return Fail("a race outside a match");
+    if (current_.race)
+        return Fail("a second race for one match");
+    RecordedRace r;
+    const Json::Value& st = v["stage"];
+    const Json::Value& pr = v["profile"];
+    if (!WholeIn(v["mode"], 1, 2, r.mode))
+        return Fail("\"mode\" must be 1 (mission) or 2 (cup)");
+    if (!st.isObject() || !WholeIn(st["id"], 0, 999, r.stage.id) ||
+        !RealIn(st["attr_scale"], 0, 1000, r.stage.attrScale) ||
+        !WholeIn(st["opp_body"], 0, 1000000, r.stage.oppBody) ||
+        !WholeIn(st["opp_speed"], 0, 1000000, r.stage.oppSpeed) ||
+        !WholeIn(st["opp_tech"], 0, 1000000, r.stage.oppTech) ||
+        !WholeIn(st["opp_shoot"], 0, 1000000, r.stage.oppShoot) ||
+        !WholeIn(st["opp_attr5"], 0, 1000000, r.stage.oppAttr5) ||
+        !WholeIn(st["reward_level"], 0, 1000, r.stage.rewardLevel) || !WholeIn(st["scene"], 0, 99, r.stage.sceneId) ||
+        !WholeIn(st["time_limit"], kMinMatchSeconds, kMaxMatchSeconds, r.stage.timeLimit) ||
+        !Numbers(st["heads"], 99, r.stage.heads) || !Numbers(st["hazards"], 9, r.stage.hazards) ||
+        !Numbers(st["pickups"], 9, r.stage.pickups))
+        return Fail("the race's \"stage\" is not a stage");
+    if (!pr.isObject() || !RealIn(pr["body"], 0, 1e6, r.profile.body) ||
+        !RealIn(pr["speed"], 0, 1e6, r.profile.speed) || !RealIn(pr["tech"], 0, 1e6, r.profile.tech) ||
+        !RealIn(pr["shoot"], 0, 1e6, r.profile.shoot) || !TwoDigits(pr["body_id"], r.profile.bodyId) ||
+        !TwoDigits(pr["head_id"], r.profile.displayHeadId) || !TwoDigits(pr["ball_id"], r.profile.ballId))
+        return Fail("the race's \"profile\" is not a footballer");
+    if (!WholeIn(v["buff"], 0, 5, r.levelBuff))
+        return Fail("\"buff\" must be 0 to 5");
+    if (v.isMember("item") && !TwoDigits(v["item"], r.itemId))
+        return Fail("\"item\" must be an item id");
+    if (v.isMember("item_count") && !WholeIn(v["item_count"], 0, 99, r.itemCount))
+        return Fail("\"item_count\" must be 0 to 99");
+    const Json::Value& skills = v["skills"];
+    if (!skills.isArray() || skills.size() > 8)
+        return Fail("\"skills\" must be a list of skill ids");
+    for (const Json::Value& id : skills) {
+        std::string s;
+        if (!TwoDigits(id, s))
+            return Fail("\"skills\" must be a list of skill ids");
+        r.skills.push_back(s);
+    }
+    current_.race = std::move(r);
+    return true;
+}
+
+bool Reader::EventRecord(const Json::Value& v) {
+    if (!open_)
+        return Fail("an event outside a match");
+    SceneEvent e;
+    if (!Frame(v, e.frame))
+        return false;
+    if (!current_.events.empty() && e.frame < current_.events.back().frame)
+        return Fail("frame " + std::to_string(e.frame) + " comes after frame " +
+                    std::to_string(current_.events.back().frame));
+    const std::string kind = v["kind"].isString() ? v["kind"].asString() : std::string();
+    if (kind == "cast") {
+        e.kind = SceneEvent::Kind::cast;
+        if (!WholeIn(v["skill"], 4, 7, e.value))
+            return Fail("a cast names a skill from 4 to 7");
+    } else if (kind == "item") {
+        e.kind = SceneEvent::Kind::item;
+    } else if (kind == "card") {
+        e.kind = SceneEvent::Kind::card;
+        if (!WholeIn(v["step"], 0, 99, e.value))
+            return Fail("a card names its tutorial step");
+    } else {
+        return Fail("unknown event '" + kind + "'");
+    }
+    current_.events.push_back(e);
+    return true;
+}
+
+bool Reader::GestureRecord(const Json::Value& v) {
+    if (!open_)
+        return Fail("a gesture outside a match");
+    uint64_t f = 0;
+    if (!Frame(v, f))
+        return false;
     if (!current_.gestures.empty() && f < current_.gestures.back().frame)
         return Fail("frame " + std::to_string(f) + " comes after frame " +
                     std::to_string(current_.gestures.back().frame));
@@ -195,6 +321,9 @@ bool Reader::End(const Json::Value& v) {
     if (!current_.gestures.empty() && current_.gestures.back().frame >= current_.frames)
         return Fail("a gesture at frame " + std::to_string(current_.gestures.back().frame) +
                     " is past the match's last frame");
+    if (!current_.events.empty() && current_.events.back().frame > current_.frames)
+        return Fail("an event at frame " + std::to_string(current_.events.back().frame) +
+                    " is past the match's last frame");
     if (!v["state_hash"].isString() || !ParseStateHash(v["state_hash"].asString(), current_.stateHash))
         return Fail("\"state_hash\" must be 16 hex digits");
     matches_.push_back(std::move(current_));
@@ -222,6 +351,15 @@ bool Reader::Finish(int lines) {
 
 } // namespace
 
+RaceParams RecordedRace::Params() const {
+    RaceParams p;
+    p.mode = mode;
+    p.stage = stage;
+    p.selectedItemId = itemId;
+    p.levelBuff = levelBuff;
+    return p;
+}
+
 MatchSetup RecordedMatch::Setup() const {
     MatchSetup s;
     s.matchSeconds = matchSeconds;
@@ -242,6 +380,47 @@ void WriteRecordedMatch(std::ostream& out, const RecordedMatch& m) {
     out << "{\"type\":\"match\",\"seed\":" << m.seed << ",\"match_seconds\":" << m.matchSeconds
         << ",\"items\":" << Quoted(m.items) << ",\"hazards\":" << Quoted(m.hazards) << ",\"input\":" << Quoted(m.input)
         << "}\n";
+    if (m.race) {
+        const RecordedRace& r = *m.race;
+        auto list = [](const std::vector<int>& v) {
+            std::string s = "[";
+            for (size_t i = 0; i < v.size(); ++i)
+                s += (i ? "," : "") + std::to_string(v[i]);
+            return s + "]";
+        };
+        out << "{\"type\":\"race\",\"mode\":" << r.mode << ",\"stage\":{\"id\":" << r.stage.id
+            << ",\"attr_scale\":" << Number(r.stage.attrScale) << ",\"opp_body\":" << r.stage.oppBody
+            << ",\"opp_speed\":" << r.stage.oppSpeed << ",\"opp_tech\":" << r.stage.oppTech
+            << ",\"opp_shoot\":" << r.stage.oppShoot << ",\"opp_attr5\":" << r.stage.oppAttr5
+            << ",\"reward_level\":" << r.stage.rewardLevel << ",\"scene\":" << r.stage.sceneId
+            << ",\"time_limit\":" << r.stage.timeLimit << ",\"heads\":" << list(r.stage.heads)
+            << ",\"hazards\":" << list(r.stage.hazards) << ",\"pickups\":" << list(r.stage.pickups)
+            << "},\"profile\":{\"body\":" << Number(r.profile.body) << ",\"speed\":" << Number(r.profile.speed)
+            << ",\"tech\":" << Number(r.profile.tech) << ",\"shoot\":" << Number(r.profile.shoot)
+            << ",\"body_id\":" << Quoted(r.profile.bodyId) << ",\"head_id\":" << Quoted(r.profile.displayHeadId)
+            << ",\"ball_id\":" << Quoted(r.profile.ballId) << "},\"buff\":" << r.levelBuff;
+        if (!r.itemId.empty())
+            out << ",\"item\":" << Quoted(r.itemId) << ",\"item_count\":" << r.itemCount;
+        out << ",\"skills\":[";
+        for (size_t i = 0; i < r.skills.size(); ++i)
+            out << (i ? "," : "") << Quoted(r.skills[i]);
+        out << "]}\n";
+    }
+    for (const SceneEvent& e : m.events) {
+        out << "{\"type\":\"event\",\"frame\":" << e.frame;
+        switch (e.kind) {
+        case SceneEvent::Kind::cast:
+            out << ",\"kind\":\"cast\",\"skill\":" << e.value;
+            break;
+        case SceneEvent::Kind::item:
+            out << ",\"kind\":\"item\"";
+            break;
+        case SceneEvent::Kind::card:
+            out << ",\"kind\":\"card\",\"step\":" << e.value;
+            break;
+        }
+        out << "}\n";
+    }
     for (const GestureQueue::Entry& e : m.gestures) {
         const Gesture& g = e.gesture;
         out << "{\"type\":\"gesture\",\"frame\":" << e.frame << ",\"kind\":" << Quoted(GestureKindName(g.kind));

@@ -2,19 +2,44 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "control/GestureCommands.h"
 #include "control/GestureQueue.h"
 #include "match/MatchSwitches.h"
+#include "simulation/RaceParams.h"
 
 class MatchSession;
 
-// A recording of headless matches: per match its seed and switches, every gesture the red side
-// made with its frame number, and the final world's frame count and state hash. Stored as JSON
-// lines (the format is in docs/formats.md); version kReplayVersion.
-constexpr int kReplayVersion = 1;
+// A recording of matches: per match its seed and switches, every gesture the red side made with
+// its frame number, and the final world's frame count and state hash. A match played through the
+// match scene also holds its career setup (the stage, the footballer, the buff, the item and the
+// skills taken in) and the presses that changed the match besides gestures (skill casts, item
+// uses, lesson cards closed), each with the frame it came before. Stored as JSON lines (the format
+// is in docs/formats.md); version kReplayVersion, and version 1 (gestures only) is still read.
+constexpr int kReplayVersion = 2;
+
+// What a match of the career was set up from.
+struct RecordedRace {
+    int mode = 0;
+    RaceStage stage;
+    RaceProfile profile;
+    int levelBuff = 0;
+    std::string itemId; // "" for none
+    int itemCount = 0;
+    std::vector<std::string> skills; // the catalogue ids of the skills owned
+    RaceParams Params() const;
+};
+
+// A press that changes the match besides a gesture, given before the frame numbered `frame` runs.
+struct SceneEvent {
+    enum class Kind { cast, item, card };
+    uint64_t frame = 0;
+    Kind kind = Kind::cast;
+    int value = 0; // a cast's skill_type; a card's step
+};
 
 struct RecordedMatch {
     long seed = 0;
@@ -23,10 +48,14 @@ struct RecordedMatch {
     std::string hazards = "none"; // as HazardSwitchList gives them
     std::string input = "none";   // what made the gestures: "autopilot" or "none"; informative only
     std::vector<GestureQueue::Entry> gestures;
+    std::optional<RecordedRace> race;
+    std::vector<SceneEvent> events;
     uint64_t frames = 0;
     uint64_t stateHash = 0;
 
     MatchSetup Setup() const;
+    // Played through the match scene: it needs the scene to be played again.
+    bool IsScene() const { return race.has_value() || !events.empty(); }
 };
 
 // Writes the gestures a session's commands see, stamped with the session's current frame.

@@ -2,15 +2,23 @@
 
 #include "base/Log.h"
 #include "base/Tick.h"
+#include "engine/core/Backend.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 
-MatchSummary PlaySceneMatch(engine::Director& director, SceneMatchSetup setup, bool* ok) {
+namespace {
+
+// The frames a match can take: its clock runs only during play, so a match is over well within its
+// length plus the count-down, the celebrations, the cinematics and the kick-off walks.
+long FrameLimit(const GameParam& game) {
+    return static_cast<long>((static_cast<double>(game.match_time) * 4.0 + 600.0) / kTickSeconds);
+}
+
+MatchSummary Play(engine::Director& director, SceneMatchSetup setup, const std::vector<SceneEvent>* events, bool* ok,
+                  engine::Backend* pacing) {
     if (ok)
         *ok = false;
-    // However the match goes, its clock runs only during play: a match is over well within its
-    // length plus the count-down, the celebrations and the kick-off walks of a goal a few seconds.
-    const long limit = static_cast<long>((static_cast<double>(setup.game.match_time) * 4.0 + 600.0) / kTickSeconds);
+    const long limit = FrameLimit(setup.game);
     engine::RefPtr<engine::Scene> scene = SoccerScene::scene(std::move(setup));
     if (!scene)
         return {};
@@ -18,9 +26,25 @@ MatchSummary PlaySceneMatch(engine::Director& director, SceneMatchSetup setup, b
     engine::RefPtr<SoccerScene> keep(match);
     director.runWithScene(scene);
     long frames = 0;
-    while (!match->isResultShown() && frames < limit) {
+    size_t next = 0;
+    double due = pacing ? pacing->now() : 0.0;
+    while (!match->isResultShown() && frames < limit && !director.isEnding()) {
+        // A press came before the frame it is stamped with, as in the input step of a window.
+        while (events && next < events->size() && (*events)[next].frame <= match->session().FrameCount() &&
+               match->isMatchStarted()) {
+            match->pressRecorded((*events)[next]);
+            ++next;
+        }
         director.step();
         ++frames;
+        if (pacing) {
+            due += kTickSeconds;
+            const double now = pacing->now();
+            if (due > now)
+                pacing->sleepUntil(due);
+            else if (now - due > kTickSeconds)
+                due = now; // a long frame is not caught up
+        }
     }
     const bool ended = match->isResultShown();
     if (!ended)
@@ -32,4 +56,22 @@ MatchSummary PlaySceneMatch(engine::Director& director, SceneMatchSetup setup, b
     if (ok)
         *ok = ended;
     return summary;
+}
+
+} // namespace
+
+MatchSummary PlaySceneMatch(engine::Director& director, SceneMatchSetup setup, bool* ok) {
+    return Play(director, std::move(setup), nullptr, ok, nullptr);
+}
+
+MatchSummary ReplaySceneMatch(engine::Director& director, const RecordedMatch& m, bool* ok, engine::Backend* pacing) {
+    SceneMatchSetup setup;
+    std::string error;
+    if (!PrepareRecordedMatch(m, setup, error)) {
+        KbLog("scene replay: %s", error.c_str());
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    return Play(director, std::move(setup), &m.events, ok, pacing);
 }

@@ -1,11 +1,13 @@
 #include "match_view/SoccerScene.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 
 #include "base/Log.h"
 #include "control/Gesture.h"
+#include "controls/NoTouchLayer.h"
 #include "data/GameCatalogue.h"
 #include "data/GameSettings.h"
 #include "engine/core/Actions.h"
@@ -13,6 +15,7 @@
 #include "engine/core/ArmatureData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "match/MatchSwitches.h"
 #include "match_view/GoalCeleLayer.h"
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/PropsMenuItemNode.h"
@@ -99,7 +102,40 @@ bool PrepareSceneMatch(GameDataMgr& career, long seed, SceneMatchSetup& setup) {
     setup.settings = &career.settings();
     setup.raceMode = race.mode;
     setup.stageId = race.stage.id;
+    setup.race = race;
+    setup.profile = career.raceProfile();
     setup.itemId = race.selectedItemId;
+    if (GameItem* item = race.selectedItemId.empty() ? nullptr : career.getGameItem(race.selectedItemId))
+        setup.itemCount = item->count;
+    else
+        setup.itemId.clear();
+    setup.skills.clear();
+    for (const ShopSkill& s : career.shopSkills)
+        if (s.bought)
+            setup.skills.push_back(s.id);
+    return true;
+}
+
+bool PrepareRecordedMatch(const RecordedMatch& m, SceneMatchSetup& setup, std::string& error) {
+    setup.seed = m.seed;
+    setup.autopilot = false;
+    setup.bridge = &MatchBridge::quiet();
+    setup.replay = &m.gestures;
+    if (!m.race)
+        return PrepareMatch(m.Setup(), setup.game, error);
+    const RecordedRace& r = *m.race;
+    Random48 heads(m.seed ^ kHeadsSalt);
+    if (!setup.game.prepare(r.Params(), r.profile, heads)) {
+        error = "the recorded race cannot be set up";
+        return false;
+    }
+    setup.raceMode = r.mode;
+    setup.stageId = r.stage.id;
+    setup.race = r.Params();
+    setup.profile = r.profile;
+    setup.itemId = r.itemId;
+    setup.itemCount = r.itemCount;
+    setup.skills = r.skills;
     return true;
 }
 
@@ -171,10 +207,29 @@ bool SoccerScene::init() {
     session_ = std::make_unique<MatchSession>(game, setup_.seed, false);
     if (setup_.autopilot)
         input_.autopilot = std::make_unique<Autopilot>(session_->Pitch(), setup_.seed, setup_.autopilotLevel);
+    if (setup_.replay)
+        for (const GestureQueue::Entry& e : *setup_.replay)
+            input_.queue.Push(e.frame, e.gesture);
     session_->SetInput(&input_);
     session_->SetCelebrationHook([this] { showGoalCelebrate(); });
-    if (setup_.record) {
-        recorder_ = std::make_unique<GestureRecorder>(*session_, *setup_.record);
+    if (RecordedMatch* rec = setup_.record) {
+        rec->seed = setup_.seed;
+        rec->matchSeconds = game.match_time;
+        rec->items = ItemSwitchList(game.pitch);
+        rec->hazards = HazardSwitchList(game.pitch);
+        rec->input = setup_.autopilot ? "autopilot" : "player";
+        if (setup_.raceMode != race_mode_none) {
+            RecordedRace race;
+            race.mode = setup_.raceMode;
+            race.stage = setup_.race.stage;
+            race.profile = setup_.profile;
+            race.levelBuff = setup_.race.levelBuff;
+            race.itemId = setup_.itemId;
+            race.itemCount = setup_.itemCount;
+            race.skills = setup_.skills;
+            rec->race = race;
+        }
+        recorder_ = std::make_unique<GestureRecorder>(*session_, rec->gestures);
         session_->Gestures().SetObserver(recorder_.get());
     }
     session_->Pitch().SetSoundSink(&Sound());
@@ -245,11 +300,9 @@ void SoccerScene::buildHud() {
 }
 
 void SoccerScene::buildPropsButton() {
-    GameDataMgr* career = setup_.career;
-    GameItem* item = career && !setup_.itemId.empty() ? career->getGameItem(setup_.itemId) : nullptr;
-    if (!item)
+    if (setup_.itemId.empty())
         return;
-    propsNode_ = PropsMenuItemNode::create(PropsIdForItem(item->id), item->count, true);
+    propsNode_ = PropsMenuItemNode::create(PropsIdForItem(setup_.itemId), setup_.itemCount, true);
     if (!propsNode_)
         return;
     RefPtr<MenuItemSprite> button = MenuItemSprite::create(propsNode_, nullptr, [this](Node*) { menuPropsCallback(); });
@@ -267,10 +320,12 @@ void SoccerScene::buildSkillButtons() {
 
     const GameParam& game = setup_.game;
     const bool tut102 = game.InTutorial(tutorial_second);
-    const std::vector<ShopSkill> catalogue = setup_.career ? setup_.career->shopSkills : GameCatalogue::skills();
+    std::vector<ShopSkill> catalogue = GameCatalogue::skills();
     int owned = 0;
-    for (const ShopSkill& s : catalogue)
+    for (ShopSkill& s : catalogue) {
+        s.bought = std::find(setup_.skills.begin(), setup_.skills.end(), s.id) != setup_.skills.end();
         owned += s.bought ? 1 : 0;
+    }
     const int n = tut102 ? 4 : owned;
     float x = static_cast<float>(getContentSize().x / 2.0 + (n * 0.5 - 0.5) * 120.0);
     SoccerPitch& pitch = session_->Pitch();
@@ -623,16 +678,42 @@ bool SoccerScene::doCastSkill(SoccerPitch::skill_type skill) {
     if (!pitch.isSkillCooldownEnabled(skill))
         return false;
     const Vector2 direction(1, 0);
+    bool cast = false;
     switch (skill) {
     case SoccerPitch::skill_qiaoba:
-        return view_->castSkillQiaoba(caster, direction);
+        cast = view_->castSkillQiaoba(caster, direction);
+        break;
     case SoccerPitch::skill_saber:
-        return view_->castSkillSaber(caster, direction);
+        cast = view_->castSkillSaber(caster, direction);
+        break;
     case SoccerPitch::skill_mingren:
-        return view_->castSkillMingren(caster, direction);
+        cast = view_->castSkillMingren(caster, direction);
+        break;
     default:
-        return view_->castSkillGangtiexia(caster, direction);
+        cast = view_->castSkillGangtiexia(caster, direction);
+        break;
     }
+    if (cast && setup_.record)
+        setup_.record->events.push_back({session_->FrameCount(), SceneEvent::Kind::cast, static_cast<int>(skill)});
+    return cast;
+}
+
+bool SoccerScene::pressRecorded(const SceneEvent& e) {
+    switch (e.kind) {
+    case SceneEvent::Kind::cast:
+        for (auto& b : skillButtons_)
+            if (static_cast<int>(b->getSkill()) == e.value) {
+                b->onActivedButtonClicked();
+                return true;
+            }
+        return false;
+    case SceneEvent::Kind::item:
+        menuPropsCallback();
+        return true;
+    case SceneEvent::Kind::card:
+        return false;
+    }
+    return false;
 }
 
 void SoccerScene::menuPropsCallback() {
@@ -657,6 +738,8 @@ void SoccerScene::useProps() {
             career->syncBoughtItems(true);
         }
     propsNode_->setItemNum(propsNode_->getItemNum() - 1);
+    if (setup_.record)
+        setup_.record->events.push_back({session_->FrameCount(), SceneEvent::Kind::item, 0});
     switch (propsNode_->getPropsId()) {
     case PropsMenuItemNode::props_run_fast:
         c->SetBuffer(PlayerBase::buff_run_fast, 5);
@@ -690,7 +773,8 @@ void SoccerScene::queueGesture(const Gesture& g) {
 }
 
 bool SoccerScene::onTouchBegan(Touch&) {
-    if (paused_ || !session_->Pitch().ControlledPlayer())
+    // A cinematic holds the match: gestures made meanwhile would play the held ball.
+    if (paused_ || !session_->Pitch().ControlledPlayer() || view_->hasCinematic())
         return false;
     gestureState_ = gesture_pressed;
     holdTime_ = 0;
@@ -731,18 +815,10 @@ void SoccerScene::onTouchEnded(Touch& t) {
     if (gestureState_ != gesture_tap)
         gestureState_ = d < kLineLength ? gesture_ignored : gesture_line;
     if (gestureState_ == gesture_tap) {
-        if (lastTapTimer_ >= 0 && lastTapTimer_ < kDoubleTapSeconds &&
-            Vec2DDistance(lastTapPos_, t.getLocation()) <= kDoubleTapSlop) {
-            lastTapTimer_ = -1;
-            onGestureClick(t, true);
-        } else {
-            lastTapTimer_ = 0;
-            lastTapPos_ = t.getLocation();
-            onGestureClick(t, false);
-        }
+        onTap(t.getLocation(), true);
     } else if (gestureState_ == gesture_line) {
         lastTapTimer_ = -1;
-        onGestureLine(t);
+        onGestureLine(t.getStartLocation(), t.getLocation());
     }
     gestureState_ = gesture_idle;
     holdTime_ = 0;
@@ -755,22 +831,74 @@ void SoccerScene::onTouchCancelled(Touch&) {
     holdTime_ = 0;
 }
 
-void SoccerScene::onGestureClick(const Touch& t, bool doubleTap) {
+// A released tap: a double tap when it comes soon enough after the last one and near it.
+void SoccerScene::onTap(const Vector2& at, bool hitTest) {
+    if (lastTapTimer_ >= 0 && lastTapTimer_ < kDoubleTapSeconds && Vec2DDistance(lastTapPos_, at) <= kDoubleTapSlop) {
+        lastTapTimer_ = -1;
+        onGestureClick(at, true, hitTest);
+    } else {
+        lastTapTimer_ = 0;
+        lastTapPos_ = at;
+        onGestureClick(at, false, hitTest);
+    }
+}
+
+void SoccerScene::onGestureClick(const Vector2& at, bool doubleTap, bool hitTest) {
     SoccerPitch& pitch = session_->Pitch();
     PlayerBase* c = pitch.ControlledPlayer();
     if (!session_->Gestures().TapsEnabled() || !c)
         return;
-    PlayerBase* touched = view_->getTouchedPlayer(t.getLocation());
-    const Vector2 p = view_->windowToPitch(t.getLocation());
+    PlayerBase* touched = hitTest ? view_->getTouchedPlayer(at) : nullptr;
+    const Vector2 p = view_->windowToPitch(at);
     if (!touched || touched->Team() == c->Team())
         view_->showMovingTip(session_->Gestures().TapTarget(p), true);
     queueGesture(Gesture::Tap(p, FootballerIndex(pitch, touched), doubleTap));
 }
 
-void SoccerScene::onGestureLine(const Touch& t) {
+void SoccerScene::onGestureLine(const Vector2& from, const Vector2& to) {
     if (!session_->Gestures().LinesEnabled() || !view_->GetControlledPlayer())
         return;
-    queueGesture(Gesture::Line(t.getLocation() - t.getStartLocation()));
+    queueGesture(Gesture::Line(to - from));
+}
+
+bool SoccerScene::acceptsGestures() const {
+    if (paused_ || resultShown_ || celebrating_ || !matchStarted_ || view_->hasCinematic() ||
+        !session_->Pitch().ControlledPlayer())
+        return false;
+    // Any modal layer (an overlay of the match, a dialog on the running scene) takes the finger.
+    auto modalIn = [](const Node* n) {
+        for (const auto& c : n->getChildren())
+            if (dynamic_cast<const NoTouchLayer*>(c.get()) && c->isVisible())
+                return true;
+        return false;
+    };
+    if (modalIn(this) || (getParent() && modalIn(getParent())))
+        return false;
+    return true;
+}
+
+bool SoccerScene::syntheticTap(const Vector2& windowPoint) {
+    if (!acceptsGestures() || !session_->Gestures().TapsEnabled())
+        return false;
+    onTap(windowPoint, true);
+    return true;
+}
+
+bool SoccerScene::syntheticMoveTo(const Vector2& pitchPoint, bool doubleTap) {
+    if (!acceptsGestures() || !session_->Gestures().TapsEnabled())
+        return false;
+    const Vector2 at = view_->viewToWindow(view_->Mapping().ToView(pitchPoint));
+    lastTapTimer_ = -1;
+    onGestureClick(at, doubleTap, false);
+    return true;
+}
+
+bool SoccerScene::syntheticLine(const Vector2& from, const Vector2& to) {
+    if (!acceptsGestures() || !session_->Gestures().LinesEnabled() || Vec2DDistance(from, to) < kLineLength)
+        return false;
+    lastTapTimer_ = -1;
+    onGestureLine(from, to);
+    return true;
 }
 
 void SoccerScene::onExit() {

@@ -44,15 +44,23 @@ struct SceneMatchSetup {
     GameDataMgr* career = nullptr;
     GameSettings* settings = nullptr;
     MatchBridge* bridge = nullptr; // the desktop's when null
-    // The stage the match is of (race mode none for a match without one) and the match item taken
-    // in ("" for none).
+    // The stage the match is of (race mode none for a match without one), what the parameters were
+    // prepared from, the match item taken in ("" for none) with its count, and the skills owned
+    // (catalogue ids).
     int raceMode = race_mode_none;
     int stageId = 0;
+    RaceParams race;
+    RaceProfile profile;
     std::string itemId;
+    int itemCount = 0;
+    std::vector<std::string> skills;
     // Called when the match is left; the scene does not replace itself.
     std::function<void(SceneExit, const MatchResult&)> onExit;
-    // When set, every gesture the red side makes goes here with its frame (a recording).
-    std::vector<GestureQueue::Entry>* record = nullptr;
+    // When set, the match is recorded here: its setup, every gesture the red side makes and every
+    // cast, item use and card closed, each with its frame.
+    RecordedMatch* record = nullptr;
+    // A recording's gestures to play (the red side has no other input then).
+    const std::vector<GestureQueue::Entry>* replay = nullptr;
 };
 
 // Prepares a match of the career's chosen stage (raceParams): the match parameters for the active
@@ -60,6 +68,8 @@ struct SceneMatchSetup {
 // the level buff is used up (and saved) here, before the match begins. A request without a stage
 // (race mode none) is refused with a log line: the caller goes home instead.
 bool PrepareSceneMatch(GameDataMgr& career, long seed, SceneMatchSetup& setup);
+// Sets a match up as a recording holds it (nothing of a career is read or written).
+bool PrepareRecordedMatch(const RecordedMatch& m, SceneMatchSetup& setup, std::string& error);
 
 // The screen a match is played on. It owns the match session (the one copy of the frame order,
 // clock, celebration, lead rule and result rules) and calls it once a frame after the count-down;
@@ -87,6 +97,21 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
     void onTouchMoved(engine::Touch& t) override;
     void onTouchEnded(engine::Touch& t) override;
     void onTouchCancelled(engine::Touch& t) override;
+
+    // ---- Gestures made by keys and the gamepad: what a finger would do, refused wherever a finger
+    // would be (paused, an overlay or a dialog up, a cinematic running, no controlled footballer,
+    // the tutorial's switches). True when the gesture was taken.
+    bool acceptsGestures() const;
+    // A tap on a window point, hit-tested like a finger's (a second within the double-tap window
+    // and distance makes a double tap).
+    bool syntheticTap(const Vector2& windowPoint);
+    // A move-to the pitch point, never an attack whoever stands there; a double tap rushes.
+    bool syntheticMoveTo(const Vector2& pitchPoint, bool doubleTap);
+    // A line drawn from one window point to another.
+    bool syntheticLine(const Vector2& from, const Vector2& to);
+
+    // ---- A recording's presses: the button's own press path, as a finger's.
+    bool pressRecorded(const SceneEvent& e);
 
     // ---- Buttons
     bool doCastSkill(SoccerPitch::skill_type skill) override;
@@ -170,8 +195,9 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
     // Holds or releases the presentation timelines that drive the match (the celebration), so a
     // pause holds the match as a whole and a replay lands every frame where the match did.
     void holdMatchTimelines(bool hold);
-    void onGestureClick(const engine::Touch& t, bool doubleTap);
-    void onGestureLine(const engine::Touch& t);
+    void onGestureClick(const Vector2& windowPoint, bool doubleTap, bool hitTest = true);
+    void onGestureLine(const Vector2& from, const Vector2& to);
+    void onTap(const Vector2& windowPoint, bool hitTest);
     void queueGesture(const Gesture& g);
     bool firstTutorial() const { return setup_.game.InTutorial(tutorial_first); }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/TempDir.h"
+
 namespace {
 
 struct RunResult {
@@ -384,14 +386,54 @@ TEST(Cli, BadRecordingsExitOneWithOneLine) {
 }
 
 // Without a window a bare run says so and plays the default match.
-TEST(Cli, BareRunFallsBackToSimulate) {
-    const RunResult r = RunKickbrawl("--seed 4");
-    EXPECT_EQ(r.status, 0);
-    ASSERT_EQ(r.err.size(), 1u);
-    EXPECT_EQ(r.err[0],
-              "kickbrawl: the game's screens are not built yet; running simulate (--debug-scene opens a window)");
+// A bare run plays a match of the player's career (headless here: no window in the test); its
+// frames are limited, the settings file is the player's.
+TEST(Cli, ABareRunPlaysAMatchOfTheCareer) {
+    TempDir dir;
+    const RunResult r = RunKickbrawl("--seed 4 --headless --frames 300 --data-dir " + dir.dir());
+    EXPECT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out[0], "match: stage 102 seed 4 started");
+    EXPECT_TRUE(dir.exists("settings.json"));
+
+    const RunResult bad = RunKickbrawl("--stage 999 --headless --data-dir " + dir.dir());
+    EXPECT_EQ(bad.status, 2);
+    ASSERT_FALSE(bad.err.empty());
+    EXPECT_EQ(bad.err.back(), "kickbrawl: --stage: no mission stage 999");
+}
+
+// A match played to its result pays into the settings file; its recording (through the match scene,
+// with the stage and the footballer it was set up from) replays headless to the same state.
+TEST(Cli, AWindowMatchIsPaidAndItsRecordingReplays) {
+    TempDir dir;
+    // The player's coins as the file says.
+    auto coins = [&] {
+        const RunResult saved = RunKickbrawl("save decode " + dir.file("settings.json"));
+        std::string all;
+        for (const std::string& l : saved.out)
+            all += l;
+        std::smatch m;
+        // A file that never held a balance has none: 0 coins.
+        return std::regex_search(all, m, std::regex("\"KEY4000\" *: *([0-9.]+)")) ? std::stod(m[1]) : 0.0;
+    };
+    ASSERT_EQ(RunKickbrawl("--headless --frames 2 --data-dir " + dir.dir()).status, 0);
+    const double before = coins();
+
+    const std::string rec = dir.file("match.jsonl");
+    const RunResult r =
+        RunKickbrawl("--seed 9 --headless --autoplay --matches 1 --frames 40000 --stage 103 --data-dir " + dir.dir() +
+                     " --record " + rec);
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
     ASSERT_EQ(r.out.size(), 2u);
-    EXPECT_EQ(r.out[0].rfind("match 1 seed 4: ", 0), 0u) << r.out[0];
+    EXPECT_EQ(r.out[0], "match: stage 103 seed 9 started");
+    EXPECT_EQ(r.out[1].rfind("match 1 seed 9: ", 0), 0u) << r.out[1];
+    const double paid = std::stod(std::regex_replace(r.out[1], std::regex(".* coins ([0-9]+) .*"), "$1"));
+    EXPECT_EQ(coins(), before + paid);
+
+    const RunResult replay = RunKickbrawl("replay " + rec);
+    ASSERT_EQ(replay.status, 0) << (replay.err.empty() ? "" : replay.err.back());
+    ASSERT_EQ(replay.out.size(), 1u);
+    EXPECT_EQ(WithoutMs(replay.out[0]), WithoutMs(r.out[1]));
 }
 
 // The debug scene: headless for a number of frames, in a window (SDL's off-screen one here; the
@@ -450,7 +492,7 @@ TEST(Cli, DebugSceneRunsHeadlessWhenThereIsNoDisplay) {
 }
 
 TEST(Cli, DebugSceneOptionsAreCheckedAndMissingArtIsSaid) {
-    EXPECT_EQ(RunKickbrawl("--headless").status, 2) << "only with --debug-scene";
+    EXPECT_EQ(RunKickbrawl("simulate --headless").status, 2) << "only with --debug-scene or a match";
     EXPECT_EQ(RunKickbrawl("--debug-scene --frames 0").status, 2);
     EXPECT_EQ(RunKickbrawl("--debug-scene --window 12x").status, 2);
     const RunResult r = RunKickbrawl("--debug-scene --headless --assets /nonexistent/assets");

@@ -91,6 +91,12 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
         "{\"type\":\"match\",\"seed\":3,\"match_seconds\":60,\"items\":\"none\",\"hazards\":\"none\"}\n";
     const std::string tap = "{\"type\":\"gesture\",\"frame\":10,\"kind\":\"tap\",\"x\":100,\"y\":200}\n";
     const std::string end = "{\"type\":\"end\",\"frames\":3600,\"state_hash\":\"0123456789abcdef\"}\n";
+    const std::string v2 = "{\"type\":\"kickbrawl-replay\",\"version\":2}\n";
+    const std::string race =
+        "{\"type\":\"race\",\"mode\":1,\"stage\":{\"id\":102,\"attr_scale\":1,\"opp_body\":400,\"opp_speed\":400,"
+        "\"opp_tech\":400,\"opp_shoot\":600,\"opp_attr5\":800,\"reward_level\":2,\"scene\":1,\"time_limit\":120,"
+        "\"heads\":[2],\"hazards\":[1,2],\"pickups\":[2,3]},\"profile\":{\"body\":10,\"speed\":5,\"tech\":13,"
+        "\"shoot\":15,\"body_id\":\"01\",\"head_id\":\"01\",\"ball_id\":\"01\"},\"buff\":0,\"skills\":[\"01\"]}\n";
     struct Case {
         const char* what;
         std::string text;
@@ -99,8 +105,26 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
     const Case cases[] = {
         {"empty", "", "empty recording"},
         {"not ours", "{\"type\":\"match\"}\n", "line 1: not a kickbrawl recording"},
-        {"other version", "{\"type\":\"kickbrawl-replay\",\"version\":2}\n" + match + end,
-         "line 1: recording version 2"},
+        {"other version", "{\"type\":\"kickbrawl-replay\",\"version\":3}\n" + match + end,
+         "line 1: recording version 3"},
+        {"a race in a version-1 recording", header + match + "{\"type\":\"race\"}\n", "unknown record type 'race'"},
+        {"a race that is no stage",
+         v2 + match + "{\"type\":\"race\",\"mode\":1,\"stage\":{\"id\":102},\"profile\":{}}\n",
+         "the race's \"stage\" is not a stage"},
+        {"a race of no mode",
+         v2 + match + race.substr(0, race.find("\"mode\":1")) + "\"mode\":5" + race.substr(race.find("\"mode\":1") + 8),
+         "\"mode\" must be 1"},
+        {"a second race", v2 + match + race + race, "a second race for one match"},
+        {"a skill that is none", v2 + match + "{\"type\":\"event\",\"frame\":5,\"kind\":\"cast\",\"skill\":2}\n",
+         "a cast names a skill from 4 to 7"},
+        {"events out of order",
+         v2 + match + "{\"type\":\"event\",\"frame\":5,\"kind\":\"item\"}\n" +
+             "{\"type\":\"event\",\"frame\":4,\"kind\":\"item\"}\n",
+         "line 4: frame 4 comes after frame 5"},
+        {"an unknown event", v2 + match + "{\"type\":\"event\",\"frame\":5,\"kind\":\"wave\"}\n",
+         "unknown event 'wave'"},
+        {"an event past the end", v2 + match + "{\"type\":\"event\",\"frame\":3601,\"kind\":\"item\"}\n" + end,
+         "an event at frame 3601 is past"},
         {"no version", "{\"type\":\"kickbrawl-replay\"}\n", "no version"},
         {"not JSON", header + "seed 3\n", "line 2: not a JSON record"},
         {"nested past the reader's limit", header + std::string(100000, '[') + "\n", "line 2: not a JSON record"},
@@ -157,9 +181,19 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
         EXPECT_NE(error.find(c.mention), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
     }
-    // The pieces themselves make a good recording.
+    // The pieces themselves make a good recording, of either version.
     std::vector<RecordedMatch> out;
     std::string error;
+    ASSERT_TRUE(Read(v2 + match + race + "{\"type\":\"event\",\"frame\":5,\"kind\":\"cast\",\"skill\":7}\n" + tap + end,
+                     out, error))
+        << error;
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_TRUE(out[0].race);
+    EXPECT_EQ(out[0].race->stage.id, 102);
+    EXPECT_EQ(out[0].race->skills, std::vector<std::string>{"01"});
+    ASSERT_EQ(out[0].events.size(), 1u);
+    EXPECT_EQ(out[0].events[0].value, 7);
+    EXPECT_TRUE(out[0].IsScene());
     ASSERT_TRUE(Read(header + "\n" + match + tap + end, out, error)) << error;
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].gestures.at(0).frame, 10u);

@@ -208,6 +208,8 @@ class EventSink {
     virtual void enteredBackground() = 0;             // minimised, or the platform paused the app
     virtual void enteringForeground() = 0;
     virtual void quitRequested() = 0;
+    // The window lost the keyboard focus (held keys and the finger were let go of before).
+    virtual void focusLost() {}
     // Window pixels (origin top-left, y down) to design points, through the letterbox.
     virtual Vector2 pixelToDesign(const Vector2& pixel) const = 0;
 };

@@ -246,6 +246,11 @@ void Director::enteringForeground() {
         startAnimation();
 }
 
+void Director::focusLost() {
+    if (focusLostHandler_)
+        focusLostHandler_();
+}
+
 void Director::quitRequested() {
     if (quitHandler_)
         quitHandler_();

@@ -112,6 +112,7 @@ class Director : public EventSink {
     void setKeyHandler(std::function<void(const KeyEvent&)> h) { keyHandler_ = std::move(h); }
     void setStickHandler(std::function<void(const Vector2&)> h) { stickHandler_ = std::move(h); }
     void setQuitHandler(std::function<void()> h) { quitHandler_ = std::move(h); }
+    void setFocusLostHandler(std::function<void()> h) { focusLostHandler_ = std::move(h); }
 
     // ---- Caches
     // Every sprite frame, animation and texture leaves its cache (live users keep what they hold).
@@ -137,6 +138,7 @@ class Director : public EventSink {
     void enteredBackground() override;
     void enteringForeground() override;
     void quitRequested() override;
+    void focusLost() override;
     Vector2 pixelToDesign(const Vector2& pixel) const override;
 
   private:
@@ -172,6 +174,7 @@ class Director : public EventSink {
     std::function<void(const KeyEvent&)> keyHandler_;
     std::function<void(const Vector2&)> stickHandler_;
     std::function<void()> quitHandler_;
+    std::function<void()> focusLostHandler_;
 };
 
 } // namespace engine

@@ -44,6 +44,9 @@ void HeadlessBackend::pumpEvents(EventSink& sink, bool) {
         case Event::Quit:
             sink.quitRequested();
             break;
+        case Event::FocusLost:
+            sink.focusLost();
+            break;
         }
     }
 }

@@ -52,6 +52,7 @@ class HeadlessBackend : public Backend {
     void background() { events_.push_back({Event::Background, {}, {}}); }
     void foreground() { events_.push_back({Event::Foreground, {}, {}}); }
     void quit() { events_.push_back({Event::Quit, {}, {}}); }
+    void focusLost() { events_.push_back({Event::FocusLost, {}, {}}); }
 
     uint64_t framesPresented() const { return presented_; }
     std::size_t lastBatchCount() const { return lastBatches_; }
@@ -59,7 +60,7 @@ class HeadlessBackend : public Backend {
 
   private:
     struct Event {
-        enum Kind { Began, Moved, Ended, Cancelled, Key, Background, Foreground, Quit } kind;
+        enum Kind { Began, Moved, Ended, Cancelled, Key, Background, Foreground, Quit, FocusLost } kind;
         Vector2 at;
         KeyEvent key;
     };

@@ -206,6 +206,7 @@ void SdlEvents::handle(const SDL_Event& e, EventSink& sink, Vector2 ppp) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             letGoOfEverything(sink);
+            sink.focusLost();
             return;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (background_)

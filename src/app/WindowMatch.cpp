@@ -1,0 +1,344 @@
+#include "app/WindowMatch.h"
+
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "app/SimulateCommand.h"
+#include "base/Log.h"
+#include "controls/Dialogs.h"
+#include "data/GameDataMgr.h"
+#include "data/GameSettings.h"
+#include "data/LanguageUtil.h"
+#include "engine/core/Director.h"
+#include "engine/headless/HeadlessEngine.h"
+#include "engine/sdl/SdlEngine.h"
+#include "match/Replay.h"
+#include "match/StateHash.h"
+#include "match_view/MatchControls.h"
+#include "match_view/SceneMatch.h"
+#include "match_view/SettingsSoundSwitches.h"
+#include "match_view/SoccerScene.h"
+#include "platform/DesignSize.h"
+#include "sound/SoundManager.h"
+
+using namespace engine;
+
+namespace {
+
+long RssKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// A window, or the headless engine when asked or when no window can be opened.
+struct Stage {
+    std::unique_ptr<SdlEngine> window;
+    std::unique_ptr<HeadlessEngine> headless;
+    Director& director() { return window ? window->director() : headless->director(); }
+    AudioEngine& audio() { return window ? window->backend().audio() : headless->audio(); }
+};
+
+bool OpenStage(Stage& s, bool headless, const WindowOptions& w, const std::string& assets, std::ostream& err) {
+    if (!headless) {
+        SdlOptions so;
+        so.title = "Kickbrawl";
+        so.windowSize = WindowSizeOf(w);
+        so.fullscreen = w.fullscreen;
+        std::string why;
+        s.window = SdlEngine::Create(so, {1280, 720}, assets, {"phone-en"}, &why);
+        if (s.window) {
+            SdlBackend& b = s.window->backend();
+            const Vector2 design = DesignSizeFor(b.frameSize());
+            s.window->director().setDesignResolutionSize(design.x, design.y);
+            b.setDesignSize(design);
+            return true;
+        }
+        err << "kickbrawl: no window (" << why << "); playing headless\n";
+    }
+    s.headless = std::make_unique<HeadlessEngine>(Vector2(1280, 720), assets, std::vector<std::string>{"phone-en"});
+    // Nobody looks at a headless match.
+    s.headless->director().setDrawingEnabled(false);
+    return true;
+}
+
+// Ends the loop after `frames` frames (0: never).
+void StopAfter(Director& d, Node& owner, int frames) {
+    if (frames <= 0)
+        return;
+    owner.schedule(
+        [&d, frames](float) {
+            if (d.getFrameCount() >= uint64_t(frames))
+                d.end();
+        },
+        0, "window-match-frames");
+}
+
+// One window run: matches one after the other, each from the career's chosen stage.
+class MatchRun : public AppDelegate {
+  public:
+    MatchRun(const WindowMatchOptions& o, Stage& stage, GameDataMgr& career, SoundManager& sound, long seed,
+             std::ostream& out)
+        : o_(o), stage_(stage), career_(career), sound_(sound), seed_(seed), out_(out) {}
+
+    void applicationDidEnterBackground() override {
+        stage_.director().stopAnimation();
+        sound_.handleBackground();
+    }
+    void applicationWillEnterForeground() override {
+        stage_.director().startAnimation();
+        sound_.handleForeground();
+    }
+
+    // Builds and runs the next match; false when its stage cannot be played.
+    bool next() {
+        GameStage* st =
+            o_.cup ? career_.getCupStage(*o_.cup) : career_.getStage(o_.stage ? *o_.stage : FurthestOpenStage(career_));
+        if (!st || !career_.prepareRace(o_.cup ? race_mode_cup : race_mode_mission, *st)) {
+            error_ = o_.cup ? "--cup: no cup stage " + std::to_string(*o_.cup)
+                            : "--stage: no mission stage " + std::to_string(o_.stage.value_or(0));
+            return false;
+        }
+        SceneMatchSetup setup;
+        const long seed = seed_ + played_;
+        if (!PrepareSceneMatch(career_, seed, setup)) {
+            error_ = "the stage cannot be played";
+            return false;
+        }
+        setup.autopilot = o_.autoplay;
+        recorded_ = RecordedMatch();
+        if (recording_)
+            setup.record = &recorded_;
+        setup.onExit = [this](SceneExit, const MatchResult&) { finished(); };
+        RefPtr<Scene> scene = SoccerScene::scene(std::move(setup));
+        if (!scene) {
+            error_ = "the match scene could not be built (are the assets there?)";
+            return false;
+        }
+        match_ = static_cast<SoccerScene*>(scene->getChildren().front().get());
+        controls_ = MatchControls::create(match_);
+        match_->addChild(controls_);
+        // The result is written out and announced in the frame it comes up.
+        match_->schedule([this, m = match_](float) { announce(m); }, 0, "window-match-result");
+        currentSeed_ = seed;
+        Director& d = stage_.director();
+        if (d.getRunningScene())
+            d.replaceScene(scene);
+        else
+            d.runWithScene(scene);
+        out_ << "match: stage " << career_.raceParams.stage.id << " seed " << seed << " started" << std::endl;
+        return true;
+    }
+
+    bool recording_ = false;
+    std::ofstream* recordFile = nullptr;
+    std::vector<double> rssAfterMatchKb;
+    const std::string& error() const { return error_; }
+    MatchControls* controls() const { return controls_.get(); }
+    SoccerScene* match() const { return match_; }
+
+  private:
+    void announce(SoccerScene* m) {
+        if (m != match_ || announced_ == played_ + 1 || !m->isResultShown())
+            return;
+        announced_ = played_ + 1;
+        const MatchSummary s = m->summary();
+        out_ << FormatMatchText(played_ + 1, currentSeed_, s, 0) << std::endl;
+        if (recordFile) {
+            recorded_.frames = s.frames;
+            recorded_.stateHash = s.stateHash;
+            WriteRecordedMatch(*recordFile, recorded_);
+            recordFile->flush();
+        }
+        if (o_.autoplay)
+            m->scheduleOnce([this](float) { finished(); }, 1.0f, "window-match-next");
+    }
+
+    // The player left the result (or the autopilot did): another match, or the end.
+    void finished() {
+        ++played_;
+        rssAfterMatchKb.push_back(static_cast<double>(RssKb()));
+        Director& d = stage_.director();
+        if (o_.matches > 0 && played_ >= o_.matches) {
+            d.end();
+            return;
+        }
+        if (o_.autoplay) {
+            next();
+            return;
+        }
+        EzDialog::show(
+            "Play again?", [&d] { d.end(); }, [this] { next(); }, false);
+    }
+
+    const WindowMatchOptions& o_;
+    Stage& stage_;
+    GameDataMgr& career_;
+    SoundManager& sound_;
+    long seed_;
+    std::ostream& out_;
+    std::string error_;
+    int played_ = 0;
+    int announced_ = 0;
+    long currentSeed_ = 0;
+    SoccerScene* match_ = nullptr;
+    RefPtr<MatchControls> controls_;
+    RecordedMatch recorded_;
+};
+
+bool WriteFrameStats(const std::string& path, Stage& s, const MatchRun& run, uint64_t frames) {
+    std::ofstream out(path, std::ios::trunc);
+    out << std::setprecision(9) << "{\"frames\":" << frames;
+    if (s.window)
+        out << ",\"renderer\":\"" << s.window->backend().rendererName() << "\"";
+    out << ",\"rss_kb\":" << RssKb();
+    auto list = [&out](const char* name, const std::vector<double>& v) {
+        out << ",\"" << name << "\":[";
+        for (std::size_t i = 0; i < v.size(); ++i)
+            out << (i ? "," : "") << v[i];
+        out << "]";
+    };
+    list("rss_after_match_kb", run.rssAfterMatchKb);
+    if (s.window) {
+        list("frame_cpu_ms", s.window->backend().frameCpuMs());
+        list("frame_process_cpu_ms", s.window->backend().frameProcessCpuMs());
+    }
+    out << "}\n";
+    return bool(out);
+}
+
+} // namespace
+
+int FurthestOpenStage(GameDataMgr& career) {
+    GameStage* last = career.getLastUnlockedStage();
+    int id = last ? last->id : 102;
+    // The tutorial matches are played from their own stages.
+    return id < 102 ? 102 : id;
+}
+
+void AddWindowMatchOptions(CLI::App& app, WindowMatchOptions& o) {
+    app.add_flag("--match", o.match, "Play a match of your career in a window (what a bare run does for now)");
+    app.add_option("--stage", o.stage, "Mission stage to play in the window (100..507), open or not")->type_name("ID");
+    app.add_option("--cup", o.cup, "Cup stage to play in the window (100..106)")->type_name("ID");
+    app.add_option("--record", o.record, "Record every match played in the window to FILE (kickbrawl replay FILE)")
+        ->type_name("FILE");
+    app.add_flag("--autoplay", o.autoplay, "The autopilot plays red in the window (benchmarks)");
+    app.add_option("--matches", o.matches, "End after this many matches in the window")->check(CountCheck());
+}
+
+int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, PlatformConfig platform,
+                   std::optional<long> seed, std::ostream& out, std::ostream& err) {
+    if (w.dataDir)
+        platform.dataDir = *w.dataDir;
+    if (w.assets)
+        platform.assetsRoot = *w.assets;
+    DesktopPlatform& desktop = DesktopPlatform::install(platform);
+    GameSettings& settings = GameSettings::install(desktop.settingsEnvironment());
+    const long first = seed ? *seed : ClockSeed();
+    GameDataMgr& career = GameDataMgr::install(settings, first, LanguageUtil::getInstance());
+
+    std::ofstream recordFile;
+    if (o.record) {
+        recordFile.open(*o.record, std::ios::out | std::ios::trunc);
+        if (!recordFile) {
+            err << "kickbrawl: cannot write " << *o.record << "\n";
+            return exit_failure;
+        }
+        WriteReplayHeader(recordFile);
+    }
+
+    Stage stage;
+    OpenStage(stage, o.headless, w, desktop.assetsRoot(), err);
+    Director& d = stage.director();
+    if (stage.window)
+        stage.window->backend().recordFrameTimes(!o.frameStats.empty());
+    SettingsSoundSwitches switches(settings);
+    SoundManager sound(stage.audio(), switches);
+    SoundManager::install(&sound);
+    sound.preload();
+
+    MatchRun run(o, stage, career, sound, first, out);
+    run.recording_ = recordFile.is_open();
+    run.recordFile = recordFile.is_open() ? &recordFile : nullptr;
+    d.setAppDelegate(&run);
+    // The close button saves what is pending and ends the loop after the frame in progress.
+    d.setQuitHandler([&d, &settings] {
+        settings.saveIfDirty();
+        d.end();
+    });
+    d.setKeyHandler([&run](const KeyEvent& e) {
+        if (run.controls())
+            run.controls()->key(e);
+    });
+    d.setStickHandler([&run](const Vector2& axes) {
+        if (run.controls())
+            run.controls()->stick(axes);
+    });
+    d.setFocusLostHandler([&run] {
+        if (run.controls())
+            run.controls()->focusLost();
+    });
+    if (!run.next()) {
+        err << "kickbrawl: " << run.error() << "\n";
+        SoundManager::install(nullptr);
+        d.setAppDelegate(nullptr);
+        return exit_usage;
+    }
+    if (o.frames > 0 || stage.headless) {
+        const int frames = o.frames > 0 ? o.frames : 600;
+        if (stage.window) {
+            StopAfter(d, *run.match()->getParent(), frames);
+            stage.window->run();
+        } else {
+            for (int i = 0; i < frames && !d.isEnding(); ++i)
+                d.step();
+        }
+    } else {
+        stage.window->run();
+    }
+    d.setAppDelegate(nullptr);
+    d.setKeyHandler(nullptr);
+    d.setStickHandler(nullptr);
+    d.setFocusLostHandler(nullptr);
+    settings.saveIfDirty();
+    int rc = exit_ok;
+    if (!o.frameStats.empty() && !WriteFrameStats(o.frameStats, stage, run, d.getFrameCount())) {
+        err << "kickbrawl: cannot write " << o.frameStats << "\n";
+        rc = exit_failure;
+    }
+    // The scene and its nodes go before the sound manager they play through.
+    d.replaceScene(Scene::create());
+    d.step();
+    SoundManager::install(nullptr);
+    return rc;
+}
+
+int RunWindowReplay(const RecordedMatch& m, const WindowOptions& w, std::ostream& out, std::ostream& err) {
+    const std::string assets = w.assets ? *w.assets : DesktopPlatform::defaultAssetsRoot();
+    Stage stage;
+    OpenStage(stage, false, w, assets, err);
+    Director& d = stage.director();
+    MemorySoundSwitches switches;
+    SoundManager sound(stage.audio(), switches);
+    SoundManager::install(&sound);
+    d.setQuitHandler([&d] { d.end(); });
+    // Paced like the window's own loop: one frame a tick, the presses before their frames.
+    bool ok = false;
+    const MatchSummary s = ReplaySceneMatch(d, m, &ok, stage.window ? &stage.window->backend() : nullptr);
+    SoundManager::install(nullptr);
+    out << FormatMatchText(1, m.seed, s, 0) << "\n";
+    if (!ok)
+        return exit_failure;
+    if (s.stateHash != m.stateHash || s.frames != m.frames) {
+        err << "replay: the match ends in state " << StateHashText(s.stateHash) << " after " << s.frames
+            << " frames; the recording says " << StateHashText(m.stateHash) << " after " << m.frames << "\n";
+        return exit_failure;
+    }
+    return exit_ok;
+}

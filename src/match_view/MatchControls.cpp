@@ -1,0 +1,325 @@
+#include "match_view/MatchControls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/Geometry.h"
+#include "engine/core/Director.h"
+#include "engine/core/TouchDispatcher.h"
+#include "match_view/PauseLayer.h"
+#include "match_view/PlayerBaseSprite.h"
+#include "match_view/PropsMenuItemNode.h"
+#include "match_view/ResultLayers.h"
+#include "match_view/SkillButtonSprite.h"
+#include "match_view/SoccerPitchSprite.h"
+#include "match_view/SoccerScene.h"
+#include "players/PlayerBase.h"
+#include "simulation/Goal.h"
+#include "world/SoccerBall.h"
+#include "world/SoccerTeam.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStickDeadZone = 0.25f;
+
+bool IsMoveKey(Key k) {
+    switch (k) {
+    case Key::W:
+    case Key::A:
+    case Key::S:
+    case Key::D:
+    case Key::Up:
+    case Key::Down:
+    case Key::Left:
+    case Key::Right:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+const std::vector<MatchControls::Binding>& MatchControls::Bindings() {
+    static const std::vector<Binding> kBindings = {
+        {"move (a tap ahead, every 0.15 s)", "W A S D or the arrows", "left stick"},
+        {"rush (double tap)", "Shift with a direction", "LB"},
+        {"attack the opponent you aim at (twice: rush attack)", "J", "X"},
+        {"pass, kick, hit or dash along your aim (a line)", "Space", "A"},
+        {"shoot (a line at the goal, bent by your aim)", "K", "B"},
+        {"skills, left to right", "1 2 3 4", "RB RT LT Y"},
+        {"match item", "E", "D-pad up"},
+        {"pause", "Esc or P", "Start"},
+        {"a panel's main button (resume, continue)", "Enter or Space", "A"},
+        {"a panel's back (resume)", "Esc", "B"},
+    };
+    return kBindings;
+}
+
+RefPtr<MatchControls> MatchControls::create(SoccerScene* scene) {
+    RefPtr<MatchControls> c(new MatchControls(scene));
+    c->scheduleUpdate();
+    return c;
+}
+
+PlayerBase* MatchControls::controlled() const {
+    return scene_->pitch().ControlledPlayer();
+}
+
+Vector2 MatchControls::heldDirection() const {
+    Vector2 d;
+    if (held_.count(Key::W) || held_.count(Key::Up))
+        d.y += 1;
+    if (held_.count(Key::S) || held_.count(Key::Down))
+        d.y -= 1;
+    if (held_.count(Key::A) || held_.count(Key::Left))
+        d.x -= 1;
+    if (held_.count(Key::D) || held_.count(Key::Right))
+        d.x += 1;
+    if (stick_.Length() >= kStickDeadZone)
+        d += stick_;
+    return d.IsZero() ? d : d.Normalized();
+}
+
+Vector2 MatchControls::aim() const {
+    if (stick_.Length() >= kStickDeadZone)
+        return stick_.Normalized();
+    if (!heldDirection().IsZero())
+        return heldDirection();
+    if (!lastMove_.IsZero())
+        return lastMove_;
+    if (PlayerBase* c = controlled())
+        return (c->Team()->OpponentsGoal()->Center() - c->Pos()).Normalized();
+    return {1, 0};
+}
+
+void MatchControls::key(const KeyEvent& e) {
+    if (!e.down) {
+        held_.erase(e.key);
+        if (e.key == Key::Shift)
+            held_.erase(Key::Shift);
+        return;
+    }
+    const bool first = !e.repeat && !held_.count(e.key);
+    held_.insert(e.key);
+    // A held key's repeats never press anything again.
+    if (!first)
+        return;
+    const bool overlay = scene_->topOverlay() != nullptr;
+    switch (e.key) {
+    case Key::Enter:
+        pressPrimary();
+        return;
+    case Key::Escape:
+        if (overlay)
+            pressBack();
+        else
+            scene_->menuPauseCallback();
+        return;
+    case Key::P:
+    case Key::PadStart:
+        if (!overlay)
+            scene_->menuPauseCallback();
+        return;
+    case Key::PadB:
+        if (overlay)
+            pressBack();
+        else
+            shoot();
+        return;
+    case Key::Space:
+    case Key::PadA:
+        if (overlay)
+            pressPrimary();
+        else
+            line();
+        return;
+    case Key::K:
+        shoot();
+        return;
+    case Key::J:
+    case Key::PadX:
+        attack();
+        return;
+    case Key::Shift:
+    case Key::PadLeftShoulder:
+        move(true);
+        return;
+    case Key::Num1:
+        pressSkill(0);
+        return;
+    case Key::Num2:
+        pressSkill(1);
+        return;
+    case Key::Num3:
+        pressSkill(2);
+        return;
+    case Key::Num4:
+        pressSkill(3);
+        return;
+    case Key::PadRightShoulder:
+        pressSkill(0);
+        return;
+    case Key::PadRightTrigger:
+        pressSkill(1);
+        return;
+    case Key::PadLeftTrigger:
+        pressSkill(2);
+        return;
+    case Key::PadY:
+        pressSkill(3);
+        return;
+    case Key::E:
+    case Key::PadUp:
+        press(scene_->getPropsMenuItem());
+        return;
+    default:
+        if (IsMoveKey(e.key)) {
+            // A fresh direction moves at once; holding it moves on every interval.
+            move(held_.count(Key::Shift) != 0);
+            moveTimer_ = kMoveInterval;
+        }
+        return;
+    }
+}
+
+void MatchControls::stick(const Vector2& axes) {
+    const bool was = stick_.Length() >= kStickDeadZone;
+    stick_ = axes;
+    if (!was && stick_.Length() >= kStickDeadZone) {
+        move(false);
+        moveTimer_ = kMoveInterval;
+    }
+}
+
+void MatchControls::focusLost() {
+    held_.clear();
+    stick_ = {};
+    if (!scene_->isPaused() && !scene_->isResultShown() && scene_->isMatchStarted() && !scene_->topOverlay())
+        scene_->menuPauseCallback();
+}
+
+void MatchControls::update(float dt) {
+    if (heldDirection().IsZero()) {
+        moveTimer_ = 0;
+        return;
+    }
+    moveTimer_ -= dt;
+    if (moveTimer_ <= 0) {
+        move(false);
+        moveTimer_ += kMoveInterval;
+        if (moveTimer_ <= 0)
+            moveTimer_ = kMoveInterval;
+    }
+}
+
+void MatchControls::move(bool doubleTap) {
+    const Vector2 d = heldDirection();
+    PlayerBase* c = controlled();
+    if (d.IsZero() || !c)
+        return;
+    lastMove_ = d;
+    scene_->syntheticMoveTo(c->Pos() + d * kMoveAhead, doubleTap);
+}
+
+void MatchControls::attack() {
+    PlayerBase* c = controlled();
+    SoccerPitchSprite* view = scene_->pitchView();
+    if (!c || !view)
+        return;
+    // The opponent closest to the line of the aim, ahead of the footballer and within reach.
+    const Vector2 a = aim();
+    PlayerBase* best = nullptr;
+    float bestOff = std::numeric_limits<float>::max();
+    for (PlayerBase* o : c->Team()->Opponents()->Members()) {
+        if (o->IsGoalKeeper())
+            continue;
+        const Vector2 v = o->Pos() - c->Pos();
+        const float dist = v.Length();
+        if (dist > kAttackReach)
+            continue;
+        const float ahead = v.Dot(a);
+        const float off = ahead >= 0 ? std::sqrt(std::max(0.0f, dist * dist - ahead * ahead)) : dist + kAttackReach;
+        if (off < bestOff) {
+            bestOff = off;
+            best = o;
+        }
+    }
+    if (!best)
+        return;
+    PlayerBaseSprite* sprite = view->getSpriteFor(best);
+    if (!sprite || !sprite->getPlayerArmature())
+        return;
+    // Just above his feet, inside the box a finger would touch.
+    const Vector2 feet = view->viewToWindow(sprite->getPlayerArmature()->getPosition());
+    scene_->syntheticTap(feet + Vector2(0, 10));
+}
+
+void MatchControls::line() {
+    PlayerBase* c = controlled();
+    SoccerPitchSprite* view = scene_->pitchView();
+    if (!c || !view)
+        return;
+    const Vector2 from =
+        view->viewToWindow(view->Mapping().ToView(c->isDribblingPlayer() ? c->Ball()->Pos() : c->Pos()));
+    scene_->syntheticLine(from, from + aim() * kLineLength);
+}
+
+void MatchControls::shoot() {
+    PlayerBase* c = controlled();
+    SoccerPitchSprite* view = scene_->pitchView();
+    if (!c || !view)
+        return;
+    const Goal* goal = c->Team()->OpponentsGoal();
+    const Vector2 ball = c->Ball()->Pos();
+    // At the goal, bent toward one post by how the aim leans.
+    const Vector2 target = goal->Center() + Vector2(0, aim().y * 0.8f * (goal->LeftPost().y - goal->Center().y));
+    const Vector2 dir = (target - ball).Normalized();
+    const Vector2 from = view->viewToWindow(view->Mapping().ToView(ball));
+    scene_->syntheticLine(from, from + dir * kLineLength);
+}
+
+bool MatchControls::press(Node* button) {
+    Director* d = Director::current();
+    if (!button || !d || !button->isVisibleInTree())
+        return false;
+    TouchDispatcher& touches = d->touchDispatcher();
+    // A finger is on the screen already: the mouse has the touch.
+    if (touches.isTouchActive())
+        return false;
+    const Vector2 at = button->convertToWorldSpace(button->getContentSize() * 0.5f);
+    touches.touchBegan(at);
+    touches.touchEnded(at);
+    return true;
+}
+
+bool MatchControls::pressSkill(int index) {
+    std::vector<SkillButtonSprite*> row;
+    for (const auto& b : scene_->getSkillButtons())
+        if (b->isVisibleInTree())
+            row.push_back(b.get());
+    std::sort(row.begin(), row.end(), [](SkillButtonSprite* a, SkillButtonSprite* b) {
+        return a->getActiveItem()->getPositionX() < b->getActiveItem()->getPositionX();
+    });
+    if (index < 0 || index >= static_cast<int>(row.size()))
+        return false;
+    return press(row[static_cast<size_t>(index)]->getShownItem());
+}
+
+bool MatchControls::pressPrimary() {
+    Node* top = scene_->topOverlay();
+    if (auto* pause = dynamic_cast<PauseLayer*>(top))
+        return press(pause->getResumeButton());
+    if (auto* result = dynamic_cast<ResultLayerBase*>(top))
+        return press(result->getContinueButton());
+    return false;
+}
+
+bool MatchControls::pressBack() {
+    if (auto* pause = dynamic_cast<PauseLayer*>(scene_->topOverlay()))
+        return press(pause->getResumeButton());
+    return false;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Backend.h"
+#include "engine/core/Node.h"
+
+class PlayerBase;
+class SoccerScene;
+
+// The keyboard and the gamepad in a match. Nothing here sends a telegram or casts a skill: moves,
+// attacks, passes and shots become the gestures a finger would make, fed to the scene's recogniser
+// entries (refused wherever a finger would be), and the buttons (skills, item, pause, an overlay's
+// main button) are pressed with a touch at their centre through the touch dispatcher, so hidden,
+// grey, covered and cooling buttons stay what they are. A held key's repeats never press again.
+//
+// A child of the scene: it goes with the match.
+class MatchControls : public engine::Node {
+  public:
+    struct Binding {
+        const char* action;
+        const char* keys;
+        const char* pad;
+    };
+    // What each key and button does, for --help and the README.
+    static const std::vector<Binding>& Bindings();
+
+    // Seconds between two move-to taps while a direction is held, and how far ahead they go.
+    static constexpr float kMoveInterval = 0.15f;
+    static constexpr float kMoveAhead = 160.0f;
+    // How far an attack key looks for an opponent (pitch units).
+    static constexpr float kAttackReach = 840.0f;
+    // The length of a line made by a key (window points).
+    static constexpr float kLineLength = 120.0f;
+
+    static engine::RefPtr<MatchControls> create(SoccerScene* scene);
+
+    void key(const engine::KeyEvent& e);
+    void stick(const Vector2& axes);
+    // The window lost the focus: every held key is let go of (the platform has sent their
+    // releases) and a running match pauses.
+    void focusLost();
+    void update(float dt) override;
+
+    // Where the gestures aim: the stick, else the last direction moved, else the opponents' goal.
+    Vector2 aim() const;
+    // The direction held now (keys and stick), zero when none.
+    Vector2 heldDirection() const;
+
+  private:
+    explicit MatchControls(SoccerScene* scene) : scene_(scene) {}
+    void move(bool doubleTap);
+    void attack();
+    void line();
+    void shoot();
+    // A touch at the centre of a button, through the dispatcher: whatever covers it gets it.
+    bool press(engine::Node* button);
+    bool pressSkill(int index);
+    // The main and the back button of the overlay in front, if any.
+    bool pressPrimary();
+    bool pressBack();
+    PlayerBase* controlled() const;
+
+    SoccerScene* scene_;
+    std::set<engine::Key> held_;
+    Vector2 stick_;
+    Vector2 lastMove_;
+    float moveTimer_ = 0;
+};
