@@ -13,6 +13,8 @@
 
 int GestureCommands::Send(PlayerBase* c, int msg, void* extra) {
     ++commands_;
+    if (sent_)
+        sent_(c, msg, extra);
     MessageDispatcher::Instance()->DispatchMsg(0.0, c->ID(), c->ID(), msg, extra);
     return msg;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "base/Vector2.h"
 #include "control/Gesture.h"
 #include "simulation/Telegram.h"
@@ -39,6 +41,9 @@ class GestureCommands {
     bool LinesEnabled() const { return linesEnabled_; }
 
     void SetObserver(GestureObserver* o) { observer_ = o; }
+    // Sees every telegram the commands send, as it is sent (its payload lives only for the call).
+    using SentHook = std::function<void(const PlayerBase* from, int msg, const void* extra)>;
+    void SetSentHook(SentHook hook) { sent_ = std::move(hook); }
     // Telegrams sent so far.
     int CommandsSent() const { return commands_; }
 
@@ -56,6 +61,7 @@ class GestureCommands {
 
     SoccerPitch& pitch_;
     GestureObserver* observer_ = nullptr;
+    SentHook sent_;
     bool tapsEnabled_ = true;
     bool linesEnabled_ = true;
     int commands_ = 0;

@@ -252,6 +252,7 @@ void PlayerBaseSprite::updateBuffs() {
             shieldBack_->removeFromParent();
         shieldBack_ = nullptr;
         addEffect("item_dun_explode", {0, 80}, 1, 0, false, kFront);
+        ++shieldBursts_;
     }
 
     const bool combo = player_->HasBuffer(PlayerBase::buff_lianqiu);

@@ -95,6 +95,8 @@ class PlayerBaseSprite : public engine::Node {
     engine::Node* getIceBlock() const { return iceBlock_.get(); }
     engine::MotionStreak* getTrail() const { return trail_.get(); }
     engine::Sprite* getShade() const { return shade_.get(); }
+    // How many times a shield burst on this footballer.
+    int getShieldBursts() const { return shieldBursts_; }
     engine::Label* getLabel() const { return label_.get(); }
     // Where the view records sheets this sprite loads (may be null).
     void setSheetLog(std::vector<std::string>* log) { sheetLog_ = log; }
@@ -118,6 +120,7 @@ class PlayerBaseSprite : public engine::Node {
     engine::RefPtr<engine::Label> label_;
     engine::RefPtr<engine::Node> shieldFront_, shieldBack_, comboBall_, iceBlock_, tipFront_, tipBack_;
     int tip_ = tip_none;
+    int shieldBursts_ = 0;
     bool trailShown_ = false;
     Vector2 screen_;
     std::string bodyId_, headId_;

@@ -777,10 +777,10 @@ void SoccerPitchSprite::onExit() {
     if (Director* d = Director::current()) {
         for (const char* a : kExitAnimations)
             d->animationCache().removeAnimation(a);
-        for (const std::string& sheet : loadedSheets_)
-            d->spriteFrameCache().removeSpriteFramesFromFile(sheet);
-        for (const char* sheet : kExitSheets)
-            d->spriteFrameCache().removeSpriteFramesFromFile(sheet);
+        // Only once nothing shows them: a footballer figure kept elsewhere keeps its frames.
+        std::vector<std::string> sheets = loadedSheets_;
+        sheets.insert(sheets.end(), std::begin(kExitSheets), std::end(kExitSheets));
+        d->unloadSheetsWhenUnused(std::move(sheets));
     }
     loadedSheets_.clear();
     Node::onExit();

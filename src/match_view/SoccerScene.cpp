@@ -905,7 +905,7 @@ void SoccerScene::onExit() {
     Layer::onExit();
     if (Director* d = Director::current()) {
         d->animationCache().removeAll();
-        d->spriteFrameCache().removeUnusedSpriteFrames();
-        d->textureCache().removeUnusedTextures();
+        d->unloadSheetsWhenUnused({"tutorial/tutorial.plist", "GoalCelebrate/goal_cele_res.plist",
+                                   "GoalCelebrate/celebrate.plist", "skills/skill_button.plist"});
     }
 }

@@ -156,7 +156,18 @@ void Director::step() {
         time_ += dt;
     }
     pool_.drain();
+    if (!unloads_.empty()) {
+        const std::vector<std::string> sheets = std::move(unloads_);
+        unloads_.clear();
+        for (const std::string& s : sheets)
+            frames_->removeUnusedSpriteFramesFromFile(s);
+        textures_->removeUnusedTextures();
+    }
     t_current = outer;
+}
+
+void Director::unloadSheetsWhenUnused(std::vector<std::string> sheets) {
+    unloads_.insert(unloads_.end(), sheets.begin(), sheets.end());
 }
 
 void Director::run() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Random48.h"
 #include "base/Vector2.h"
@@ -119,6 +120,9 @@ class Director : public EventSink {
     void purgeCachedData();
     // Frames and textures nothing but their cache holds.
     void purgeUnusedCachedData();
+    // Unloads the sheets' frames that nothing uses any more, and then the textures nothing uses,
+    // once this frame's releases are done (a leaving scene's sprites are gone by then).
+    void unloadSheetsWhenUnused(std::vector<std::string> sheets);
 
     // ---- Images
     // The running scene drawn off-screen and saved as a JPEG; false when nothing was written.
@@ -167,6 +171,7 @@ class Director : public EventSink {
     bool animating_ = true;
     bool quit_ = false;
     bool drawing_ = true;
+    std::vector<std::string> unloads_;
     uint64_t frameCount_ = 0;
     double time_ = 0;
 

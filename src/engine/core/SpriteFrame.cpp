@@ -57,6 +57,11 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& sheetName) 
     std::erase_if(frames_, [&](const auto& kv) { return kv.second.sheet == sheetName; });
 }
 
+void SpriteFrameCache::removeUnusedSpriteFramesFromFile(const std::string& sheetName) {
+    std::erase_if(frames_,
+                  [&](const auto& kv) { return kv.second.sheet == sheetName && kv.second.frame.use_count() == 1; });
+}
+
 void SpriteFrameCache::addSpriteFrame(SpriteFramePtr frame, const std::string& name) {
     if (frame)
         frames_[name] = Entry{std::move(frame), std::string()};

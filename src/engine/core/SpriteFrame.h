@@ -42,6 +42,8 @@ class SpriteFrameCache {
     bool addSpriteFramesWithFile(const std::string& sheetName, const std::string& textureName);
     // Frames a sheet put in the cache and that are still its own.
     void removeSpriteFramesFromFile(const std::string& sheetName);
+    // Of those, the ones nothing but the cache holds (no live sprite, animation or armature).
+    void removeUnusedSpriteFramesFromFile(const std::string& sheetName);
     void addSpriteFrame(SpriteFramePtr frame, const std::string& name);
     void removeSpriteFrameByName(const std::string& name);
     SpriteFramePtr getSpriteFrameByName(const std::string& name) const;
