@@ -112,6 +112,14 @@ class MatchRun : public AppDelegate {
             return false;
         }
         setup.autopilot = o_.autoplay;
+        if (o_.minutes) {
+            int seconds = 0;
+            if (!MinutesToMatchSeconds(*o_.minutes, seconds)) {
+                error_ = "--minutes: must be a non-negative number of minutes";
+                return false;
+            }
+            setup.game.match_time = seconds;
+        }
         recorded_ = RecordedMatch();
         if (recording_)
             setup.record = &recorded_;
@@ -124,7 +132,8 @@ class MatchRun : public AppDelegate {
         match_ = static_cast<SoccerScene*>(scene->getChildren().front().get());
         controls_ = MatchControls::create(match_);
         match_->addChild(controls_);
-        // The result is written out and announced in the frame it comes up.
+        // What a script watching the window needs: where the pause button is, goals, pauses, the result.
+        told_ = {};
         match_->schedule([this, m = match_](float) { announce(m); }, 0, "window-match-result");
         currentSeed_ = seed;
         Director& d = stage_.director();
@@ -144,8 +153,36 @@ class MatchRun : public AppDelegate {
     SoccerScene* match() const { return match_; }
 
   private:
+    // A design point as window coordinates (what xdotool clicks).
+    Vector2 windowPoint(const Vector2& design) {
+        if (!stage_.window)
+            return design;
+        SdlBackend& b = stage_.window->backend();
+        const Vector2 px = stage_.director().letterbox().designToPixel(design), frame = b.frameSize(),
+                      win = b.windowSize();
+        return {px.x * win.x / frame.x, px.y * win.y / frame.y};
+    }
+
     void announce(SoccerScene* m) {
-        if (m != match_ || announced_ == played_ + 1 || !m->isResultShown())
+        if (m != match_)
+            return;
+        if (!told_.pause && m->isMatchStarted() && m->getPauseButton()) {
+            told_.pause = true;
+            Node* b = m->getPauseButton();
+            const Vector2 at = windowPoint(b->convertToWorldSpace(b->getContentSize() * 0.5f));
+            out_ << "match: pause button at " << int(at.x) << "," << int(at.y) << std::endl;
+        }
+        if (m->isCelebrating() && !told_.celebrating) {
+            const SoccerPitch& p = m->pitch();
+            out_ << "match: goal red " << p.RightGoal()->NumGoalsScored() << " - " << p.LeftGoal()->NumGoalsScored()
+                 << " blue" << std::endl;
+        }
+        told_.celebrating = m->isCelebrating();
+        if (m->isPaused() != told_.paused) {
+            told_.paused = m->isPaused();
+            out_ << (told_.paused ? "match: paused" : "match: resumed") << std::endl;
+        }
+        if (announced_ == played_ + 1 || !m->isResultShown())
             return;
         announced_ = played_ + 1;
         const MatchSummary s = m->summary();
@@ -157,7 +194,7 @@ class MatchRun : public AppDelegate {
             recordFile->flush();
         }
         if (o_.autoplay)
-            m->scheduleOnce([this](float) { finished(); }, 1.0f, "window-match-next");
+            m->scheduleOnce([this](float) { finished(); }, 3.5f, "window-match-next");
     }
 
     // The player left the result (or the autopilot did): another match, or the end.
@@ -184,6 +221,9 @@ class MatchRun : public AppDelegate {
     long seed_;
     std::ostream& out_;
     std::string error_;
+    struct Told {
+        bool pause = false, celebrating = false, paused = false;
+    } told_;
     int played_ = 0;
     int announced_ = 0;
     long currentSeed_ = 0;
@@ -230,6 +270,7 @@ void AddWindowMatchOptions(CLI::App& app, WindowMatchOptions& o) {
         ->type_name("FILE");
     app.add_flag("--autoplay", o.autoplay, "The autopilot plays red in the window (benchmarks)");
     app.add_option("--matches", o.matches, "End after this many matches in the window")->check(CountCheck());
+    app.add_option("--minutes", o.minutes, "Length of the window's matches in minutes (default: the stage's)");
 }
 
 int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, PlatformConfig platform,

@@ -18,6 +18,7 @@ struct WindowMatchOptions {
     std::optional<std::string> record; // every match played goes to this recording
     bool autoplay = false;             // the autopilot plays red (benchmarks)
     int matches = 0;                   // end after this many matches (0: when the player says so)
+    std::optional<double> minutes;     // the match's length instead of the stage's
     bool headless = false;             // no window (also when none can be opened)
     int frames = 0;                    // end after this many frames (0: no limit)
     std::string frameStats;            // the window's frame figures, as JSON

@@ -147,7 +147,7 @@ bool ScoreLayer::init(const MatchResult& result, MatchBridge* bridge, std::funct
 
     RefPtr<Sprite> badge = Picture("ui/score/score_mode_bg.png");
     const Vector2 badgeSize = badge->getContentSize();
-    badge->setPosition({w / 2, h - badgeSize.y / 2 - 130});
+    badge->setPosition({w / 2, h - badgeSize.y / 2 - 59});
     RefPtr<Sprite> bold = Picture("ui/score/score_mode_bld.png");
     bold->setPosition(badgeSize * 0.5f);
     badge->addChild(bold);
@@ -155,20 +155,24 @@ bool ScoreLayer::init(const MatchResult& result, MatchBridge* bridge, std::funct
 
     RefPtr<Sprite> girl = Picture("ui/score/score_girl.png");
     girl->setAnchorPoint({1, 0});
-    girl->setPosition({w - 10, 30});
+    girl->setPosition({w - 10, 125});
     background_->addChild(girl, 1);
 
     RefPtr<Sprite> bar = Picture("ui/score/score_bot.png");
     const Vector2 barSize = bar->getContentSize();
-    bar->setPosition({w / 2, barSize.y / 2 + 20});
+    bar->setPosition({w / 2, barSize.y / 2});
     background_->addChild(bar, 1);
 
-    // Rate, more and continue sit in the bar; the share button, rocking to be noticed, on the
-    // background.
-    rate_->setPosition({0.12f * barSize.x, barSize.y / 2});
-    more_->setPosition({0.12f * barSize.x + 200, barSize.y / 2});
+    // Rate and continue sit in the bar at either end of the stars; the share button, rocking to be
+    // noticed, and more games in the top corners of the background.
+    rate_->setPosition({0.13f * barSize.x, barSize.y / 2});
     continue_->setPosition({barSize.x - continue_->getContentSize().x / 2 - 10, barSize.y / 2});
+    more_->removeFromParentAndCleanup(false);
     bar->addChild(menu_, 3);
+    more_->setPosition({w - more_->getContentSize().x / 2 - 20, h - 65});
+    RefPtr<Menu> topMenu = Menu::create({more_.get()});
+    topMenu->setPosition({0, 0});
+    background_->addChild(topMenu, 3);
     if (RefPtr<MenuItemImage> share = MenuItemImage::create("ui/score/score_share.png", "ui/score/score_share_hl.png",
                                                             [this](Node*) { sharePressed(); })) {
         share_ = share.get();
@@ -182,7 +186,7 @@ bool ScoreLayer::init(const MatchResult& result, MatchBridge* bridge, std::funct
 
     // Stars: the holder with three empty ones, the earned ones dropping in 0.4 s apart.
     RefPtr<Sprite> holder = Picture("ui/score/score_star_bg.png");
-    holder->setPosition({0.4f * w, barSize.y / 2 + 20});
+    holder->setPosition({w / 2, barSize.y / 2});
     background_->addChild(holder, 2);
     const Vector2 hs = holder->getContentSize();
     const float starW = Picture("ui/score/star0.png")->getContentSize().x;
@@ -205,7 +209,7 @@ bool ScoreLayer::init(const MatchResult& result, MatchBridge* bridge, std::funct
     }
 
     // The three rows: knock-downs (and combo), possession, coins.
-    Vector2 rowAt(0.35f * w, h / 2 - 20);
+    Vector2 rowAt(0.35f * w, 290);
     for (int row = 0; row < 3; ++row) {
         RefPtr<Sprite> frame = Picture("ui/score/score_frame.png");
         frame->setPosition(rowAt);
@@ -240,10 +244,9 @@ bool ScoreLayer::init(const MatchResult& result, MatchBridge* bridge, std::funct
     }
 
     RefPtr<Sprite> ball = Picture("ui/score/score_football.png");
-    ball->setPosition({0.12032085561497326f * w, 0.5888689407540395f * h});
+    ball->setPosition({0.12032085561497326f * w, 360});
     background_->addChild(ball, 1);
-    placeScore(background_, {0.32085561497326204f * w, 0.5709156193895871f * h},
-               {0.3342245989304813f * w, 0.5709156193895871f * h});
+    placeScore(background_, {0.32085561497326204f * w, 352}, {0.3342245989304813f * w, 352});
     return true;
 }
 
@@ -280,68 +283,72 @@ bool FailLayer::init(const MatchResult& result, MatchBridge* bridge, bool teamBu
     dialog_ = Sprite::create("ui/dialog_bg.png");
     if (!dialog_)
         return false;
-    dialog_->setPosition(getContentSize() * 0.5f);
+    dialog_->setPosition(getContentSize() * 0.5f + Vector2(0, 30));
     addChild(dialog_);
     const Vector2 size = dialog_->getContentSize();
     const float w = size.x, h = size.y;
 
+    // The title on the top edge, the text in its panel, the score on the left beside the team
+    // button, then the possession, knock-downs and combo in one row and the coins in another; the
+    // rate, more and continue buttons stand under the dialog.
     RefPtr<Sprite> title = Picture("ui/fail/fail_title.png");
     title->setPosition({w / 2, 0.9069767441860465f * h});
     dialog_->addChild(title, 1);
     RefPtr<Sprite> textBg = Picture("ui/fail/fail_textbg_01.png");
-    textBg->setPosition({w / 2, 0.5581395348837209f * h});
+    textBg->setPosition({w / 2, 0.66f * h});
     dialog_->addChild(textBg, 1);
     RefPtr<Sprite> text = Picture("ui/fail/fail_text_01.png");
-    text->setPosition({w / 2, 0.6395348837209303f * h});
+    text->setPosition({w / 2, 0.66f * h});
     dialog_->addChild(text, 2);
 
-    placeScore(dialog_, {0.3141711229946524f * w, 0.47674418604651164f * h},
-               {0.3141711229946524f * w, 0.47674418604651164f * h});
+    placeScore(dialog_, {0.3141711229946524f * w, 0.41f * h}, {0.3141711229946524f * w, 0.41f * h});
 
-    // The lower panel: possession, then knock-downs with the combo; a row below for the coins.
-    RefPtr<Sprite> lower = Picture("ui/fail/fail_textbg_02.png");
-    lower->setPosition({w / 2, 0.26046511627906976f * h});
-    dialog_->addChild(lower, 1);
-    const Vector2 ls = lower->getContentSize();
+    auto row = [&](float width, float y) {
+        RefPtr<NineSliceSprite> r = NineSliceSprite::create("ui/fail/fail_textbg_02.png", Rect2(18, 18, 84, 24));
+        RefPtr<Node> n = r ? RefPtr<Node>(r.get()) : Node::create();
+        if (r)
+            r->setPreferredSize({width, 60});
+        else
+            n->setContentSize({width, 60});
+        n->setAnchorPoint({0.5f, 0.5f});
+        n->setPosition({w / 2, y});
+        dialog_->addChild(n, 1);
+        return n;
+    };
+    Node* lower = row(0.86f * w, 0.26046511627906976f * h);
+    const float ly = 30;
     RefPtr<Sprite> rate = Picture("ui/score/score_rate.png");
-    rate->setPosition({rate->getContentSize().x / 2 + 10, ls.y / 2});
+    rate->setPosition({40, ly});
     lower->addChild(rate, 1);
-    addCounter(2, lower, {rate->getPositionX() + rate->getContentSize().x / 2 + 10, ls.y / 2});
+    addCounter(2, lower, {72, ly});
     RefPtr<Sprite> pct = Picture("ui/score/score_pct.png");
-    pct->setPosition({rate->getPositionX() + 70 + rate->getContentSize().x, ls.y / 2});
+    pct->setPosition({40 + 70 + rate->getContentSize().x, ly});
     lower->addChild(pct, 1);
     RefPtr<Sprite> ko = Picture("ui/score/score_ko.png");
-    ko->setPosition({ls.x * 0.55f, ls.y / 2});
+    ko->setPosition({0.42f * lower->getContentSize().x, ly});
     lower->addChild(ko, 1);
-    addCounter(0, lower, {ko->getPositionX() + ko->getContentSize().x / 2 + 10, ls.y / 2});
+    addCounter(0, lower, {ko->getPositionX() + 32, ly});
     RefPtr<Sprite> comboIcon = Picture("ui/score/score_combo.png");
-    comboIcon->setPosition({ls.x * 0.8f, ls.y / 2});
+    comboIcon->setPosition({0.72f * lower->getContentSize().x, ly});
     lower->addChild(comboIcon, 1);
-    Node* comboNumber =
-        addCounter(1, lower, {comboIcon->getPositionX() + comboIcon->getContentSize().x / 2 + 10, ls.y / 2});
+    Node* comboNumber = addCounter(1, lower, {comboIcon->getPositionX() + 53, ly});
     setComboNodes(comboIcon, comboNumber);
     comboIcon->setVisible(false);
     comboNumber->setVisible(false);
 
-    RefPtr<NineSliceSprite> coinsRow = NineSliceSprite::create("ui/fail/fail_textbg_02.png", Rect2(18, 18, 84, 24));
-    if (coinsRow) {
-        coinsRow->setPreferredSize({ls.x * 0.6f, ls.y});
-        coinsRow->setAnchorPoint({0.5f, 0.5f});
-        coinsRow->setPosition({w / 2, 0.26046511627906976f * h - ls.y - 5});
-        dialog_->addChild(coinsRow, 1);
-        RefPtr<Sprite> coins = Picture("ui/score/score_coins.png");
-        coins->setPosition({coins->getContentSize().x / 2 + 10, ls.y / 2});
-        coinsRow->addChild(coins, 1);
-        addCounter(3, coinsRow, {coins->getPositionX() + coins->getContentSize().x / 2 + 10, ls.y / 2});
-    }
+    Node* coinsRow = row(0.4f * w, 0.26046511627906976f * h - 66);
+    RefPtr<Sprite> coins = Picture("ui/score/score_coins.png");
+    coins->setPosition({40, ly});
+    coinsRow->addChild(coins, 1);
+    addCounter(3, coinsRow, {72, ly});
 
-    rate_->setPosition({0.2f * w, 0.08f * h});
-    more_->setPosition({0.2f * w + 200, 0.08f * h});
-    continue_->setPosition({0.8f * w, 0.08f * h});
+    rate_->setPosition({0.2f * w, -45});
+    more_->setPosition({0.2f * w + 200, -45});
+    continue_->setPosition({0.8f * w, -45});
     if (teamButton) {
         team_ = makeButton("ui/fail/fail_btn_01.png", "ui/fail/fail_btn_02.png", [this] { teamPressed(); });
         if (team_)
-            team_->setPosition({0.7400530503978779f * w, 0.48372093023255813f * h});
+            team_->setPosition({0.7400530503978779f * w, 0.41f * h});
     }
     dialog_->addChild(menu_, 3);
     return true;

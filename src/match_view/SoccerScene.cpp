@@ -222,6 +222,7 @@ bool SoccerScene::init() {
             RecordedRace race;
             race.mode = setup_.raceMode;
             race.stage = setup_.race.stage;
+            race.stage.timeLimit = game.match_time; // the clock played, whatever shortened it
             race.profile = setup_.profile;
             race.levelBuff = setup_.race.levelBuff;
             race.itemId = setup_.itemId;

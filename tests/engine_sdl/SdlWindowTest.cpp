@@ -202,6 +202,44 @@ TEST_F(SdlWindowTest, ClipsNestAndNeverReachPastTheLetterbox) {
             << p.x << "," << p.y << ": " << Describe(img->at(int(p.x), int(p.y)));
 }
 
+// SDL's software filler overflows on a large triangle sampling far into a large picture and
+// reads outside it (a crash under the sanitizer, wrong pixels without): the backend cuts such
+// triangles first. A pitch-sized picture of four bands, its lowest band or all of it stretched
+// over the window, straight or turned.
+TEST_F(SdlWindowTest, LargePicturesStretchedOverTheWindowSampleTheirOwnPixels) {
+    open({1280, 720}, {1280, 720});
+    ASSERT_TRUE(sdl_test::WriteGridImage(dir.file("tall.png"), {{kRed}, {kGreen}, {kWhite}, {kBlue}}, 512));
+    struct Case {
+        const char* what;
+        Rect2 rect; // of the picture, from its top
+        float rotation;
+        std::vector<std::pair<Vector2, Rgb>> samples; // design point → colour
+    };
+    const Case cases[] = {
+        {"the lowest band", {0, 1536, 512, 512}, 0,
+         {{{40, 40}, {0, 0, 255}}, {{640, 360}, {0, 0, 255}}, {{1240, 680}, {0, 0, 255}}}},
+        {"the lowest band, turned", {0, 1536, 512, 512}, 3,
+         {{{300, 200}, {0, 0, 255}}, {{640, 360}, {0, 0, 255}}, {{1000, 500}, {0, 0, 255}}}},
+        {"all of it", {0, 0, 512, 2048}, 0,
+         {{{640, 680}, {255, 0, 0}}, {{640, 450}, {0, 255, 0}}, {{640, 270}, {255, 255, 255}},
+          {{640, 40}, {0, 0, 255}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Sprite> s = Sprite::create("tall.png", c.rect);
+        ASSERT_TRUE(s);
+        s->setPosition({640, 360});
+        s->setScaleX(1400 / c.rect.width);
+        s->setScaleY(800 / c.rect.height);
+        s->setRotation(c.rotation);
+        scene->addChild(s);
+        const RgbaImage img = frame({1280, 720});
+        for (const auto& [p, want] : c.samples)
+            EXPECT_TRUE(Near(at(img, p), want, 40)) << p.x << "," << p.y << ": " << Describe(at(img, p));
+        s->removeFromParent();
+    }
+}
+
 TEST_F(SdlWindowTest, ASnapshotIsAJpegOfTheDesignArea) {
     open({400, 300}, {200, 100});
     scene->addChild(Fill({0, 200, 0, 255}, {200, 100}));

@@ -105,6 +105,8 @@ bool SdlBackend::init(const SdlOptions& o, std::string* error) {
     }
     if (!renderer_)
         return fail("no renderer");
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 
     if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) != (IMG_INIT_PNG | IMG_INIT_JPG))
         KbLog("window: image formats missing (%s)", IMG_GetError());
@@ -275,6 +277,21 @@ std::optional<TextureInfo> SdlBackend::renderText(const std::string& utf8, const
 
 // ---- Drawing -----------------------------------------------------------------------------------------
 
+namespace {
+
+// SDL's software triangle filler (2.26) interpolates in 32-bit integers: a texture coordinate in
+// pixels times the triangle's doubled area in half-pixel units overflows for a large triangle that
+// samples far into a large picture, and the filler then reads outside the picture. Such triangles
+// are cut in four, again and again, until the product is well inside the range (a factor of eight
+// to spare); a pitch-sized picture stretched over the window becomes a few hundred triangles.
+constexpr double kSoftwareFillerLimit = double(1 << 28);
+
+double DoubledArea(float ax, float ay, float bx, float by, float cx, float cy) {
+    return std::fabs(double(bx - ax) * double(cy - ay) - double(by - ay) * double(cx - ax));
+}
+
+} // namespace
+
 void SdlBackend::draw(const DrawList& list, const Letterbox& box, const Vector2&) {
     const std::size_t n = list.vertices.size();
     if (n == 0 || list.batches.empty())
@@ -318,10 +335,77 @@ void SdlBackend::draw(const DrawList& list, const Letterbox& box, const Vector2&
         else
             SDL_SetRenderDrawBlendMode(renderer_, mode);
         SDL_RenderSetClipRect(renderer_, &clip);
+        if (software_ && cutForSoftware(list, b, tex, clip)) {
+            SDL_RenderGeometryRaw(renderer_, tex, cutXy_.data(), 2 * sizeof(float), reinterpret_cast<const SDL_Color*>(cutColors_.data()),
+                                  sizeof(Color4B), cutUv_.data(), 2 * sizeof(float), int(cutColors_.size()), nullptr,
+                                  0, 0);
+            continue;
+        }
         SDL_RenderGeometryRaw(renderer_, tex, xy_.data(), 2 * sizeof(float), colors, sizeof(Vertex), uv, sizeof(Vertex),
                               int(n), list.indices.data() + b.firstIndex, int(b.indexCount), sizeof(uint32_t));
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlBackend::cutForSoftware(const DrawList& list, const DrawBatch& b, SDL_Texture* tex, const SDL_Rect& clip) {
+    int tw = 256, th = 256; // untextured: the colours (0..255) are what is interpolated
+    if (tex && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0)
+        return false;
+    const uint32_t* idx = list.indices.data() + b.firstIndex;
+    auto corner = [&](uint32_t i) {
+        const Vertex& v = list.vertices[i];
+        return Corner{xy_[2 * i], xy_[2 * i + 1], v.u, v.v, v.color};
+    };
+    auto tooLarge = [&](const Corner& a, const Corner& c1, const Corner& c2) {
+        const double reach = std::max({std::fabs(a.u), std::fabs(c1.u), std::fabs(c2.u)}) * tw +
+                             std::max({std::fabs(a.v), std::fabs(c1.v), std::fabs(c2.v)}) * th + 256.0;
+        return DoubledArea(a.x, a.y, c1.x, c1.y, c2.x, c2.y) * 4.0 * reach >= kSoftwareFillerLimit;
+    };
+    bool any = false;
+    for (uint32_t t = 0; t + 2 < b.indexCount && !any; t += 3)
+        any = tooLarge(corner(idx[t]), corner(idx[t + 1]), corner(idx[t + 2]));
+    if (!any)
+        return false;
+
+    cut_.clear();
+    auto mid = [](const Corner& p, const Corner& q) {
+        auto avg = [](uint8_t x, uint8_t y) { return uint8_t((int(x) + int(y) + 1) / 2); };
+        return Corner{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.u + q.u) / 2, (p.v + q.v) / 2,
+                      Color4B{avg(p.color.r, q.color.r), avg(p.color.g, q.color.g), avg(p.color.b, q.color.b),
+                                avg(p.color.a, q.color.a)}};
+    };
+    // Pieces wholly outside the clip are dropped (most of a picture larger than the window).
+    auto outside = [&](const Corner& a, const Corner& c1, const Corner& c2) {
+        return std::max({a.x, c1.x, c2.x}) < float(clip.x) || std::min({a.x, c1.x, c2.x}) > float(clip.x + clip.w) ||
+               std::max({a.y, c1.y, c2.y}) < float(clip.y) || std::min({a.y, c1.y, c2.y}) > float(clip.y + clip.h);
+    };
+    auto cut = [&](auto& self, const Corner& a, const Corner& c1, const Corner& c2, int depth) -> void {
+        if (outside(a, c1, c2))
+            return;
+        if (depth == 0 || !tooLarge(a, c1, c2)) {
+            cut_.insert(cut_.end(), {a, c1, c2});
+            return;
+        }
+        const Corner ab = mid(a, c1), bc = mid(c1, c2), ca = mid(c2, a);
+        self(self, a, ab, ca, depth - 1);
+        self(self, ab, c1, bc, depth - 1);
+        self(self, ca, bc, c2, depth - 1);
+        self(self, ab, bc, ca, depth - 1);
+    };
+    for (uint32_t t = 0; t + 2 < b.indexCount; t += 3)
+        cut(cut, corner(idx[t]), corner(idx[t + 1]), corner(idx[t + 2]), 8);
+
+    cutXy_.resize(cut_.size() * 2);
+    cutUv_.resize(cut_.size() * 2);
+    cutColors_.resize(cut_.size());
+    for (std::size_t i = 0; i < cut_.size(); ++i) {
+        cutXy_[2 * i] = cut_[i].x;
+        cutXy_[2 * i + 1] = cut_[i].y;
+        cutUv_[2 * i] = cut_[i].u;
+        cutUv_[2 * i + 1] = cut_[i].v;
+        cutColors_[i] = cut_[i].color;
+    }
+    return true;
 }
 
 void SdlBackend::present(const DrawList& list, const Vector2& designSize) {

@@ -13,6 +13,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 struct _SDL_GameController;
 
 namespace engine {
@@ -105,6 +106,8 @@ class SdlBackend : public Backend {
     bool init(const SdlOptions& options, std::string* error);
     void draw(const DrawList& list, const Letterbox& box, const Vector2& targetPixels);
     TextureHandle adopt(SDL_Texture* texture, bool opaque);
+    // In software, the batch's triangles cut into cut* when any is too large for SDL's filler.
+    bool cutForSoftware(const DrawList& list, const DrawBatch& batch, SDL_Texture* texture, const SDL_Rect& clip);
     Vector2 pixelsPerPoint() const;
 
     bool sdlStarted_ = false;
@@ -120,6 +123,14 @@ class SdlBackend : public Backend {
     std::unordered_map<TextureHandle, Image> textures_;
     TextureHandle nextHandle_ = 0;
     std::vector<float> xy_; // the frame's vertex positions in pixels
+    bool software_ = false; // SDL's own software renderer draws the frames
+    struct Corner {
+        float x, y, u, v;
+        Color4B color;
+    };
+    std::vector<Corner> cut_;  // a batch's triangles once cut to sizes the software filler can take
+    std::vector<float> cutXy_, cutUv_;
+    std::vector<Color4B> cutColors_;
     std::vector<_SDL_GameController*> pads_;
     Vector2 design_{1280, 720}; // the last design size drawn, for the scale text is rasterised at
 
