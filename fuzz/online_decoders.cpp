@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "base/Log.h"
+#include "base/UrlEncoding.h"
 #include "online/Base64.h"
-#include "online/UrlEncoding.h"
 #include "online/ZlibUtil.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -5,13 +5,16 @@
 #include "match/MatchSwitches.h"
 
 const std::vector<GoldenMatch>& GoldenMatches() {
-    // Recorded after the move to one match session; the values are those of the landed world.
+    // Re-recorded once for the mends of the user's footballer and the world's latent faults:
+    // orders and hurts that survive a state change, the attack kept through a second tap, taps
+    // clamped into the footballers' bounds, markers keeping their weave, the clock in whole ticks,
+    // the dribbled ball across the whole scoring box and the item areas of the stated size.
     static const std::vector<GoldenMatch> kTable = {
-        {"plain", 7, true, "none", "none", 180, 0x79b56f521ea4581eull, 4, 0},
-        {"autopilot", 11, true, "none", "none", 180, 0xbe36ce036eca2264ull, 3, 0},
-        {"no autopilot", 7, false, "none", "none", 180, 0x63e861243ea24f40ull, 0, 2},
-        {"every item and hazard", 3, true, "all", "all", 180, 0xbe24719eb8c1ee03ull, 5, 0},
-        {"short clock", 5, true, "none", "none", 30, 0x3e3955e0bf102e45ull, 1, 0},
+        {"plain", 7, true, "none", "none", 180, 0xccdac72000c3403full, 5, 0},
+        {"autopilot", 11, true, "none", "none", 180, 0x1d8dfb6e38398cf9ull, 5, 0},
+        {"no autopilot", 7, false, "none", "none", 180, 0x696db3c74174b5e1ull, 0, 2},
+        {"every item and hazard", 3, true, "all", "all", 180, 0x99d7866d24714af4ull, 5, 0},
+        {"short clock", 5, true, "none", "none", 30, 0x775f002287894c63ull, 1, 0},
     };
     return kTable;
 }

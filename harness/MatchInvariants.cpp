@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "players/ControlledPlayerStates.h"
 #include "players/FieldPlayer.h"
+#include "players/FieldPlayerStates.h"
 #include "players/GoalKeeper.h"
 #include "simulation/ParamLoader.h"
 #include "world/PitchStates.h"
@@ -46,9 +48,19 @@ class Report {
 
 void CheckPlayer(const SoccerPitch& pitch, const PlayerBase& p, Report& report) {
     const Vector2 pos = p.Pos();
+    const char* side = p.IsRed() ? "red" : "blue";
+    const Vector2 vel = p.Velocity(), target = p.SteerTarget();
+    if (!Finite(vel) || !Finite(target) || !std::isfinite(p.getActionReleaseTime()) || !std::isfinite(p.ForceSpeed())) {
+        report.Add("%s player %d has a number that is not finite: velocity (%g, %g) target (%g, %g) action time %g",
+                   side, p.ID(), static_cast<double>(vel.x), static_cast<double>(vel.y), static_cast<double>(target.x),
+                   static_cast<double>(target.y), static_cast<double>(p.getActionReleaseTime()));
+    }
+    for (const auto& [buff, left] : p.Buffers())
+        if (!std::isfinite(left))
+            report.Add("%s player %d buff %d time is not finite", side, p.ID(), static_cast<int>(buff));
     if (!Finite(pos)) {
-        report.Add("%s player %d position is not finite (%g, %g)", p.IsRed() ? "red" : "blue", p.ID(),
-                   static_cast<double>(pos.x), static_cast<double>(pos.y));
+        report.Add("%s player %d position is not finite (%g, %g)", side, p.ID(), static_cast<double>(pos.x),
+                   static_cast<double>(pos.y));
     } else if (p.IsFieldPlayer()) {
         const Rect2& b = pitch.PlayerBounds();
         if (pos.x < b.MinX() - kBoundsSlack || pos.x > b.MaxX() + kBoundsSlack || pos.y < b.MinY() - kBoundsSlack ||
@@ -79,7 +91,8 @@ void CheckBall(const SoccerPitch& pitch, Report& report) {
     const Vector2 pos = ball->Pos();
     const Vector2 vel = ball->Velocity();
     const float height = ball->Height();
-    if (!Finite(pos) || !Finite(vel) || !std::isfinite(height)) {
+    if (!Finite(pos) || !Finite(vel) || !std::isfinite(height) || !Finite(ball->OldPos()) ||
+        !std::isfinite(ball->PrevHeight())) {
         report.Add("ball state is not finite: position (%g, %g) height %g velocity (%g, %g)",
                    static_cast<double>(pos.x), static_cast<double>(pos.y), static_cast<double>(height),
                    static_cast<double>(vel.x), static_cast<double>(vel.y));
@@ -129,6 +142,43 @@ void CheckKeeperHold(const SoccerPitch& pitch, InvariantTracker& t, uint64_t tic
     }
 }
 
+// The states in which a field player is on its way somewhere and never stands by choice: it
+// leaves them when it arrives, so its steering may be off for a frame but not for long.
+bool IsMovingState(const FieldPlayer& p) {
+    const StateMachine<FieldPlayer>* fsm = p.GetFSM();
+    return fsm->IsInState(*ControlledPlayerMoving::Instance()) || fsm->IsInState(*ControlledPlayerDodge::Instance()) ||
+           fsm->IsInState(*ControlledPlayerAttackPlayer::Instance()) ||
+           fsm->IsInState(*ControlledPlayerSupperAttack::Instance()) ||
+           fsm->IsInState(*ControlledPlayerChasingBall::Instance()) ||
+           fsm->IsInState(*ControlledPlayerReturnToHomeRegion::Instance()) ||
+           fsm->IsInState(*AIPlayerMoveTo::Instance()) || fsm->IsInState(*AIPlayerReturnToHomeRegion::Instance());
+}
+
+void CheckStillInMovingState(const SoccerPitch& pitch, InvariantTracker& t, uint64_t ticks, Report& report) {
+    for (const SoccerTeam* team : {pitch.RedTeam(), pitch.BlueTeam()}) {
+        for (const PlayerBase* p : team->Members()) {
+            const auto* fp = dynamic_cast<const FieldPlayer*>(p);
+            if (!fp || !fp->GetFSM()->CurrentState())
+                continue;
+            const bool still = IsMovingState(*fp) && fp->Steering() == PlayerBase::steer_off;
+            uint64_t& n = t.stillTicks[p->ID()];
+            bool& reported = t.stillReported[p->ID()];
+            if (!still) {
+                n = 0;
+                reported = false;
+                continue;
+            }
+            n += ticks;
+            if (!reported && n > LimitTicks(InvariantTracker::kMaxStillInMovingStateSeconds)) {
+                reported = true;
+                report.Add("%s player %d has stood in %s with its steering off for %.2f s", p->IsRed() ? "red" : "blue",
+                           p->ID(), fp->GetNameOfCurrentState().c_str(),
+                           static_cast<double>(n) * static_cast<double>(SoccerPitch::kTickSeconds));
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> CheckMatchInvariants(const SoccerPitch& pitch, InvariantTracker& tracker) {
@@ -157,6 +207,8 @@ std::vector<std::string> CheckMatchInvariants(const SoccerPitch& pitch, Invarian
 
     CheckKickOffPrepare(pitch, tracker, ticks, report);
     CheckKeeperHold(pitch, tracker, ticks, report);
+    if (pitch.RedTeam() && pitch.BlueTeam())
+        CheckStillInMovingState(pitch, tracker, ticks, report);
     return report.Take();
 }
 

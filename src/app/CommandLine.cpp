@@ -1,7 +1,6 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
-#include <climits>
 
 CLI::Validator SeedCheck() {
     return CLI::Validator(
@@ -9,9 +8,9 @@ CLI::Validator SeedCheck() {
             long seed = 0;
             const char* end = v.data() + v.size();
             const auto [ptr, ec] = std::from_chars(v.data(), end, seed);
-            if (ec != std::errc() || ptr != end)
-                return std::string("expected a whole number from ") + std::to_string(LONG_MIN) + " to " +
-                       std::to_string(LONG_MAX);
+            if (ec != std::errc() || ptr != end || seed < kMinSeed || seed > kMaxSeed)
+                return std::string("expected a whole number from ") + std::to_string(kMinSeed) + " to " +
+                       std::to_string(kMaxSeed);
             return std::string();
         },
         "INT");

@@ -9,8 +9,11 @@
 // Exit codes of every command.
 enum ExitCode { exit_ok = 0, exit_failure = 1, exit_usage = 2 };
 
-// A seed must be a whole number that fits; the parser would otherwise saturate a too-large one
-// silently and play a seed the user never asked for.
+// The seeds a match can have: the generator takes 32 bits of its seed, so every match has a seed
+// from 0 to 4294967295 and no two seeds of that range play the same match. A seed outside it is
+// refused rather than folded onto one inside.
+constexpr long kMinSeed = 0;
+constexpr long kMaxSeed = 4294967295L;
 CLI::Validator SeedCheck();
 // A count of one or more.
 CLI::Validator CountCheck();

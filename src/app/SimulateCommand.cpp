@@ -1,8 +1,8 @@
 #include "app/SimulateCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +13,8 @@
 #include "base/Log.h"
 #include "match/Replay.h"
 #include "match/StateHash.h"
+
+double LongestRestart(const MatchSummary& s);
 
 namespace {
 
@@ -31,7 +33,11 @@ struct Totals {
     double possession = 0.0;
     long koBlue = 0;
     long koRed = 0;
+    long strikesRed = 0;
+    long strikesBlue = 0;
+    long coins = 0;
     double elapsedMs = 0.0;
+    double longestRestart = -1.0;
     int matches = 0;
 
     void Add(const MatchSummary& s, double ms) {
@@ -46,19 +52,27 @@ struct Totals {
         possession += s.possession;
         koBlue += s.koCount;
         koRed += s.redKnockDowns;
+        strikesRed += s.strikesLanded[1];
+        strikesBlue += s.strikesLanded[0];
+        coins += s.coins;
         elapsedMs += ms;
+        longestRestart = std::max(longestRestart, LongestRestart(s));
         ++matches;
     }
 };
 
 std::string FormatTotals(const Totals& t, long firstSeed) {
     const double meanPossession = t.matches > 0 ? t.possession / t.matches : 0.0;
-    char line[320];
+    char restart[32] = "none";
+    if (t.longestRestart >= 0.0)
+        std::snprintf(restart, sizeof restart, "%.1f s", t.longestRestart);
+    char line[400];
     std::snprintf(line, sizeof line,
                   "total %d matches from seed %ld: wins %d draws %d losses %d  goals red %ld blue %ld  "
-                  "possession %.1f%%  knock-downs blue %ld red %ld  %.1f ms",
+                  "possession %.1f%%  knock-downs blue %ld red %ld  strikes red %ld blue %ld  coins %ld  "
+                  "longest restart %s  %.1f ms",
                   t.matches, firstSeed, t.wins, t.draws, t.losses, t.redGoals, t.blueGoals, meanPossession * 100.0,
-                  t.koBlue, t.koRed, t.elapsedMs);
+                  t.koBlue, t.koRed, t.strikesRed, t.strikesBlue, t.coins, restart, t.elapsedMs);
     return line;
 }
 
@@ -66,13 +80,20 @@ std::string FormatTotals(const Totals& t, long firstSeed) {
 
 CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
     CLI::App* simulate = app.add_subcommand("simulate", "Play headless matches and print their results");
-    simulate->add_option("--seed", o.seed, "Seed of the first match; each next match uses seed + 1")
+    simulate
+        ->add_option("--seed", o.seed,
+                     "Seed of the first match, 0 to 4294967295 (default: from the clock); each next match uses "
+                     "seed + 1")
         ->check(SeedCheck());
     simulate->add_option("--matches", o.matches, "Number of matches (default: 1)")->check(CountCheck());
     simulate->add_flag("--json", o.json, "One JSON object per match");
     simulate->add_flag_callback(
-        "--no-autopilot", [&o] { o.autopilot = false; }, "Leave the red controlled footballer to the AI");
-    simulate->add_option("--minutes", o.minutes, "Match length in minutes (default: 3)");
+        "--no-autopilot", [&o] { o.autopilot = false; },
+        "Nobody plays red's controlled footballer: it gets no orders and only reacts (takes a ball at its feet, "
+        "is struck); red's other footballers are AI as always");
+    simulate->add_option("--minutes", o.minutes,
+                         "Match length in minutes, more than 0 and at most 1440, rounded to whole seconds of at "
+                         "least 1 (default: 3)");
     simulate->add_option("--items", o.items, "Pitch items: all, none or fly_shoes,ice_bomb,shield,combo_ball");
     simulate->add_option("--hazards", o.hazards, "Hazards: all, none or logs,lightning,shuriken,lava");
     simulate->add_option("--stage", o.stage, "Career stage to play");
@@ -89,12 +110,10 @@ bool PrepareStageMatch(const std::string& stageId, GameParam& game, std::string&
 }
 
 bool MinutesToMatchSeconds(double minutes, int& seconds) {
-    if (!std::isfinite(minutes) || minutes < 0.0)
+    if (!(minutes > 0.0) || !(minutes <= kMaxMatchSeconds / 60.0))
         return false;
     const double s = std::round(minutes * 60.0);
-    if (s > static_cast<double>(INT_MAX))
-        return false;
-    seconds = s < 1.0 ? 1 : static_cast<int>(s);
+    seconds = s < kMinMatchSeconds ? kMinMatchSeconds : static_cast<int>(s);
     return true;
 }
 
@@ -104,31 +123,62 @@ long ClockSeed() {
     return static_cast<long>(us & 0x7fffffff);
 }
 
+double LongestRestart(const MatchSummary& s) {
+    double longest = -1.0;
+    for (const GoalRecord& g : s.goals)
+        if (g.kickOff >= 0.0)
+            longest = std::max(longest, g.kickOff - g.at);
+    return longest;
+}
+
 std::string FormatMatchText(int index, long seed, const MatchSummary& s, double elapsedMs) {
-    char line[400];
+    char restart[32] = "none";
+    if (const double r = LongestRestart(s); r >= 0.0)
+        std::snprintf(restart, sizeof restart, "%.1f s", r);
+    char line[480];
     std::snprintf(line, sizeof line,
                   "match %d seed %ld: red %d - %d blue  %s%s  stars %d coins %d  possession %.1f%%  "
-                  "knock-downs blue %d red %d  items red %d blue %d  hazard hits red %d blue %d  %.1f ms",
+                  "knock-downs blue %d red %d  strikes red %d blue %d  items red %d blue %d  "
+                  "hazard hits red %d blue %d  longest restart %s  %.1f ms",
                   index, seed, s.redGoals, s.blueGoals, ResultWord(s), s.endedByLead ? " by lead" : "", s.stars,
-                  s.coins, static_cast<double>(s.possession) * 100.0, s.koCount, s.redKnockDowns, s.itemsTaken[1],
-                  s.itemsTaken[0], s.hazardHits[1], s.hazardHits[0], elapsedMs);
+                  s.coins, static_cast<double>(s.possession) * 100.0, s.koCount, s.redKnockDowns, s.strikesLanded[1],
+                  s.strikesLanded[0], s.itemsTaken[1], s.itemsTaken[0], s.hazardHits[1], s.hazardHits[0], restart,
+                  elapsedMs);
     return line;
 }
 
 std::string FormatMatchJson(long seed, const MatchSummary& s, double elapsedMs) {
     // Only numbers, booleans and fixed words, so no string escaping is needed; fixed decimals keep
     // the bytes stable.
-    char line[640];
-    std::snprintf(line, sizeof line,
+    char head[640];
+    std::snprintf(head, sizeof head,
                   "{\"seed\":%ld,\"red_goals\":%d,\"blue_goals\":%d,\"result\":\"%s\",\"draw\":%s,\"stars\":%d,"
-                  "\"coins\":%d,\"possession\":%.4f,\"ko_blue\":%d,\"ko_red\":%d,\"items_red\":%d,\"items_blue\":%d,"
-                  "\"hazard_hits_red\":%d,\"hazard_hits_blue\":%d,\"match_seconds\":%.3f,\"ticks\":%llu,"
-                  "\"ended_by_lead\":%s,\"state_hash\":\"%s\",\"elapsed_ms\":%.3f}",
+                  "\"coins\":%d,\"possession\":%.4f,\"ko_blue\":%d,\"ko_red\":%d,\"strikes_red\":%d,"
+                  "\"strikes_blue\":%d,\"items_red\":%d,\"items_blue\":%d,\"hazard_hits_red\":%d,"
+                  "\"hazard_hits_blue\":%d,\"match_seconds\":%.3f,\"ticks\":%llu,\"ended_by_lead\":%s,\"goals\":[",
                   seed, s.redGoals, s.blueGoals, s.win ? "win" : "loss", s.redGoals == s.blueGoals ? "true" : "false",
-                  s.stars, s.coins, static_cast<double>(s.possession), s.koCount, s.redKnockDowns, s.itemsTaken[1],
-                  s.itemsTaken[0], s.hazardHits[1], s.hazardHits[0], static_cast<double>(s.matchSeconds),
-                  static_cast<unsigned long long>(s.ticks), s.endedByLead ? "true" : "false",
+                  s.stars, s.coins, static_cast<double>(s.possession), s.koCount, s.redKnockDowns, s.strikesLanded[1],
+                  s.strikesLanded[0], s.itemsTaken[1], s.itemsTaken[0], s.hazardHits[1], s.hazardHits[0],
+                  static_cast<double>(s.matchSeconds), static_cast<unsigned long long>(s.ticks),
+                  s.endedByLead ? "true" : "false");
+    std::string line = head;
+    for (size_t i = 0; i < s.goals.size(); ++i) {
+        const GoalRecord& g = s.goals[i];
+        char kickOff[32] = "null";
+        if (g.kickOff >= 0.0)
+            std::snprintf(kickOff, sizeof kickOff, "%.3f", g.kickOff);
+        char goal[160];
+        std::snprintf(goal, sizeof goal, "%s{\"side\":\"%s\",\"clock\":%.3f,\"at\":%.3f,\"kick_off\":%s}",
+                      i > 0 ? "," : "", g.red ? "red" : "blue", g.clock, g.at, kickOff);
+        line += goal;
+    }
+    char restart[32] = "null";
+    if (const double r = LongestRestart(s); r >= 0.0)
+        std::snprintf(restart, sizeof restart, "%.3f", r);
+    char tail[160];
+    std::snprintf(tail, sizeof tail, "],\"longest_restart\":%s,\"state_hash\":\"%s\",\"elapsed_ms\":%.3f}", restart,
                   StateHashText(s.stateHash).c_str(), elapsedMs);
+    line += tail;
     return line;
 }
 
@@ -151,13 +201,13 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
     if (options.minutes) {
         int seconds = 0;
         if (!MinutesToMatchSeconds(*options.minutes, seconds)) {
-            err << "--minutes: must be a non-negative number of minutes\n";
+            err << "--minutes: must be more than 0 and at most " << kMaxMatchSeconds / 60 << " (a day)\n";
             return exit_usage;
         }
         setup.matchSeconds = seconds;
     }
     const long firstSeed = options.seed ? *options.seed : ClockSeed();
-    if (firstSeed > LONG_MAX - (options.matches - 1)) {
+    if (firstSeed < kMinSeed || firstSeed > kMaxSeed - (options.matches - 1)) {
         err << "--seed: too large for " << options.matches << " matches\n";
         return exit_usage;
     }

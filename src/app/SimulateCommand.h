@@ -28,8 +28,8 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& options);
 // stage is refused with the reason in `error`; the match loader goes here once it exists.
 bool PrepareStageMatch(const std::string& stageId, GameParam& game, std::string& error);
 
-// Match length from --minutes: whole seconds, at least one. False when the value is not a usable
-// length.
+// Match length from --minutes (more than 0, at most a day): whole seconds, at least one. False
+// when the value is not a usable length.
 bool MinutesToMatchSeconds(double minutes, int& seconds);
 
 // The default seed when none is given: from the wall clock, non-negative.
@@ -38,6 +38,9 @@ long ClockSeed();
 // One match line in the text and JSON forms, shared by `simulate` and `replay`. Everything but
 // elapsed_ms is a pure function of the summary, so two runs of a seed print the same bytes apart
 // from the timing.
+// The longest wait from a goal to the kick-off after it, in seconds; negative when no kick-off
+// followed a goal.
+double LongestRestart(const MatchSummary& s);
 std::string FormatMatchText(int index, long seed, const MatchSummary& s, double elapsedMs);
 std::string FormatMatchJson(long seed, const MatchSummary& s, double elapsedMs);
 

@@ -14,11 +14,10 @@
 #include "app/ReplayCommand.h"
 #include "app/SaveCommand.h"
 #include "app/SimulateCommand.h"
+#include "data/BuildSettings.h"
 #include "data/LanguageUtil.h"
 
 namespace {
-
-constexpr const char* kVersion = "kickbrawl 0.1.0";
 
 // Settings for the game in a window. Parsed and kept so scripts can pass them today; the window
 // backend reads them once it exists.
@@ -34,13 +33,15 @@ struct WindowOptions {
 
 int main(int argc, char** argv) {
     CLI::App app{"Kickbrawl, an arcade soccer game.", "kickbrawl"};
-    app.set_version_flag("--version", kVersion);
+    app.set_version_flag("--version",
+                         std::string(BuildSettings::appName()) + " " + std::string(BuildSettings::appVersion()));
     app.require_subcommand(0, 1);
     app.fallthrough();
 
     WindowOptions windowOptions;
     std::optional<long> globalSeed;
-    app.add_option("--seed", globalSeed, "Seed of the match generator (default: from the clock)")->check(SeedCheck());
+    app.add_option("--seed", globalSeed, "Seed of the match generator, 0 to 4294967295 (default: from the clock)")
+        ->check(SeedCheck());
     app.add_option("--data-dir", windowOptions.dataDir, "Writable directory for the settings file");
     app.add_option("--assets", windowOptions.assets, "Directory of the game's assets");
     app.add_option("--lang", windowOptions.lang, "Language of the texts")->check(CLI::IsMember({"en", "cn", "hk"}));

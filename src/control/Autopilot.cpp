@@ -54,6 +54,8 @@ constexpr double kRushTapChance = 0.5;
 PlayerBase* NearestOpponentAhead(const PlayerBase* c, float range) {
     PlayerBase* best = nullptr;
     float bestD = range * range;
+    if (!c->Team()->Opponents())
+        return nullptr;
     for (PlayerBase* o : c->Team()->Opponents()->Members()) {
         if (o->IsInHitReaction())
             continue;
@@ -70,6 +72,8 @@ PlayerBase* NearestOpponentAhead(const PlayerBase* c, float range) {
 }
 
 bool OpponentNear(const SoccerTeam* team, Vector2 p, float range) {
+    if (!team->Opponents())
+        return false;
     for (const PlayerBase* o : team->Opponents()->Members())
         if (!o->IsInHitReaction() && Vec2DDistanceSq(o->Pos(), p) < range * range)
             return true;

@@ -18,8 +18,9 @@ int GestureCommands::Send(PlayerBase* c, int msg, void* extra) {
 }
 
 Vector2 GestureCommands::TapTarget(Vector2 point) const {
-    return Vector2(Clamp(point.x, 0.0f, static_cast<float>(pitch_.cxClient())),
-                   Clamp(point.y, 0.0f, static_cast<float>(pitch_.cyClient())));
+    // Onto the ground a footballer can stand on, not just the pitch: footballers are kept 23 units
+    // inside it and arrive within 18, so a target on the line itself could never be reached.
+    return pitch_.ClampIntoPlayerBounds(point);
 }
 
 int GestureCommands::Tap(Vector2 pitchPoint, PlayerBase* touched, bool doubleTap) {

@@ -42,7 +42,7 @@ class GestureCommands {
     // Telegrams sent so far.
     int CommandsSent() const { return commands_; }
 
-    // Where a tap on `point` sends the footballer: the point clamped onto the pitch.
+    // Where a tap on `point` sends the footballer: the point clamped into the footballers' bounds.
     Vector2 TapTarget(Vector2 point) const;
 
     SoccerPitch& Pitch() const { return pitch_; }

@@ -13,6 +13,8 @@ PlayerBase* NearestOnLine(const SoccerTeam* team, Vector2 origin, Vector2 dir, c
                           double rangeSq, bool skipKeepers) {
     PlayerBase* best = nullptr;
     double bestD = 0.0;
+    if (!team)
+        return nullptr;
     for (PlayerBase* p : team->Members()) {
         if (p == exclude || (skipKeepers && p->IsGoalKeeper()))
             continue;

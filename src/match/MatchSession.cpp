@@ -110,9 +110,13 @@ bool MatchSession::Frame() {
         AdjustControlledPlayer(*pitch_);
     MessageDispatcher::Instance()->update(dt);
 
-    // The first tutorial has no clock: it ends by its own script.
+    // The first tutorial has no clock: it ends by its own script. Otherwise the match ends when no
+    // whole second is left, counted in whole ticks.
     const bool firstTutorial = game_.InTutorial(tutorial_first);
-    const int remaining = std::max(0, static_cast<int>(static_cast<float>(game_.match_time) - pitch_->MatchTime()));
+    const uint64_t perSecond = SoccerPitch::kTicksPerSecond;
+    const uint64_t limit = static_cast<uint64_t>(std::max(0, game_.match_time)) * perSecond;
+    const uint64_t played = pitch_->MatchTicks();
+    const uint64_t remaining = played < limit ? (limit - played) / perSecond : 0;
     if (!firstTutorial && remaining == 0) {
         EndMatch(false);
         return false;
@@ -124,7 +128,26 @@ bool MatchSession::Frame() {
     if (input_)
         input_->Frame(frame, gestures_);
     pitch_->Tick();
+    RecordGoals();
     return true;
+}
+
+void MatchSession::RecordGoals() {
+    const double now = static_cast<double>(frames_) * static_cast<double>(kTickSeconds);
+    const bool scored = pitch_->GetFSM()->IsInState(*PitchMatchScored::Instance());
+    if (scored && !inScored_) {
+        GoalRecord g;
+        g.red = pitch_->ScoringTeam() == pitch_->RedTeam();
+        g.clock = static_cast<double>(pitch_->MatchTicks()) / SoccerPitch::kTicksPerSecond;
+        g.at = now;
+        goals_.push_back(g);
+        awaitingKickOff_ = true;
+    }
+    inScored_ = scored;
+    if (awaitingKickOff_ && pitch_->GameOn() && pitch_->GetFSM()->IsInState(*PitchMatching::Instance())) {
+        goals_.back().kickOff = now;
+        awaitingKickOff_ = false;
+    }
 }
 
 int MatchSession::Advance(float seconds) {
@@ -154,8 +177,10 @@ MatchSummary MatchSession::Summary() const {
     for (int c = 0; c < 2; ++c) {
         s.itemsTaken[c] = pitch_->Stats().itemsTaken[c];
         s.hazardHits[c] = pitch_->Stats().hazardHits[c];
+        s.strikesLanded[c] = pitch_->Stats().strikesLanded[c];
     }
-    s.matchSeconds = pitch_->MatchTime();
+    s.goals = goals_;
+    s.matchSeconds = static_cast<double>(pitch_->MatchTicks()) / SoccerPitch::kTicksPerSecond;
     s.ticks = pitch_->TickCount();
     s.frames = frames_;
     s.endedByLead = endedByLead_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/Random48.h"
 #include "base/Tick.h"
@@ -13,6 +14,16 @@
 class Autopilot;
 class InputSource;
 class SoccerPitch;
+
+// One goal of a match: who scored, when, and when play resumed after it. Times are session
+// seconds (frames run × the tick length, celebrations and kick-off walks included); the clock is
+// the match clock, which stands still while the ball is dead.
+struct GoalRecord {
+    bool red = false;      // red scored (into the right goal)
+    double clock = 0.0;    // the match clock at the goal
+    double at = 0.0;       // session time of the goal
+    double kickOff = -1.0; // session time of the kick-off that followed; negative when the match ended first
+};
 
 // What a finished match reports: the match scene's result rules applied to the world's figures.
 struct MatchSummary {
@@ -26,7 +37,9 @@ struct MatchSummary {
     int redKnockDowns = 0;      // knock-downs the red side suffered
     int itemsTaken[2] = {0, 0}; // by team_color: [0] blue, [1] red
     int hazardHits[2] = {0, 0};
-    float matchSeconds = 0.0f; // match clock at the end
+    int strikesLanded[2] = {0, 0}; // by the striker's side, as itemsTaken
+    std::vector<GoalRecord> goals;
+    double matchSeconds = 0.0; // match clock at the end
     uint64_t ticks = 0;        // world ticks run
     uint64_t frames = 0;       // session frames run
     bool endedByLead = false;  // red led by five
@@ -98,6 +111,8 @@ class MatchSession {
     void EndMatch(bool byLead);
     // The celebration's part of a frame; true when the match ended on the lead.
     bool RunCelebration(float dt);
+    // Notes goals and the kick-offs after them, after the world has advanced.
+    void RecordGoals();
 
     GameParam& game_;
     Random48 rng_;
@@ -117,4 +132,7 @@ class MatchSession {
     bool endOnLead_ = true;
     int redScore_ = 0;
     int blueScore_ = 0;
+    std::vector<GoalRecord> goals_;
+    bool inScored_ = false;
+    bool awaitingKickOff_ = false;
 };

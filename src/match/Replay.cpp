@@ -18,6 +18,9 @@ constexpr const char* kFormatName = "kickbrawl-replay";
 constexpr double kMaxCoordinate = 1e6;
 // A frame number beyond this would be a match of more than a year.
 constexpr uint64_t kMaxFrame = 2'000'000'000ull;
+// The seeds a match can have (the generator takes 32 bits).
+constexpr int64_t kMinReplaySeed = 0;
+constexpr int64_t kMaxReplaySeed = 4294967295LL;
 // Footballer indices: both sides' keeper and field players.
 constexpr int kMaxFootballers = 8;
 
@@ -68,7 +71,14 @@ bool Reader::Line(int number, const std::string& text) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value v;
     std::string why;
-    if (!reader->parse(text.data(), text.data() + text.size(), &v, &why))
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &v, &why);
+    } catch (const Json::Exception&) {
+        // The reader throws instead of failing on input nested past its stack limit.
+        parsed = false;
+    }
+    if (!parsed)
         return Fail("not a JSON record (cut short?)");
     if (!v.isObject() || !v["type"].isString())
         return Fail("a record needs a \"type\"");
@@ -105,8 +115,8 @@ bool Reader::Match(const Json::Value& v) {
         return Fail("a new match before the end of match " + std::to_string(matches_.size() + 1));
     RecordedMatch m;
     const Json::Value& seed = v["seed"];
-    if (!seed.isInt64())
-        return Fail("the match needs a whole-number \"seed\"");
+    if (!seed.isInt64() || seed.asInt64() < kMinReplaySeed || seed.asInt64() > kMaxReplaySeed)
+        return Fail("the match needs a whole-number \"seed\" from 0 to 4294967295");
     m.seed = static_cast<long>(seed.asInt64());
     const Json::Value& seconds = v["match_seconds"];
     if (!seconds.isInt() || seconds.asInt() < kMinMatchSeconds || seconds.asInt() > kMaxMatchSeconds)

@@ -78,7 +78,7 @@ uint64_t StateHash(const SoccerPitch& pitch) {
     h.Vec(ball->Velocity());
     h.Int(pitch.RightGoal()->NumGoalsScored());
     h.Int(pitch.LeftGoal()->NumGoalsScored());
-    h.Float(pitch.MatchTime());
+    h.Int(static_cast<int64_t>(pitch.MatchTicks()));
     h.Int(static_cast<int64_t>(pitch.TickCount()));
     h.Int(pitch.GameOn());
     const State<SoccerPitch>* flow = pitch.GetFSM()->CurrentState();

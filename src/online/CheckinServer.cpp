@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "base/Log.h"
+#include "base/UrlEncoding.h"
 #include "data/JsonText.h"
 #include "online/CheckinDayStore.h"
 #include "online/RequestUtil.h"
 #include "online/ResponseSigner.h"
-#include "online/UrlEncoding.h"
 #include "online/ZlibUtil.h"
 
 namespace {

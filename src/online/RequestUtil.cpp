@@ -6,8 +6,8 @@
 #include <cstring>
 #include <random>
 
+#include "base/UrlEncoding.h"
 #include "online/Md5.h"
-#include "online/UrlEncoding.h"
 
 std::string RequestUtil::generateSequenceNumber() {
     constexpr uint64_t kMask = (uint64_t(1) << 53) - 1;

@@ -1,5 +1,7 @@
 #include "platform/SmartString.h"
 
+#include "base/UrlEncoding.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -82,23 +84,7 @@ double SmartString::convertToDouble() const {
 }
 
 std::string SmartString::UrlEncode() const {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text_.size() * 3);
-    for (char ch : text_) {
-        const auto c = static_cast<unsigned char>(ch); // unsigned: a UTF-8 byte is "%E4", not "%FFFFFFE4"
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xf];
-        }
-    }
-    return out;
+    return ::UrlEncode(text_);
 }
 
 std::string SmartString::toLower() {

@@ -85,24 +85,31 @@ void DropBallAndRoles(FieldPlayer* p, BallRelease release) {
         team->SetSupportingPlayer(nullptr);
 }
 
+// Every handler below that sets a steering target changes state first: the old state's Exit turns
+// steering off, and after the change nothing would turn it on again.
+
 void KnockDown(FieldPlayer* p, PlayerBase* attacker, float knockBack, State<FieldPlayer>* next, BallRelease release) {
+    // Struck again while still lying (the combo aura rolls every frame), it does not go down twice.
+    const bool alreadyDown = p->CurrentAction() == PlayerBase::action_knocked_down && !p->isActionDone();
     DropBallAndRoles(p, release);
-    p->Team()->AddKnockDown();
-    p->steeringOff();
+    if (!alreadyDown)
+        p->Team()->AddKnockDown();
+    if (attacker->Team())
+        ++p->Pitch()->Stats().strikesLanded[attacker->Team()->Color()];
+    p->GetFSM()->ChangeState(next);
     const Vector2 away = (p->Pos() - attacker->Pos()).Normalized();
     p->force(p->Pos() + away * knockBack, kKnockBackSpeed);
     p->StartAction(PlayerBase::action_knocked_down, p->UnderAttackDizzyTime(attacker));
     p->SetFaceTo(attacker->Pos());
-    p->GetFSM()->ChangeState(next);
 }
 
 void PushAway(FieldPlayer* p, Vector2 centre, double rangeSq, float distance, State<FieldPlayer>* next) {
     DropBallAndRoles(p, BallRelease::lose_dribbling);
+    p->GetFSM()->ChangeState(next);
     p->steeringOff();
     p->StartAction(PlayerBase::action_blown_away);
     if (p->Role() != PlayerBase::role_goal_keeper && Vec2DDistanceSq(p->Pos(), centre) < rangeSq)
         p->arrive(centre + (p->Pos() - centre).Normalized() * distance);
-    p->GetFSM()->ChangeState(next);
 }
 
 void Avoid(FieldPlayer* p, const PlayerBase* attacker) {
@@ -163,9 +170,12 @@ void Dodge(FieldPlayer* p) {
 }
 
 void AttackPlayerOrder(FieldPlayer* p, PlayerBase* opponent) {
+    StateMachine<FieldPlayer>* fsm = p->GetFSM();
+    // Entering the attack again would run its Exit, which drops the target: a second order (a
+    // double tap starts with a single tap) only names the target.
+    if (!fsm->IsInState(*ControlledPlayerAttackPlayer::Instance()) && !fsm->IsInState(*AIPlayerChasingBall::Instance()))
+        fsm->ChangeState(ControlledPlayerAttackPlayer::Instance());
     p->SetAttackTarget(opponent);
-    if (!p->GetFSM()->IsInState(*AIPlayerChasingBall::Instance()))
-        p->GetFSM()->ChangeState(ControlledPlayerAttackPlayer::Instance());
 }
 
 void SkillKick(FieldPlayer* p, Vector2 d) {
@@ -279,8 +289,8 @@ bool GlobalPlayerState::OnMessageToAI(FieldPlayer* p, const Telegram& t) {
     case msg_receive_ball:
         if (!running || !ready || !t.extra_info)
             return false;
-        p->arrive(*static_cast<const Vector2*>(t.extra_info));
         fsm->ChangeState(AIPlayerReceiveBall::Instance());
+        p->arrive(*static_cast<const Vector2*>(t.extra_info));
         return true;
 
     case msg_pass_to_me: {
@@ -307,10 +317,10 @@ bool GlobalPlayerState::OnMessageToAI(FieldPlayer* p, const Telegram& t) {
             return false;
         if (fsm->IsInState(*AIPlayerSupportAttacker::Instance()))
             return true;
+        fsm->ChangeState(AIPlayerSupportAttacker::Instance());
         // Without a holder there is no support spot: keep the old target rather than run to (0, 0).
         if (team->InControl())
             p->arrive(team->GetSupportSpot());
-        fsm->ChangeState(AIPlayerSupportAttacker::Instance());
         return true;
 
     case msg_follow_attacker:
@@ -343,8 +353,8 @@ bool GlobalPlayerState::OnMessageToAI(FieldPlayer* p, const Telegram& t) {
     case msg_move_to:
         if (!running || !ready || !t.extra_info)
             return false;
-        p->arrive(*static_cast<const Vector2*>(t.extra_info));
         fsm->ChangeState(AIPlayerMoveTo::Instance());
+        p->arrive(*static_cast<const Vector2*>(t.extra_info));
         return true;
 
     case msg_attacked: {
@@ -410,8 +420,8 @@ bool GlobalPlayerState::OnMessageToController(FieldPlayer* p, const Telegram& t)
     case msg_receive_ball:
         if (!input || !ready || !t.extra_info)
             return false;
-        p->arrive(*static_cast<const Vector2*>(t.extra_info));
         fsm->ChangeState(ControlledPlayerReceiveBall::Instance());
+        p->arrive(*static_cast<const Vector2*>(t.extra_info));
         return true;
 
     case msg_go_home:
@@ -461,8 +471,8 @@ bool GlobalPlayerState::OnMessageToController(FieldPlayer* p, const Telegram& t)
     case msg_ctrl_move_to:
         if (!input || !ready || !t.extra_info)
             return false;
-        p->arrive(*static_cast<const Vector2*>(t.extra_info));
         fsm->ChangeState(ControlledPlayerMoving::Instance());
+        p->arrive(*static_cast<const Vector2*>(t.extra_info));
         return true;
 
     case msg_ctrl_rush_attack_player:
@@ -476,8 +486,8 @@ bool GlobalPlayerState::OnMessageToController(FieldPlayer* p, const Telegram& t)
         if (!input || !ready || !t.extra_info)
             return false;
         p->SetBuffer(PlayerBase::buff_run_fast, kRushBuffSeconds);
-        p->arrive(*static_cast<const Vector2*>(t.extra_info));
         fsm->ChangeState(ControlledPlayerMoving::Instance());
+        p->arrive(*static_cast<const Vector2*>(t.extra_info));
         return true;
 
     case msg_ctrl_pass_to_member: {
@@ -516,8 +526,8 @@ bool GlobalPlayerState::OnMessageToController(FieldPlayer* p, const Telegram& t)
         Vector2 target = p->Pos() + d * Prm().dash_length;
         target.x = Clamp(target.x, 0.0f, static_cast<float>(pitch->cxClient()));
         target.y = Clamp(target.y, 0.0f, static_cast<float>(pitch->cyClient()));
-        p->arrive(target);
         fsm->ChangeState(ControlledPlayerSupperAttack::Instance());
+        p->arrive(target);
         return true;
     }
 
@@ -555,9 +565,9 @@ bool GlobalPlayerState::OnMessageToController(FieldPlayer* p, const Telegram& t)
     case msg_ctrl_dodge_to:
         if (!running || !ready || !t.extra_info)
             return false;
+        fsm->ChangeState(ControlledPlayerDodge::Instance());
         p->StartAction(PlayerBase::action_dodge);
         p->arrive(*static_cast<const Vector2*>(t.extra_info));
-        fsm->ChangeState(ControlledPlayerDodge::Instance());
         return true;
 
     case msg_saber_slash:

@@ -34,7 +34,8 @@ void ClearSideRoles(GoalKeeper* keeper) {
     SoccerTeam* team = keeper->Team();
     if (team->ControllingPlayer() == keeper) {
         team->ClearControllingPlayer();
-        team->Opponents()->ClearControllingPlayer();
+        if (team->Opponents())
+            team->Opponents()->ClearControllingPlayer();
     }
     if (team->Receiver() == keeper)
         team->SetReceiver(nullptr);
@@ -120,7 +121,15 @@ void CallForReceiver(GoalKeeper* keeper) {
     MessageDispatcher::Instance()->DispatchMsg(0.0, keeper->ID(), mate->ID(), msg_move_to, &spot);
 }
 
+// Sends the opponents' field players home, when there is a side of opponents.
+void SendOpponentsHome(SoccerTeam* team) {
+    if (team->Opponents())
+        team->Opponents()->ReturnAllFieldPlayersToHome();
+}
+
 bool OpponentTooClose(const GoalKeeper* keeper) {
+    if (!keeper->Team()->Opponents())
+        return false;
     for (const PlayerBase* o : keeper->Team()->Opponents()->Members())
         if (std::fabs(o->Pos().x - keeper->Pos().x) < kOpponentsTooCloseX)
             return true;
@@ -274,7 +283,7 @@ void AIKeeperPutBallBackInPlay::Enter(GoalKeeper* keeper) {
     const PlayerBase* controlled = pitch->ControlledPlayer();
     if (controlled && controlled->Team() != team)
         pitch->SetControlEnabled(false);
-    team->Opponents()->ReturnAllFieldPlayersToHome();
+    SendOpponentsHome(team);
     team->ReturnAllFieldPlayersToHome();
     CallForReceiver(keeper);
 }
@@ -282,7 +291,7 @@ void AIKeeperPutBallBackInPlay::Enter(GoalKeeper* keeper) {
 void AIKeeperPutBallBackInPlay::Execute(GoalKeeper* keeper) {
     SoccerTeam* team = keeper->Team();
     if (OpponentTooClose(keeper)) {
-        team->Opponents()->ReturnAllFieldPlayersToHome();
+        SendOpponentsHome(team);
         return;
     }
     SoccerBall* ball = keeper->Ball();
@@ -313,6 +322,6 @@ void AIKeeperPutBallBackInPlay::Execute(GoalKeeper* keeper) {
             return;
         }
     }
-    team->Opponents()->ReturnAllFieldPlayersToHome();
+    SendOpponentsHome(team);
     CallForReceiver(keeper);
 }

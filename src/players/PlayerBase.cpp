@@ -235,7 +235,8 @@ bool PlayerBase::isClosestTeamMemberToBallController() const {
 }
 
 bool PlayerBase::isClosestPlayerOnPitchToBall() const {
-    return isClosestTeamMemberToBall() && distSqToBall_ < team_->Opponents()->ClosestDistToBallSq();
+    const SoccerTeam* opponents = team_->Opponents();
+    return isClosestTeamMemberToBall() && (!opponents || distSqToBall_ < opponents->ClosestDistToBallSq());
 }
 
 bool PlayerBase::AtTarget() const {
@@ -257,7 +258,7 @@ bool PlayerBase::BallWithinKickingRange() const {
     // Right after a release by the opponents the range grows back from nothing, so the ball
     // cannot be snatched in the instant it leaves the passer's foot.
     const double left = kKickRegrowSeconds - t;
-    if (left > 0.0 && team_->Opponents()->InControl()) {
+    if (left > 0.0 && team_->Opponents() && team_->Opponents()->InControl()) {
         const double k = 1.0 - left / kKickRegrowSeconds;
         range *= k * k;
     }
@@ -278,6 +279,8 @@ bool PlayerBase::BallControllerWithinAttackingRange() const {
 }
 
 bool PlayerBase::isThreatened() const {
+    if (!team_->Opponents())
+        return false;
     for (const PlayerBase* o : team_->Opponents()->Members())
         if (Vec2DDistanceSq(Pos(), o->Pos()) < Prm().threat_range_sq)
             return true;

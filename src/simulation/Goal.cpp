@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+float Goal::ScoringBoxLowY() const {
+    return std::min(leftPost_.y, rightPost_.y) - 10.0f;
+}
+
+float Goal::ScoringBoxHighY() const {
+    return std::max(leftPost_.y, rightPost_.y) + 10.0f;
+}
+
 bool Goal::Scored(const Vector2& A, const Vector2& B) {
     const Vector2 C = leftPost_;
     const Vector2 D = rightPost_;
@@ -17,8 +25,8 @@ bool Goal::Scored(const Vector2& A, const Vector2& B) {
     // The box behind the line, on the side away from the facing: 2 to 500 units deep.
     const float lineX = C.x;
     const float behind = facing_.x > 0.0f ? lineX - A.x : A.x - lineX;
-    const float lowY = std::min(C.y, D.y) - 10.0f;
-    const float highY = std::max(C.y, D.y) + 10.0f;
+    const float lowY = ScoringBoxLowY();
+    const float highY = ScoringBoxHighY();
     if (behind >= 2.0f && behind <= 500.0f && A.y >= lowY && A.y <= highY) {
         ++goalsScored_;
         return true;

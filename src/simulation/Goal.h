@@ -13,6 +13,11 @@ class Goal {
     // behind the line.
     bool Scored(const Vector2& now, const Vector2& before);
 
+    // The y span of the box behind the line that scores: the mouth and 10 units beyond each post.
+    float ScoringBoxLowY() const;
+    float ScoringBoxHighY() const;
+    bool InScoringBox(float y) const { return y >= ScoringBoxLowY() && y <= ScoringBoxHighY(); }
+
     Vector2 LeftPost() const { return leftPost_; }
     Vector2 RightPost() const { return rightPost_; }
     Vector2 Facing() const { return facing_; }

@@ -3,6 +3,8 @@
 #include "simulation/BaseGameEntity.h"
 #include "simulation/EntityManager.h"
 
+#include "base/Log.h"
+
 MessageDispatcher* MessageDispatcher::Instance() {
     static MessageDispatcher instance;
     return &instance;
@@ -24,6 +26,28 @@ void MessageDispatcher::DispatchMsg(double delay, int sender, int receiver, int 
         Discharge(r, t);
         return;
     }
+    // A payload points into the sender's stack and lives only during its call: a delayed telegram
+    // would read it after it is gone. No caller delays one, so it is a mistake, refused.
+    if (extra_info) {
+        KbLog("telegram %d from %d to %d: a delayed telegram cannot carry a payload; dropped", msg, sender, receiver);
+        return;
+    }
+    Queue(t, delay);
+}
+
+void MessageDispatcher::DispatchDelayedMsg(double delay, int sender, int receiver, int msg, int value) {
+    BaseGameEntity* r = entities_->GetEntityFromID(receiver);
+    if (!r)
+        return;
+    Telegram t(0.0, sender, receiver, msg, IntToExtraInfo(value));
+    if (delay <= 0.0) {
+        Discharge(r, t);
+        return;
+    }
+    Queue(t, delay);
+}
+
+void MessageDispatcher::Queue(Telegram t, double delay) {
     t.dispatch_time = static_cast<double>(clock_) + delay;
     // The duplicate window decides only whether the new telegram is dropped; the queue itself is
     // ordered strictly by time, then by insertion.

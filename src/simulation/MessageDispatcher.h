@@ -16,9 +16,12 @@ class MessageDispatcher {
 
     explicit MessageDispatcher(EntityManager* entities = nullptr);
 
-    // Delay <= 0 delivers before returning. A delayed telegram must carry no pointer into the
-    // sender's stack: it is kept by value until due.
+    // Delay <= 0 delivers before returning. A payload points at the sender's data and lives only
+    // during its call, so a delayed telegram with one is logged and dropped; DispatchDelayedMsg
+    // is the way to delay a telegram with a value.
     void DispatchMsg(double delay, int sender, int receiver, int msg, void* extra_info = nullptr);
+    // A delayed telegram whose payload is a number, carried by value (read with ExtraInfoToInt).
+    void DispatchDelayedMsg(double delay, int sender, int receiver, int msg, int value);
     void DispatchDelayedMessages();
     void update(float dt);
 
@@ -39,6 +42,7 @@ class MessageDispatcher {
     };
 
     void Discharge(BaseGameEntity* receiver, const Telegram& t);
+    void Queue(Telegram t, double delay);
 
     EntityManager* entities_;
     std::set<Queued, Earlier> queue_;

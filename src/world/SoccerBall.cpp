@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "base/Geometry.h"
 #include "base/Log.h"
@@ -14,6 +15,10 @@
 #include "world/SoccerTeam.h"
 
 namespace {
+
+bool IsFinite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 constexpr float kStep = kTickSeconds;
 
@@ -225,6 +230,9 @@ int SoccerBall::FastDistanceIndex(float distance, int start) const {
     const int last = static_cast<int>(forceTable_.size()) - 1;
     if (start >= last)
         return 0;
+    // Not a distance at all: no bucket to start from (the index below would be out of range).
+    if (!std::isfinite(distance))
+        return distance > 0.0f ? last : start;
     const float target = distance + forceTable_[start].distance;
     if (forceTable_[start].distance >= target)
         return start;
@@ -242,6 +250,9 @@ int SoccerBall::FastDistanceIndex(float distance, int start) const {
 }
 
 double SoccerBall::TimeToCoverDistance(Vector2 from, Vector2 to, double force) const {
+    // An impossible question has no time: negative, as for a kick that cannot reach.
+    if (!IsFinite(from) || !IsFinite(to) || !std::isfinite(force))
+        return -1.0;
     const float d = Vec2DDistance(from, to) / Prm().physics_scale;
     const int i = FastForceIndex(static_cast<float>(force));
     const int j = FastDistanceIndex(d, i);
@@ -258,19 +269,25 @@ void SoccerBall::PlaceInFrontOfDribbler(float ahead) {
 }
 
 Vector2 SoccerBall::DribbledSpot() const {
-    // A dribbled ball may be carried into the net through the goal mouth, but never past a touch
-    // line or a goal line beside the mouth: released there, it would roll outside the walls.
+    // A dribbled ball may be carried into the net across the whole goal mouth that scores (the
+    // goal's scoring box), so a ball walked in beside a post counts; never past a touch line or a
+    // goal line beside the mouth: released there, it would roll outside the walls.
     const PitchParam& pp = pitch_->Param();
     const float r = Prm().ball_radius;
     const float side = dribbler_->FacesRight() ? 60.0f : -60.0f;
     Vector2 p = dribbler_->Pos() + Vector2(side, -10.0f);
     p.y = Clamp(p.y, r, pp.height - r);
-    const bool inMouth = p.y > pp.goal_band_bottom + r && p.y < pp.goal_band_top - r;
+    const Goal* goal = p.x < pp.half_width ? pitch_->LeftGoal() : pitch_->RightGoal();
+    const bool inMouth = goal->InScoringBox(p.y);
     p.x = inMouth ? Clamp(p.x, -pp.net_depth + r, pp.width + pp.net_depth - r) : Clamp(p.x, r, pp.width - r);
     return p;
 }
 
 void SoccerBall::Kick(PlayerBase* kicker, Vector2 direction, float force) {
+    // A direction or force that is not a number would leave the ball's height or position NaN
+    // for the rest of the match: an impossible kick is ignored.
+    if (!IsFinite(direction) || !std::isfinite(force))
+        return;
     if (delegate_)
         delegate_->showFire(fireKick_);
     GameParam& game = pitch_->Game();
@@ -317,6 +334,8 @@ void SoccerBall::Shoot(PlayerBase* kicker, Vector2 direction) {
 }
 
 void SoccerBall::SkillKick(PlayerBase* kicker, Vector2 direction, float height, double speed) {
+    if (!IsFinite(direction) || !std::isfinite(height) || !std::isfinite(speed))
+        return;
     const Vector2 kp = kicker ? kicker->Pos() : Vector2();
     KbLog("SkillKick kicker=(%f,%f) direction=(%f,%f) high=%f force=%f", kp.x, kp.y, direction.x, direction.y, height,
           speed);
@@ -349,6 +368,8 @@ void SoccerBall::Trap() {
 }
 
 void SoccerBall::PlaceAtPosition(Vector2 p) {
+    if (!IsFinite(p))
+        return;
     SetPosRaw(p);
     SetPrevPos(p);
     oldPos_ = p;

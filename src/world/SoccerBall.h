@@ -63,7 +63,8 @@ class SoccerBall : public MovingEntity {
     int FastDistanceIndex(float distance, int start) const;
     // Whether a kick of this force has a non-negative time for every distance (any force > 0).
     bool KickCovers(double force) const {
-        return FastForceIndex(static_cast<float>(force)) < static_cast<int>(forceTable_.size()) - 1;
+        return force > 0.0 && force <= std::numeric_limits<float>::max() &&
+               FastForceIndex(static_cast<float>(force)) < static_cast<int>(forceTable_.size()) - 1;
     }
     const std::vector<ForceSample>& ForceTable() const { return forceTable_; }
 

@@ -1,5 +1,6 @@
 #include "world/SoccerPitch.h"
 
+#include "base/Geometry.h"
 #include "players/ControlledPlayerStates.h"
 #include "players/FieldPlayer.h"
 #include "players/PlayerBase.h"
@@ -161,7 +162,7 @@ void SoccerPitch::Tick() {
     updateCooldownSkills(dt);
     UpdateItems(dt);
     if (gameOn_)
-        matchTime_ += dt;
+        ++matchTicks_;
 
     ballContacts_.clear();
     // The ball is the world's only moving body: asleep, a step would change nothing.
@@ -174,8 +175,10 @@ void SoccerPitch::Tick() {
         ball_->RemoveFireKick();
     }
     ball_->Update(dt);
-    // Goals are judged on the ball's own step, before any footballer can pick up a ball that has
-    // just come to rest behind the line.
+    // Goals are judged right after the ball moves, not last in the tick: a keeper or defender
+    // within reach of a ball that has just stopped behind the line would otherwise take it first,
+    // and the pick-up (which places the ball at its feet, or sets the keeper-has-ball flag) would
+    // hide the goal.
     if (stateMachine_->IsInState(*PitchMatching::Instance()))
         PitchMatching::DetectGoal(this);
 
@@ -187,6 +190,11 @@ void SoccerPitch::Tick() {
 void SoccerPitch::Render() {
     redTeam_->Render();
     blueTeam_->Render();
+}
+
+Vector2 SoccerPitch::ClampIntoPlayerBounds(Vector2 p) const {
+    const Rect2& b = param_.inner_area;
+    return Vector2(Clamp(p.x, b.MinX(), b.MaxX()), Clamp(p.y, b.MinY(), b.MaxY()));
 }
 
 void SoccerPitch::SetControlledPlayer(PlayerBase* p) {

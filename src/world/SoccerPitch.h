@@ -38,6 +38,8 @@ class SoccerPitchDelegate {
 struct MatchStats {
     int itemsTaken[2] = {0, 0};
     int hazardHits[2] = {0, 0};
+    // Strikes (tackles, dashes, the combo aura) that knocked their victim down, by the striker's side.
+    int strikesLanded[2] = {0, 0};
     // Tick of each footballer's last hazard telegram (by entity id), so one exposure counts once.
     std::map<int, uint64_t> lastHazardTick;
 };
@@ -59,6 +61,8 @@ class SoccerPitch : public b2ContactListener {
 
     // The world advances in ticks of this length only; whoever runs frames owns pacing.
     static constexpr float kTickSeconds = ::kTickSeconds;
+    static constexpr int kTicksPerSecond = 60;
+    static_assert(kTicksPerSecond * kTickSeconds > 0.9999f && kTicksPerSecond * kTickSeconds < 1.0001f);
 
     // `game` is the match description the world reads (tutorial bookkeeping, player counts);
     // `rng` the match's generator: every random draw of the match comes from it.
@@ -122,6 +126,8 @@ class SoccerPitch : public b2ContactListener {
     const Region* PlayingArea() const { return playingArea_; }
     const Region* GetRegionFromIndex(int i) const { return regions_.at(static_cast<size_t>(i)); }
     const Rect2& PlayerBounds() const { return param_.inner_area; }
+    // The nearest point a field player can stand on: inside PlayerBounds.
+    Vector2 ClampIntoPlayerBounds(Vector2 p) const;
     const PitchParam& Param() const { return param_; }
     const std::vector<Wall2D>& Walls() const { return walls_; }
     const std::vector<Vector2>& BallContacts() const { return ballContacts_; }
@@ -145,7 +151,12 @@ class SoccerPitch : public b2ContactListener {
     void SetPaused(bool b) { paused_ = b; }
     SoccerTeam* ScoringTeam() const { return scoringTeam_; }
     void SetScoringTeam(SoccerTeam* t) { scoringTeam_ = t; }
-    float MatchTime() const { return matchTime_; }
+    // The match clock runs while the game is on. It counts whole ticks: a float sum of tick
+    // lengths stops advancing at 2^19 s and drifts long before.
+    uint64_t MatchTicks() const { return matchTicks_; }
+    float MatchTime() const {
+        return static_cast<float>(static_cast<double>(matchTicks_) / static_cast<double>(kTicksPerSecond));
+    }
     uint64_t TickCount() const { return ticks_; }
 
     StateMachine<SoccerPitch>* GetFSM() const { return stateMachine_; }
@@ -212,7 +223,7 @@ class SoccerPitch : public b2ContactListener {
     bool keeperHasBall_ = false;
     bool gameOn_ = false;
     SoccerTeam* scoringTeam_ = nullptr;
-    float matchTime_ = 0.0f;
+    uint64_t matchTicks_ = 0;
     bool paused_ = false;
     int width_ = 0;
     int height_ = 0;

@@ -301,7 +301,12 @@ void SoccerTeam::DispatchFieldPlayerDefendingTask() {
         FieldPlayer* fp = AsFieldPlayer(defenders[static_cast<size_t>(d)]);
         if (!fp)
             continue;
-        fp->SetFocusTarget(attackers[static_cast<size_t>(a)]);
+        PlayerBase* mark = attackers[static_cast<size_t>(a)];
+        // A marker already on this opponent keeps its weave: entering the state again would stop the
+        // swing and redraw the weave every dispatch instead of on its own timer.
+        if (fp->FocusTarget() == mark && fp->GetFSM()->IsInState(*AIPlayerFocusOpponent::Instance()))
+            continue;
+        fp->SetFocusTarget(mark);
         fp->GetFSM()->ChangeState(AIPlayerFocusOpponent::Instance());
     }
     taskTimer_ = 0.0f;

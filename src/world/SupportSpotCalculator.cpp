@@ -27,9 +27,11 @@ SpotCalculator::SpotCalculator(int columns, int rows, SoccerTeam* team) : team_(
     const Region* area = team->Pitch()->PlayingArea();
     const double W = area->Width(), H = area->Height();
     left_ = area->Left();
-    // The cells span 90 % of the length and 80 % of the width. Both margins in front of the first
-    // cell are a twentieth of the size, so the rows leave more room at the far touch line
-    // (origin 101.5 on the default pitch, the rows ending at 739.5 of 870).
+    // The cells span 90 % of the length and 80 % of the width. The formula's y margin would be
+    // (H - 0.8 H) / 2, but its worked example gives origin y 101.5 on the default pitch, which is
+    // (H - 0.9 H) / 2 + half a cell: the example's value is kept, so both margins in front of the
+    // first cell are a twentieth of the size and the rows leave more room at the far touch line
+    // (rows ending at 739.5 of 870).
     cellWidth_ = columns > 0 ? 0.9 * W / columns : 0.0;
     cellHeight_ = rows > 0 ? 0.8 * H / rows : 0.0;
     originX_ = area->Left() + (W - 0.9 * W) / 2.0 + cellWidth_ / 2.0;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -84,15 +85,39 @@ TEST(Cli, JsonRunsOfOneSeedAreIdenticalApartFromTiming) {
     const std::regex shape(
         "\\{\"seed\":-?[0-9]+,\"red_goals\":[0-9]+,\"blue_goals\":[0-9]+,\"result\":\"(win|loss)\","
         "\"draw\":(true|false),\"stars\":[0-3],\"coins\":[0-9]+,\"possession\":[01]\\.[0-9]{4},\"ko_blue\":[0-9]+,"
-        "\"ko_red\":[0-9]+,\"items_red\":[0-9]+,\"items_blue\":[0-9]+,\"hazard_hits_red\":[0-9]+,"
+        "\"ko_red\":[0-9]+,\"strikes_red\":[0-9]+,\"strikes_blue\":[0-9]+,\"items_red\":[0-9]+,"
+        "\"items_blue\":[0-9]+,\"hazard_hits_red\":[0-9]+,"
         "\"hazard_hits_blue\":[0-9]+,\"match_seconds\":[0-9]+\\.[0-9]{3},\"ticks\":[0-9]+,"
-        "\"ended_by_lead\":(true|false),\"state_hash\":\"[0-9a-f]{16}\",\"elapsed_ms\":[0-9]+\\.[0-9]{3}\\}");
+        "\"ended_by_lead\":(true|false),\"goals\":\\[(\\{[^}]*\\},?)*\\],\"longest_restart\":([0-9.]+|null),"
+        "\"state_hash\":\"[0-9a-f]{16}\",\"elapsed_ms\":[0-9]+\\.[0-9]{3}\\}");
     for (const std::string& line : a.out) {
         EXPECT_TRUE(std::regex_match(line, shape)) << line;
         const int red = std::stoi(Field(line, "red_goals"));
         const int blue = std::stoi(Field(line, "blue_goals"));
         EXPECT_EQ(Field(line, "result"), red > blue ? "\"win\"" : "\"loss\"") << line;
         EXPECT_EQ(Field(line, "draw"), red == blue ? "true" : "false") << line;
+        // One record per goal, in order; the longest restart is the longest goal-to-kick-off wait.
+        const std::regex goal(
+            "\\{\"side\":\"(red|blue)\",\"clock\":([0-9.]+),\"at\":([0-9.]+),\"kick_off\":([0-9.]+|null)\\}");
+        int reds = 0, blues = 0;
+        double longest = -1.0, lastAt = 0.0;
+        for (std::sregex_iterator it(line.begin(), line.end(), goal), end; it != end; ++it) {
+            ((*it)[1] == "red" ? reds : blues) += 1;
+            const double clock = std::stod((*it)[2]), at = std::stod((*it)[3]);
+            EXPECT_LE(clock, at + 1e-9) << line;
+            EXPECT_GE(at, lastAt) << line;
+            lastAt = at;
+            if ((*it)[4] != "null") {
+                EXPECT_GT(std::stod((*it)[4]), at) << line;
+                longest = std::max(longest, std::stod((*it)[4]) - at);
+            }
+        }
+        EXPECT_EQ(reds, red) << line;
+        EXPECT_EQ(blues, blue) << line;
+        if (longest >= 0.0)
+            EXPECT_NEAR(std::stod(Field(line, "longest_restart")), longest, 0.002) << line;
+        else
+            EXPECT_EQ(Field(line, "longest_restart"), "null") << line;
     }
 }
 
@@ -137,8 +162,9 @@ TEST(Cli, TextPrintsOneLinePerMatchAndATotal) {
     ASSERT_EQ(r.out.size(), 4u);
     const std::regex match(
         "match [1-3] seed [3-5]: red [0-9]+ - [0-9]+ blue  (win|draw|loss)( by lead)?  stars [0-3] coins [0-9]+  "
-        "possession [0-9.]+%  knock-downs blue [0-9]+ red [0-9]+  items red [0-9]+ blue [0-9]+  "
-        "hazard hits red [0-9]+ blue [0-9]+  [0-9.]+ ms");
+        "possession [0-9.]+%  knock-downs blue [0-9]+ red [0-9]+  strikes red [0-9]+ blue [0-9]+  "
+        "items red [0-9]+ blue [0-9]+  hazard hits red [0-9]+ blue [0-9]+  longest restart ([0-9.]+ s|none)  "
+        "[0-9.]+ ms");
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(std::regex_match(r.out[i], match)) << r.out[i];
         EXPECT_EQ(r.out[i].rfind("match " + std::to_string(i + 1) + " seed " + std::to_string(3 + i) + ":", 0), 0u);
@@ -186,6 +212,13 @@ TEST(Cli, BadUsageExitsTwoWithOneLine) {
         {"--seed 12abc", "--seed"},
         {"simulate --minutes soon", "--minutes"},
         {"simulate --minutes -2", "--minutes"},
+        {"simulate --minutes 0", "--minutes: must be more than 0 and at most 1440"},
+        {"simulate --minutes 9000", "--minutes: must be more than 0 and at most 1440"},
+        {"simulate --minutes nan", "--minutes"},
+        {"simulate --seed -1", "--seed"},
+        {"simulate --seed 4294967296", "--seed"},
+        {"--seed 4294967296", "--seed"},
+        {"simulate --seed 4294967295 --matches 2", "--seed: too large for 2 matches"},
         {"--lang fr", "--lang"},
         {"--window big", "--window"},
         {"simulate extra", "extra"},

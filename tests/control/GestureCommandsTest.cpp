@@ -6,6 +6,8 @@
 #include "control/Gesture.h"
 #include "control/GestureCommands.h"
 #include "harness/TestWorld.h"
+#include "players/ControlledPlayerStates.h"
+#include "players/FieldPlayer.h"
 #include "players/PlayerBase.h"
 #include "simulation/TutorialSteps.h"
 #include "world/PitchStates.h"
@@ -28,8 +30,13 @@ struct GestureWorld {
     PlayerBase* mate;
     PlayerBase* opponent;
 
-    GestureWorld() : w(5), pitch(&w.Build()), commands(*pitch) {
-        StartPitchMatch(*pitch);
+    // With `idle` the match runs but both team brains stay in their kick-off state, so nobody
+    // but the user's footballer moves unless told to.
+    explicit GestureWorld(bool idle = false) : w(5), pitch(&w.Build()), commands(*pitch) {
+        if (idle)
+            pitch->SetGameOn();
+        else
+            StartPitchMatch(*pitch);
         auto red = FieldPlayers(pitch->RedTeam());
         auto blue = FieldPlayers(pitch->BlueTeam());
         c = red[0];
@@ -171,6 +178,69 @@ TEST(GestureCommands, AGivenGestureActsLikeTheCallItRecords) {
     EXPECT_EQ(FootballerIndex(*h.pitch, FootballerAt(*h.pitch, rec.seen[0].footballer)), rec.seen[0].footballer);
     EXPECT_EQ(FootballerAt(*h.pitch, FootballerCount(*h.pitch)), nullptr);
     EXPECT_EQ(FootballerAt(*h.pitch, -1), nullptr);
+}
+
+// Taps beyond the touch lines or goal lines send the footballer to the nearest ground it can
+// stand on, and it gets there and stops.
+TEST(GestureCommands, TapsAtTheEdgesAndCornersEndInWaiting) {
+    const Vector2 taps[] = {{-80, 435}, {3500, 435}, {1700, -80}, {1700, 950},  // the four edges
+                            {-80, -80}, {3500, -80}, {-80, 950},  {3500, 950},  // the four corners
+                            {0, 435},   {3420, 435}, {1700, 0},   {1700, 870}}; // on the lines
+    for (Vector2 tap : taps) {
+        GestureWorld g(true);
+        auto* c = dynamic_cast<FieldPlayer*>(g.c);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(g.commands.Tap(tap, nullptr, false), msg_ctrl_move_to);
+        const Vector2 target = c->SteerTarget();
+        EXPECT_TRUE(g.pitch->PlayerBounds().Contains(target)) << tap.x << "," << tap.y;
+        int ticks = 0;
+        while (ticks < 60 * 12 && !c->GetFSM()->IsInState(*ControlledPlayerWait::Instance())) {
+            g.pitch->Tick();
+            ++ticks;
+        }
+        EXPECT_TRUE(c->GetFSM()->IsInState(*ControlledPlayerWait::Instance()))
+            << tap.x << "," << tap.y << " still " << c->GetNameOfCurrentState() << " at " << c->Pos().x << ","
+            << c->Pos().y;
+        EXPECT_LT(Vec2DDistance(c->Pos(), target), 18.0f) << tap.x << "," << tap.y;
+    }
+}
+
+// The second tap of a double tap reaches the footballer first as a single tap: the attack must
+// carry on through it and end in a strike.
+TEST(GestureCommands, AnAttackSurvivesASecondTapAndADoubleTap) {
+    struct Case {
+        const char* what;
+        std::vector<bool> taps; // double or not, one gesture every few frames
+    };
+    const Case cases[] = {
+        {"one tap", {false}},
+        {"tapped again", {false, false}},
+        {"a double tap", {false, true}},
+    };
+    for (const Case& k : cases) {
+        GestureWorld g(true);
+        auto* c = dynamic_cast<FieldPlayer*>(g.c);
+        g.pitch->setSkillEnabled(SoccerPitch::skill_rush, 2.0f);
+        Put(g.opponent, g.c->Pos() + Vector2(500, 100));
+        for (bool twice : k.taps) {
+            g.commands.Tap(g.opponent->Pos(), g.opponent, twice);
+            for (int i = 0; i < 10; ++i)
+                g.pitch->Tick();
+            EXPECT_TRUE(c->GetFSM()->IsInState(*ControlledPlayerAttackPlayer::Instance())) << k.what;
+            EXPECT_EQ(c->AttackTarget(), g.opponent) << k.what;
+        }
+        int ticks = 0;
+        while (ticks < 60 * 5 && c->CurrentAction() != PlayerBase::action_attack) {
+            g.pitch->Tick();
+            ++ticks;
+        }
+        EXPECT_EQ(c->CurrentAction(), PlayerBase::action_attack) << k.what << ": never struck";
+        const PlayerBase::player_action hit = g.opponent->CurrentAction();
+        EXPECT_TRUE(hit == PlayerBase::action_knocked_down || hit == PlayerBase::action_avoid_attack) << k.what;
+        if (k.taps.back()) {
+            EXPECT_TRUE(c->HasBuffer(PlayerBase::buff_run_fast)) << k.what << ": the rush runs to the strike";
+        }
+    }
 }
 
 } // namespace

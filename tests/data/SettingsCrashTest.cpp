@@ -25,9 +25,15 @@ std::string Padding(int n) {
     return pad;
 }
 
-[[noreturn]] void SaveForever(const TempDir& dir) {
+// `ready` is written once the child has loaded the file, so the kill's random delay counts from
+// the first save, not from a fork that a loaded machine may take milliseconds to schedule.
+[[noreturn]] void SaveForever(const TempDir& dir, int ready) {
     SetLogSink(nullptr);
     GameSettings s(TestEnvironment(dir));
+    const char byte = 1;
+    if (write(ready, &byte, 1) != 1)
+        _exit(2);
+    close(ready);
     for (int i = 0; i < 1000000; ++i) {
         const int n = s.getIntForKey("KEY9000") + 1;
         s.setStringForKey("KEY9001", Padding(n), false);
@@ -57,10 +63,18 @@ TEST(SettingsCrash, KilledMidSaveTheFileLoadsAsTheOldOrTheNewDocument) {
     int last = 0;
     int advanced = 0;
     for (int round = 0; round < rounds; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0)
-            SaveForever(dir);
+        if (child == 0) {
+            close(pipeFds[0]);
+            SaveForever(dir, pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        char byte = 0;
+        ASSERT_EQ(read(pipeFds[0], &byte, 1), 1) << "the child never loaded the file";
+        close(pipeFds[0]);
         usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(child, SIGKILL);
         int status = 0;

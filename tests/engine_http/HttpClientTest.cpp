@@ -7,8 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -265,4 +268,40 @@ TEST(HttpClient, NoCompletionRunsAfterTheClientIsGone) {
     peer.Release();
     q.RunDue(1.0);
     EXPECT_EQ(ran, 0);
+}
+
+TEST(HttpClient, HttpsChecksTheServersCertificate) {
+    // A self-signed certificate, made by the openssl tool: the client must refuse the server.
+    char dir[] = "/tmp/kb_https_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string cert = std::string(dir) + "/cert.pem", key = std::string(dir) + "/key.pem";
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                                " -out " + cert + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    ASSERT_TRUE(server.is_valid());
+    std::atomic<bool> reached{false};
+    server.Get("/", [&](const httplib::Request&, httplib::Response& res) {
+        reached = true;
+        res.set_content("secret", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    MainQueue q;
+    HttpClient client(q);
+    HttpRequest req;
+    req.url = "https://127.0.0.1:" + std::to_string(port) + "/";
+    const HttpResponse r = SendAndWait(q, client, req);
+    EXPECT_EQ(r.status, engine::kHttpTransportError) << r.error;
+    EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_FALSE(reached);
+
+    server.stop();
+    thread.join();
+    std::filesystem::remove_all(dir);
 }

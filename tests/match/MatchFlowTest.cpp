@@ -4,6 +4,8 @@
 
 #include "harness/TestWorld.h"
 #include "match/MatchSession.h"
+#include "players/ControlledPlayerStates.h"
+#include "players/FieldPlayer.h"
 #include "players/GoalKeeper.h"
 #include "players/PlayerBase.h"
 #include "world/PitchStates.h"
@@ -93,6 +95,48 @@ TEST(MatchFlow, KeeperPickingUpABallBehindTheLineDoesNotHideTheGoal) {
     EXPECT_EQ(pitch.ScoringTeam(), pitch.BlueTeam());
 }
 
+// A ball dribbled into the net goes in across the whole mouth that scores (the goal's scoring box,
+// 10 units beyond each post), so a ball walked in beside a post counts; beyond the box the goal
+// line stops it.
+TEST(MatchFlow, ADribbledBallScoresAcrossTheWholeScoringBox) {
+    struct Case {
+        float ballY; // the ball rides 10 units above its dribbler's feet
+        bool goal;
+    };
+    const Case cases[] = {{485, true}, {640, true}, {645, true}, {328, true}, {655, false}, {320, false}};
+    for (const Case& c : cases) {
+        SetLogSink(nullptr);
+        TestWorld w(6);
+        SoccerPitch& pitch = w.Build();
+        StartPitchMatch(pitch);
+        PlayerBase* d = FieldPlayers(pitch.RedTeam())[0];
+        auto* fp = dynamic_cast<FieldPlayer*>(d);
+        ASSERT_NE(fp, nullptr);
+        pitch.SetControlledPlayer(d);
+        fp->GetFSM()->ChangeState(ControlledPlayerWait::Instance());
+        float x = 200.0f;
+        for (SoccerTeam* t : {pitch.RedTeam(), pitch.BlueTeam()})
+            for (PlayerBase* p : t->Members())
+                if (p != d) {
+                    Put(p, Vector2(x, 60.0f));
+                    x += 300.0f;
+                }
+        // At the right edge of the footballers' ground, facing the blue goal: the ball is carried
+        // 60 units ahead, past the line.
+        Put(d, Vector2(pitch.PlayerBounds().MaxX(), c.ballY + 10.0f));
+        d->SetFaceTo(PlayerBase::face_right);
+        pitch.RedTeam()->SetControllingPlayer(d);
+        pitch.Ball()->SetDribblingPlayer(d);
+        for (int i = 0; i < 3; ++i)
+            pitch.Tick();
+        EXPECT_EQ(pitch.RightGoal()->NumGoalsScored(), c.goal ? 1 : 0) << c.ballY;
+        EXPECT_EQ(InState(pitch, *PitchMatchScored::Instance()), c.goal) << c.ballY;
+        if (!c.goal) {
+            EXPECT_LE(pitch.Ball()->Pos().x, pitch.Param().width) << c.ballY;
+        }
+    }
+}
+
 TEST(MatchFlow, KeeperHoldingTheBallSuppressesGoals) {
     TestWorld w(2);
     SoccerPitch& pitch = w.NoPlayers().Build();
@@ -148,8 +192,10 @@ TEST(MatchFlow, TheClockEndsTheMatchWithTheLastWholeSecond) {
     const MatchSummary s = d.Run();
     EXPECT_TRUE(d.Ended());
     EXPECT_FALSE(s.endedByLead);
-    EXPECT_GT(s.matchSeconds, 19.0f);
-    EXPECT_LT(s.matchSeconds, 19.0f + 2.0f / 60.0f);
+    // The clock counts whole ticks: the match ends on the first tick with less than a whole second
+    // left, 19 s and one tick into a 20-s match (with no goal the clock never stopped).
+    EXPECT_EQ(d.Pitch().MatchTicks(), 19u * 60u + 1u);
+    EXPECT_EQ(s.matchSeconds, (19.0 * 60.0 + 1.0) / 60.0);
     EXPECT_FALSE(d.Frame()) << "an ended match stays ended";
     EXPECT_TRUE(d.Pitch().IsPaused());
 }

@@ -103,6 +103,7 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
          "line 1: recording version 2"},
         {"no version", "{\"type\":\"kickbrawl-replay\"}\n", "no version"},
         {"not JSON", header + "seed 3\n", "line 2: not a JSON record"},
+        {"nested past the reader's limit", header + std::string(100000, '[') + "\n", "line 2: not a JSON record"},
         {"cut mid-line", header + match + tap.substr(0, 30), "line 3: not a JSON record"},
         {"cut after a gesture", header + match + tap, "cut short: match 1 has no end record"},
         {"no match", header, "holds no match"},
@@ -129,6 +130,10 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
         {"footballer out of range",
          header + match + "{\"type\":\"gesture\",\"frame\":1,\"kind\":\"tap\",\"x\":1,\"y\":1,\"footballer\":99}\n",
          "\"footballer\" must be -1 or"},
+        {"seed beyond 32 bits",
+         header +
+             "{\"type\":\"match\",\"seed\":4294967296,\"match_seconds\":60,\"items\":\"none\",\"hazards\":\"none\"}\n",
+         "\"seed\" from 0 to 4294967295"},
         {"seed not a number",
          header + "{\"type\":\"match\",\"seed\":\"7\",\"match_seconds\":60,\"items\":\"none\",\"hazards\":\"none\"}\n",
          "whole-number \"seed\""},
@@ -164,7 +169,7 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
 
 TEST(Replay, NumbersSurviveTheFileBitForBit) {
     RecordedMatch m;
-    m.seed = -42;
+    m.seed = 4294967295L;
     m.matchSeconds = 90;
     m.frames = 100;
     m.gestures.push_back({3, Gesture::Tap(Vector2(0.1f, 1234.5678f), 5, true)});
@@ -178,7 +183,7 @@ TEST(Replay, NumbersSurviveTheFileBitForBit) {
     EXPECT_EQ(tap.point, m.gestures[0].gesture.point);
     EXPECT_EQ(tap.footballer, 5);
     EXPECT_EQ(out[1].gestures.at(1).gesture.dir, m.gestures[1].gesture.dir);
-    EXPECT_EQ(out[1].seed, -42);
+    EXPECT_EQ(out[1].seed, 4294967295L);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/UrlEncoding.h"
 #include "online/Base64.h"
 #include "online/Md5.h"
-#include "online/UrlEncoding.h"
 
 TEST(Md5, Rfc1321TestSuite) {
     const std::pair<std::string, std::string> cases[] = {

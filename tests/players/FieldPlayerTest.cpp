@@ -204,13 +204,16 @@ TEST_F(GlobalStateExecute, ComboAuraStrikesEveryOpposingFieldPlayerWithin150Ever
     world.game.tutorial_mode = true;
     world.game.tutorial_step = tutorial_step_attack_wait;
 
+    // Each frame strikes both again; each goes down once, not once a frame while it lies.
+    const int knockDownsBefore = blue->KnockDownCount();
     for (int frame = 0; frame < 10; ++frame) {
         Put(close, Vector2(1300.0f, 435.0f));
         Put(edge, Vector2(1200.0f, 285.0f));    // exactly 150 away
         Put(outside, Vector2(1200.0f, 586.0f)); // 151 away
-        const int before = blue->KnockDownCount();
+        const int before = pitch->Stats().strikesLanded[SoccerTeam::team_red];
         Ticks(1);
-        EXPECT_EQ(blue->KnockDownCount(), before + 2) << "frame " << frame;
+        EXPECT_EQ(pitch->Stats().strikesLanded[SoccerTeam::team_red], before + 2) << "frame " << frame;
+        EXPECT_EQ(blue->KnockDownCount(), knockDownsBefore + 2) << "frame " << frame;
         EXPECT_EQ(close->CurrentAction(), PB::action_knocked_down);
         EXPECT_EQ(outside->CurrentAction(), PB::action_stand);
     }
@@ -219,10 +222,10 @@ TEST_F(GlobalStateExecute, ComboAuraStrikesEveryOpposingFieldPlayerWithin150Ever
 
     // Paused play: no aura.
     pitch->SetGameOff();
-    const int before = blue->KnockDownCount();
+    const int before = pitch->Stats().strikesLanded[SoccerTeam::team_red];
     Put(close, Vector2(1300.0f, 435.0f));
     Ticks(1);
-    EXPECT_EQ(blue->KnockDownCount(), before);
+    EXPECT_EQ(pitch->Stats().strikesLanded[SoccerTeam::team_red], before);
 }
 
 TEST_F(GlobalStateExecute, ComboAuraRollsAgainEachFrameSoTheVictimFallsOrSidesteps) {
@@ -234,9 +237,13 @@ TEST_F(GlobalStateExecute, ComboAuraRollsAgainEachFrameSoTheVictimFallsOrSideste
     int falls = 0, sidesteps = 0;
     for (int frame = 0; frame < 60; ++frame) {
         Put(victim, Vector2(1280.0f, 435.0f));
-        const int before = blue->KnockDownCount();
+        const int before = pitch->Stats().strikesLanded[SoccerTeam::team_red];
+        const bool wasDown = victim->CurrentAction() == PB::action_knocked_down && !victim->isActionDone();
+        const int downsBefore = blue->KnockDownCount();
         Ticks(1);
-        const bool fell = blue->KnockDownCount() == before + 1;
+        const bool fell = pitch->Stats().strikesLanded[SoccerTeam::team_red] == before + 1;
+        // A knock-down counts when the victim goes down, not while it lies.
+        EXPECT_EQ(blue->KnockDownCount() - downsBefore, fell && !wasDown ? 1 : 0) << "frame " << frame;
         // A sidestep started this very frame: 0.1 s less the victim's own update.
         const bool sidestepped = victim->CurrentAction() == PB::action_avoid_attack &&
                                  std::fabs(victim->getActionReleaseTime() - (0.1f - kDt)) < 1e-4f;

@@ -85,7 +85,7 @@ TEST(PitchParam, ConstructedRecordAlreadyHoldsItsDerivedGeometry) {
         EXPECT_FALSE(on);
 }
 
-TEST(PitchParam, PrepareDataFollowsANewSizeButKeepsTheLogLane) {
+TEST(PitchParam, PrepareDataFollowsANewSizeButKeepsTheLogLaneAndTheItemAreas) {
     PitchParam p;
     p.width = 3000;
     p.height = 1000;
@@ -100,9 +100,11 @@ TEST(PitchParam, PrepareDataFollowsANewSizeButKeepsTheLogLane) {
     EXPECT_FLOAT_EQ(p.net_right_x, 3100);
     EXPECT_FLOAT_EQ(p.view_scroll_ratio, 2984.0f / 3000.0f);
     ExpectRect(p.inner_area, 23, 23, 2954, 954, "inner area");
-    ExpectItemAreas(p, 2600, 600);
     EXPECT_FLOAT_EQ(p.gunmu.end_x, 3000);
     EXPECT_FLOAT_EQ(p.gunmu.lane_top, 873) << "the lane is fixed when the record is built";
+    // The item and hazard areas are defaults, not derived geometry: like the lane they keep the
+    // size the record was built with.
+    ExpectItemAreas(p, 3020, 473);
 }
 
 void ExpectResetValues(const GameParam& g) {
@@ -120,7 +122,8 @@ void ExpectResetValues(const GameParam& g) {
     // Derived from the 870 height, not the 873 of a fresh record.
     EXPECT_FLOAT_EQ(p.half_height, 435);
     ExpectRect(p.inner_area, 23, 23, 3374, 824, "inner area");
-    ExpectItemAreas(p, 3020, 470);
+    // The item and hazard areas keep the constructor's 873: the stated defaults, 3020 x 473.
+    ExpectItemAreas(p, 3020, 473);
     EXPECT_FLOAT_EQ(p.gunmu.lane_top, 873);
     for (bool on : {p.item_gunmu, p.item_sandian, p.item_fly_shoes, p.item_ice_bomb, p.item_shield, p.item_shuriken,
                     p.item_lianqiu, p.item_yanjiang, p.item_tutorial})

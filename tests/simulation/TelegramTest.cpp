@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/Vector2.h"
 #include "simulation/BaseGameEntity.h"
 #include "simulation/EntityManager.h"
 #include "simulation/MessageDispatcher.h"
@@ -111,8 +112,8 @@ TEST_P(DuplicateWindow, DecidesWhetherTheNewTelegramIsDropped) {
     MessageDispatcher dispatcher;
     Probe receiver;
 
-    dispatcher.DispatchMsg(c.firstDelay, kSender, receiver.ID(), msg_wait, IntToExtraInfo(1));
-    dispatcher.DispatchMsg(c.secondDelay, c.secondSender, receiver.ID(), c.secondMsg, IntToExtraInfo(2));
+    dispatcher.DispatchDelayedMsg(c.firstDelay, kSender, receiver.ID(), msg_wait, 1);
+    dispatcher.DispatchDelayedMsg(c.secondDelay, c.secondSender, receiver.ID(), c.secondMsg, 2);
     EXPECT_EQ(dispatcher.QueuedCount(), c.expectedOrder.size());
 
     for (int step = 0; step < 100 && dispatcher.QueuedCount() > 0; ++step)
@@ -138,8 +139,8 @@ TEST(MessageDispatcher, TelegramIsDueOnlyOnceTheClockHasPassedItsTime) {
     MessageDispatcher dispatcher;
     Probe receiver;
     // Times that floats hold exactly, so "equal" really is equal.
-    dispatcher.DispatchMsg(0.5, kSender, receiver.ID(), msg_wait, IntToExtraInfo(1));
-    dispatcher.DispatchMsg(1.0, kSender, receiver.ID(), msg_chase_ball, IntToExtraInfo(2));
+    dispatcher.DispatchDelayedMsg(0.5, kSender, receiver.ID(), msg_wait, 1);
+    dispatcher.DispatchDelayedMsg(1.0, kSender, receiver.ID(), msg_chase_ball, 2);
 
     dispatcher.update(0.25f);
     dispatcher.update(0.25f);
@@ -158,7 +159,7 @@ TEST(MessageDispatcher, TelegramIsDueOnlyOnceTheClockHasPassedItsTime) {
     EXPECT_EQ(dispatcher.Clock(), 0.0f) << "after the last delivery the clock restarts";
 
     // A telegram sent now is timed from the restarted clock.
-    dispatcher.DispatchMsg(0.5, kSender, receiver.ID(), msg_wait, IntToExtraInfo(3));
+    dispatcher.DispatchDelayedMsg(0.5, kSender, receiver.ID(), msg_wait, 3);
     dispatcher.update(0.75f);
     ASSERT_EQ(receiver.received.size(), 3u);
     EXPECT_EQ(receiver.received[2].dispatch_time, 0.5);
@@ -175,12 +176,12 @@ TEST(MessageDispatcher, EqualTimesFromDifferentSendersAreAllKeptInInsertionOrder
     std::vector<std::pair<double, int>> expected;
     for (int i = 0; i < 30; ++i) {
         const double delay = 1.0 + 0.5 * ((i * 7) % 3);
-        dispatcher.DispatchMsg(delay, kSender + i, receiver.ID(), msg_wait, IntToExtraInfo(i));
+        dispatcher.DispatchDelayedMsg(delay, kSender + i, receiver.ID(), msg_wait, i);
         expected.emplace_back(delay, i);
     }
     // Repeats of senders already queued, inside the window: dropped.
-    dispatcher.DispatchMsg(1.1, kSender, receiver.ID(), msg_wait, IntToExtraInfo(100));
-    dispatcher.DispatchMsg(1.7, kSender + 1, receiver.ID(), msg_wait, IntToExtraInfo(101));
+    dispatcher.DispatchDelayedMsg(1.1, kSender, receiver.ID(), msg_wait, 100);
+    dispatcher.DispatchDelayedMsg(1.7, kSender + 1, receiver.ID(), msg_wait, 101);
     EXPECT_EQ(dispatcher.QueuedCount(), 30u);
 
     std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -199,7 +200,7 @@ TEST(MessageDispatcher, HandlerOfADelayedTelegramMayDispatchMore) {
     Probe second;
     first.onMessage = [&](const Telegram&) {
         dispatcher.DispatchMsg(0.0, first.ID(), second.ID(), msg_wait, IntToExtraInfo(1));
-        dispatcher.DispatchMsg(0.5, first.ID(), second.ID(), msg_chase_ball, IntToExtraInfo(2));
+        dispatcher.DispatchDelayedMsg(0.5, first.ID(), second.ID(), msg_chase_ball, 2);
     };
     dispatcher.DispatchMsg(0.5, kSender, first.ID(), msg_wait);
 
@@ -212,6 +213,29 @@ TEST(MessageDispatcher, HandlerOfADelayedTelegramMayDispatchMore) {
     dispatcher.update(0.75f);
     EXPECT_EQ(second.Tags(), (std::vector<int>{1, 2}));
     EXPECT_EQ(second.received[1].dispatch_time, 1.25);
+}
+
+// A payload points at the sender's data, which is gone by the time a delayed telegram is due: such
+// a telegram is refused. A number travels by value and may wait.
+TEST(MessageDispatcher, ADelayedTelegramCannotCarryAPointer) {
+    MessageDispatcher dispatcher;
+    Probe receiver;
+    {
+        Vector2 onTheStack(1, 2);
+        dispatcher.DispatchMsg(0.5, kSender, receiver.ID(), msg_move_to, &onTheStack);
+    }
+    EXPECT_EQ(dispatcher.QueuedCount(), 0u);
+    dispatcher.DispatchDelayedMsg(0.5, kSender, receiver.ID(), msg_item_effect, item_effect_shield);
+    EXPECT_EQ(dispatcher.QueuedCount(), 1u);
+    dispatcher.update(1.0f);
+    ASSERT_EQ(receiver.received.size(), 1u);
+    EXPECT_EQ(receiver.received[0].msg, msg_item_effect);
+    EXPECT_EQ(ExtraInfoToInt(receiver.received[0].extra_info), item_effect_shield);
+    // Immediate telegrams still carry pointers: they are read before the call returns.
+    Vector2 now(3, 4);
+    dispatcher.DispatchMsg(0.0, kSender, receiver.ID(), msg_move_to, &now);
+    ASSERT_EQ(receiver.received.size(), 2u);
+    EXPECT_EQ(receiver.received[1].extra_info, &now);
 }
 
 TEST(EntityManager, DestroyedEntityLeavesTheRegistryAndMissesLaterTelegrams) {

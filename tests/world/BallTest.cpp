@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
 
+#include "harness/MatchInvariants.h"
 #include "harness/TestWorld.h"
 #include "simulation/ParamLoader.h"
 #include "world/PitchStates.h"
@@ -275,6 +279,70 @@ TEST(BallTable, KickCoversEveryDistanceExactlyWhenItsTimesAreNonNegative) {
             allNonNegative = allNonNegative && ball.TimeToCoverDistance(Vector2(), Vector2(d, 0.0f), force) >= 0.0;
         EXPECT_EQ(ball.KickCovers(force), allNonNegative) << force;
         EXPECT_EQ(ball.KickCovers(force), force > 0.0) << force;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Numbers that are no numbers reach the ball only by mistake; the ball ignores the request, and the
+// match goes on with every number in it finite.
+TEST(BallGuards, NonFiniteRequestsAreIgnoredAndLeaveNoNaN) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(SoccerBall&, PlayerBase*)> request;
+    };
+    const Case cases[] = {
+        {"kick towards NaN", [&](SoccerBall& b, PlayerBase* k) { b.Kick(k, Vector2(nan, 1), 5.0f); }},
+        {"kick towards infinity", [&](SoccerBall& b, PlayerBase* k) { b.Kick(k, Vector2(1, -inf), 5.0f); }},
+        {"kick with a NaN force", [&](SoccerBall& b, PlayerBase* k) { b.Kick(k, Vector2(1, 0), nan); }},
+        {"kick with an infinite force", [&](SoccerBall& b, PlayerBase* k) { b.Kick(k, Vector2(1, 0), inf); }},
+        {"a huge direction", [&](SoccerBall& b, PlayerBase* k) { b.Kick(k, Vector2(3e38f, 3e38f), 5.0f); }},
+        {"pass towards NaN", [&](SoccerBall& b, PlayerBase* k) { b.Pass(k, Vector2(nan, nan)); }},
+        {"shot towards infinity", [&](SoccerBall& b, PlayerBase* k) { b.Shoot(k, Vector2(inf, 0)); }},
+        {"skill kick towards NaN", [&](SoccerBall& b, PlayerBase* k) { b.SkillKick(k, Vector2(nan, 0), 100, 19); }},
+        {"skill kick at a NaN height", [&](SoccerBall& b, PlayerBase* k) { b.SkillKick(k, Vector2(1, 0), nan, 19); }},
+        {"skill kick at infinite speed",
+         [&](SoccerBall& b, PlayerBase* k) { b.SkillKick(k, Vector2(1, 0), 100, inf); }},
+        {"placed at NaN", [&](SoccerBall& b, PlayerBase*) { b.PlaceAtPosition(Vector2(nan, 300)); }},
+        {"placed at infinity", [&](SoccerBall& b, PlayerBase*) { b.PlaceAtPosition(Vector2(100, inf)); }},
+        {"timing a NaN distance",
+         [&](SoccerBall& b, PlayerBase*) {
+             EXPECT_LT(b.TimeToCoverDistance(Vector2(0, 0), Vector2(nan, 0), 5.0), 0.0);
+             EXPECT_LT(b.TimeToCoverDistance(Vector2(0, 0), Vector2(inf, 0), 5.0), 0.0);
+             EXPECT_LT(b.TimeToCoverDistance(Vector2(0, 0), Vector2(100, 0), nan), 0.0);
+             EXPECT_LT(b.TimeToCoverDistance(Vector2(0, 0), Vector2(100, 0), inf), 0.0);
+             EXPECT_FALSE(b.KickCovers(nan));
+             // The table lookups themselves stay inside the table.
+             const int last = static_cast<int>(b.ForceTable().size()) - 1;
+             for (float d : {nan, inf, -inf}) {
+                 const int j = b.FastDistanceIndex(d, 0);
+                 EXPECT_GE(j, 0);
+                 EXPECT_LE(j, last);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SetLogSink(nullptr);
+        TestWorld w(3);
+        SoccerPitch& pitch = w.Build();
+        StartPitchMatch(pitch);
+        SoccerBall& ball = *pitch.Ball();
+        PlayerBase* kicker = FieldPlayers(pitch.RedTeam())[0];
+        ball.PlaceAtPosition(kicker->Pos() + Vector2(30, 0));
+        ball.SetDribblingPlayer(kicker);
+        w.Ticks(2);
+        c.request(ball, kicker);
+        InvariantTracker tracker;
+        for (int i = 0; i < 120; ++i) {
+            pitch.Tick();
+            for (const std::string& line : CheckMatchInvariants(pitch, tracker))
+                ADD_FAILURE() << c.what << ": " << line;
+        }
+        EXPECT_TRUE(std::isfinite(ball.Height())) << c.what;
     }
 }
 

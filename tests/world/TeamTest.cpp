@@ -353,6 +353,28 @@ TEST_F(DefendingFixture, ChaserGoesForTheHolderAndTheOthersMarkByLeastTotalDista
     EXPECT_EQ(red->GoalKeeper(), red->Members()[0]);
 }
 
+// Dispatches come every half second; a marker kept on the same opponent keeps weaving on its own
+// timers instead of starting over (the weave's distance is redrawn every 5 s, not every dispatch).
+TEST_F(DefendingFixture, AMarkerKeptOnItsOpponentKeepsItsWeave) {
+    red->GetFSM()->ChangeState(TeamDefending::Instance());
+    ASSERT_EQ(AsField(f1)->FocusTarget(), b2);
+    int dispatches = 0, redraws = 0;
+    float offset = f1->SwingOffset();
+    float timer = red->TaskTimer();
+    for (int tick = 0; tick < 60 * 4; ++tick) {
+        red->Update(kDt);
+        dispatches += red->TaskTimer() < timer;
+        timer = red->TaskTimer();
+        ASSERT_EQ(AsField(f1)->FocusTarget(), b2) << "tick " << tick;
+        ASSERT_TRUE(In<AIPlayerFocusOpponent>(f1)) << "tick " << tick;
+        redraws += f1->SwingOffset() != offset;
+        offset = f1->SwingOffset();
+    }
+    EXPECT_GE(dispatches, 7);
+    EXPECT_LE(redraws, 1) << "the first swing draws its distance; the next draw is 5 s later";
+    EXPECT_EQ(f1->SwingTarget(), b2);
+}
+
 TEST_F(DefendingFixture, BusyAndUserSteeredPlayersGetNoTask) {
     f3->StartAction(PlayerBase::action_knocked_down, 2.0f);
     pitch->SetControlledPlayer(f2);

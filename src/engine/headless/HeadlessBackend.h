@@ -16,6 +16,8 @@ namespace engine {
 //   each character is 0.5 × size wide, each line 1.25 × size high; with a box width the text wraps
 //   at spaces (a word longer than the line breaks anywhere); the box's height, when given, is the
 //   height.
+// Headless runs step frames with Director::runFrames; Director::run() is the window loop (with the frame
+// loop stopped it waits for events, which here only a test injects).
 class HeadlessBackend : public Backend {
   public:
     explicit HeadlessBackend(const Vector2& framePixels = {1280, 720}) : frame_(framePixels) {}

@@ -1,4 +1,4 @@
-#include "online/UrlEncoding.h"
+#include "base/UrlEncoding.h"
 
 namespace {
 

@@ -1,0 +1,43 @@
+#pragma once
+
+// Where generated files go: every asset is written by its asset name under the output root
+// (the resource directory phone-en/), parent folders created on the way.
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+class Canvas;
+
+class Output {
+  public:
+    explicit Output(std::filesystem::path root) : root_(std::move(root)) {}
+
+    void write(const std::string& name, const std::vector<uint8_t>& bytes);
+    void png(const std::string& name, const Canvas& canvas);
+    void jpg(const std::string& name, const Canvas& canvas, int quality = 90);
+    void json(const std::string& name, const Json::Value& document);
+
+    // Names written so far, in no particular order.
+    std::vector<std::string> written() const;
+    const std::filesystem::path& root() const { return root_; }
+
+  private:
+    std::filesystem::path root_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> written_;
+};
+
+// A document of one of our formats: an object with "kind" and "version" 1.
+Json::Value document(const char* kind);
+
+// Numbers in documents are kept short: rounded to 4 decimals.
+double tidy(double value);
+
+} // namespace assetgen

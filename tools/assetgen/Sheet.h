@@ -1,0 +1,48 @@
+#pragma once
+
+// A sprite-frame sheet being built: frames are drawn one by one, then packed into one texture
+// (shelves, tallest first) and written as the texture PNG plus its kb-sheet document.
+
+#include "assetgen/Paint.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+class Output;
+
+class Sheet {
+  public:
+    // plist: the sheet's asset name ("players/man_01_body.plist"); its texture is the same name
+    // with ".png" unless given.
+    explicit Sheet(std::string plist, std::string texture = "");
+
+    // Adds a frame; a second frame of the same name is a generator bug.
+    void add(const std::string& frame, Canvas canvas);
+    const Canvas* find(const std::string& frame) const;
+    const std::string& plist() const { return plist_; }
+    const std::string& texture() const { return texture_; }
+    size_t size() const { return frames_.size(); }
+
+    // Packs and writes; the frames stay available for previews.
+    void write(Output& out) const;
+
+  private:
+    std::string plist_, texture_;
+    std::vector<std::string> order_;
+    std::map<std::string, Canvas> frames_;
+};
+
+// Frames of several sheets by name, for previews that compose them (armature poses).
+class FrameLibrary {
+  public:
+    void addSheet(const Sheet& sheet);
+    const Canvas* find(const std::string& frame) const;
+
+  private:
+    std::vector<const Sheet*> sheets_;
+};
+
+} // namespace assetgen
