@@ -230,7 +230,7 @@ void FocusNavigator::placeRing() {
     lastFocusPoint_ = pressPoint(*focused_);
 }
 
-void FocusNavigator::move(int dx, int dy) {
+void FocusNavigator::move(int dx, int dy, Key key) {
     const Scope s = front();
     std::vector<Node*> list;
     collect(s, list);
@@ -254,9 +254,9 @@ void FocusNavigator::move(int dx, int dy) {
     }
     if (best)
         focused_ = best;
-    else if (s.client)
-        s.client->focusEdgeReached(dx, dy);
     placeRing();
+    if (!best && s.client)
+        pressDown(s.client->focusEdgeTarget(dx, dy), key);
 }
 
 void FocusNavigator::next() {
@@ -301,6 +301,13 @@ void FocusNavigator::onKey(const KeyEvent& e) {
     const Scope s = front();
     if (s.client && s.client->handleFocusKey(e))
         return;
+    if (Node* target = s.client && e.down ? s.client->focusKeyTarget(e) : nullptr) {
+        if (!e.repeat) {
+            keyboardUsed_ = true;
+            pressDown(target, e.key);
+        }
+        return;
+    }
     std::vector<Node*> list;
     collect(s, list);
     Node* back = e.down && IsBackKey(e.key) ? backTarget(s) : nullptr;
@@ -317,19 +324,19 @@ void FocusNavigator::onKey(const KeyEvent& e) {
     switch (e.key) {
     case Key::Up:
     case Key::PadUp:
-        firstKey ? placeRing() : move(0, 1);
+        firstKey ? placeRing() : move(0, 1, e.key);
         return;
     case Key::Down:
     case Key::PadDown:
-        firstKey ? placeRing() : move(0, -1);
+        firstKey ? placeRing() : move(0, -1, e.key);
         return;
     case Key::Left:
     case Key::PadLeft:
-        firstKey ? placeRing() : move(-1, 0);
+        firstKey ? placeRing() : move(-1, 0, e.key);
         return;
     case Key::Right:
     case Key::PadRight:
-        firstKey ? placeRing() : move(1, 0);
+        firstKey ? placeRing() : move(1, 0, e.key);
         return;
     case Key::Tab:
         firstKey ? placeRing() : next();

@@ -23,11 +23,14 @@ class FocusClient {
     virtual engine::Node* focusBackTarget() { return nullptr; }
     // The target focused when the screen comes to the front; null: the first one.
     virtual engine::Node* focusDefaultTarget() { return nullptr; }
-    // A key the screen handles itself (turning pages, switching tabs, the platform's back key),
-    // before the focus moves; true when it took the key.
+    // A button this key presses wherever the focus is (the page buttons for the shoulder keys, the
+    // tabs); pressed like Enter presses the focused one. Null: the key moves the focus as usual.
+    virtual engine::Node* focusKeyTarget(const engine::KeyEvent&) { return nullptr; }
+    // An arrow found nothing further that way: a button it presses instead (the next page's), or null.
+    virtual engine::Node* focusEdgeTarget(int /*dx*/, int /*dy*/) { return nullptr; }
+    // A key the screen handles itself without a button on screen (the platform's back key where no
+    // back button shows, a match's controls), before anything else; true when it took the key.
     virtual bool handleFocusKey(const engine::KeyEvent&) { return false; }
-    // An arrow found nothing further that way; true when the screen turned a page instead.
-    virtual bool focusEdgeReached(int /*dx*/, int /*dy*/) { return false; }
 };
 
 // Keyboard and gamepad navigation over the screen in front: a ring around the focused button that
@@ -70,7 +73,7 @@ class FocusNavigator {
     engine::Node* backTarget(const Scope& s) const;
     void refresh();
     void ensureFocus(const Scope& s, const std::vector<engine::Node*>& list);
-    void move(int dx, int dy);
+    void move(int dx, int dy, engine::Key key);
     void next();
     void pressDown(engine::Node* n, engine::Key key);
     void pressUp(engine::Key key);

@@ -36,6 +36,11 @@ class ButtonRow : public Layer, public FocusClient {
             menu->addItem(item);
             buttons.push_back(item.get());
         }
+        RefPtr<MenuItemImage> page =
+            MenuItemImage::create("ui/ok.png", "ui/ok_hl.png", [this](Node*) { ++pagesTurned; });
+        page->setPosition({1100, 100});
+        menu->addItem(page);
+        pageButton = page.get();
     }
     void collectFocusTargets(std::vector<Node*>& out) override {
         for (MenuItem* b : buttons)
@@ -49,12 +54,11 @@ class ButtonRow : public Layer, public FocusClient {
             pressed_.push_back("Q");
         return true;
     }
-    bool focusEdgeReached(int dx, int) override {
-        if (dx > 0)
-            ++pagesTurned;
-        return dx > 0;
-    }
+    // Running off the right end presses the (hidden-from-focus) page button.
+    Node* focusEdgeTarget(int dx, int) override { return dx > 0 ? pageButton : nullptr; }
+    Node* focusKeyTarget(const KeyEvent& e) override { return e.key == Key::PageDown ? pageButton : nullptr; }
     RefPtr<Menu> menu;
+    MenuItem* pageButton = nullptr;
     std::vector<MenuItem*> buttons;
     int pagesTurned = 0;
 
@@ -116,9 +120,16 @@ TEST_F(FocusNavigatorTest, TheFirstKeyShowsTheRingOnTheDefaultAndArrowsMoveByPla
     // The ring surrounds its button.
     const Rect2 ring = nav.ring()->getChildren().front()->getBoundingBox();
     EXPECT_LT(ring.x, 200 - 45);
-    // Running off the right end asks the screen, which turns its page.
+    // Running off the right end presses the screen's page button, through the dispatcher.
     stroke(Key::Right), stroke(Key::Right), stroke(Key::Right);
     EXPECT_EQ(row->pagesTurned, 1);
+    EXPECT_EQ(nav.focused(), row->buttons[2]);
+    stroke(Key::PageDown); // the page key presses it wherever the focus is
+    EXPECT_EQ(row->pagesTurned, 2);
+    key(Key::PageDown, true);
+    row->pageButton->setEnabled(false); // a press on a disabled button does nothing
+    key(Key::PageDown, false);
+    EXPECT_EQ(row->pagesTurned, 2);
     EXPECT_TRUE(pressed.empty());
 }
 
