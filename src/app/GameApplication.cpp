@@ -85,9 +85,11 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     // 3. Analytics.
     platform.analytics().init();
+    KbLog("launch: analytics started");
 
     // 4. The settings file.
     GameSettings& settings = GameSettings::install(platform.settingsEnvironment());
+    KbLog("launch: settings opened (%d)", static_cast<int>(settings.initResult()));
 
     // 5, 6. The design resolution for this screen, show-all.
     const Vector2 design = DesignSizeFor(backend_.frameSize());
@@ -103,9 +105,11 @@ bool GameApplication::applicationDidFinishLaunching() {
     LanguageUtil* texts = LanguageUtil::getInstance();
     texts->setAssetReader(FileUtil::contentOfFileInResource);
     texts->setLanguage(LanguageUtil::languageForCode(options_.lang).value_or(lang_en));
+    KbLog("launch: language %s", LanguageUtil::fileForLanguage(texts->getLanguage()));
 
     // 9. The frame rate.
     director_->setAnimationInterval(1.0 / 60.0);
+    KbLog("launch: frame interval %.4f s", director_->getAnimationInterval());
 
     // 10. The device's music preference becomes both switches, as the phone's launch does.
     const bool music = DeviceUtil::isMusicOn();
@@ -117,6 +121,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     SoundManager::install(sound_.get());
     // 11.
     sound_->preload();
+    KbLog("launch: sound effects preloaded");
 
     // 12. The daily reset: one free cup reset on the first launch of each UTC day.
     const std::string today = DeviceUtil::currentUtcDateString();
@@ -149,6 +154,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     // 13. The loading scene, towards the home scene.
     director_->runWithScene(WaitingScene::create(target_home_start));
+    KbLog("launch: loading scene towards home");
     return true;
 }
 

@@ -248,6 +248,9 @@ void FocusNavigator::move(int dx, int dy, Key key) {
         if (along <= 1.0f)
             continue;
         const float across = std::fabs(v.x * float(dy) - v.y * float(dx));
+        // Only what lies that way: within a cone of about 63 degrees either side.
+        if (across > 2.0f * along)
+            continue;
         const float score = along + 2.0f * across;
         if (!best || score < bestScore)
             best = n, bestScore = score;

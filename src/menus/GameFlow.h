@@ -76,6 +76,8 @@ class GameFlow {
     std::optional<MissionOutcome> takeMissionOutcome();
     std::optional<CupOutcome> takeCupOutcome();
     bool hasMissionOutcome() const { return missionOutcome_.has_value(); }
+    // The outcome still to be shown, or null: the home scene keeps the locks it is about to lift.
+    const MissionOutcome* pendingMissionOutcome() const { return missionOutcome_ ? &*missionOutcome_ : nullptr; }
     bool hasCupOutcome() const { return cupOutcome_.has_value(); }
 
     // ---- pointers

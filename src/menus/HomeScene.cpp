@@ -287,7 +287,11 @@ void HomeScene::buildRoom() {
     };
     missionsFrame_ = frame("ui/mode_pro_ico.png", "ui/mode_pro.png", win.x / 2 - 180, missionsIcon_, missionsText_);
     cupFrame_ = frame("ui/mode_cup_ico.png", "ui/mode_cup.png", win.x / 2 + 180, cupIcon_, cupText_);
-    if (cupFrame_ && !Settings().getBoolForKey(SettingsKey::kCupUnlocked))
+    // What the last match unlocked is already saved; its lock stays until its panel shows it.
+    GameFlow* flow = GameFlow::current();
+    const MissionOutcome* pending = flow ? flow->pendingMissionOutcome() : nullptr;
+    const bool starterPending = pending && pending->starterReward;
+    if (cupFrame_ && (!Settings().getBoolForKey(SettingsKey::kCupUnlocked) || (pending && pending->cupUnlocked)))
         if (RefPtr<Sprite> lock = Sprite::create("ui/lock.png")) {
             lock->setPosition(cupFrame_->getContentSize() - Vector2(30, 30));
             cupFrame_->addChild(lock, 1, kLockTag);
@@ -306,8 +310,9 @@ void HomeScene::buildRoom() {
         room_->addChild(b);
         return b.get();
     };
-    teamButton_ = corner("ui/team.png", win.x - 130, !Settings().getBoolForKey(SettingsKey::kTeamUnlocked));
-    rankButton_ = corner("ui/rank.png", 130, !Settings().getBoolForKey(SettingsKey::kRankUnlocked));
+    teamButton_ =
+        corner("ui/team.png", win.x - 130, !Settings().getBoolForKey(SettingsKey::kTeamUnlocked) || starterPending);
+    rankButton_ = corner("ui/rank.png", 130, !Settings().getBoolForKey(SettingsKey::kRankUnlocked) || starterPending);
 
     RefPtr<MenuItemSprite> music = menu_ui::Button("ui/music.png", "", [this](Node*) { musicPressed(); });
     RefPtr<MenuItemSprite> share = menu_ui::Button("ui/share.png", "", [this](Node*) { sharePressed(); });

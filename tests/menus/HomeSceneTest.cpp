@@ -2,10 +2,20 @@
 // and the daily check-in against the reference server on 127.0.0.1.
 #include "MenuTest.h"
 
+#include <chrono>
+#include <thread>
+
+#include "engine/http/HttpClient.h"
 #include "menus/DoorPanels.h"
+#include "menus/GreetingLayer.h"
 #include "menus/MissionLayer.h"
 #include "menus/MusicLayer.h"
 #include "menus/RankLayer.h"
+#include "online/CheckinAwards.h"
+#include "online/CheckinManager.h"
+#include "online/CheckinServer.h"
+#include "online/EzHttp.h"
+#include "online/ResponseSigner.h"
 
 using namespace engine;
 using namespace menu_test;
@@ -192,4 +202,139 @@ TEST_F(HomeSceneTest, TheRoomAndTheTeamCornerOpenDirectlyAfterAMatch) {
     h = startHome(init_view_last_mode);
     EXPECT_EQ(h->getState(), HomeScene::home_room);
     EXPECT_TRUE(h->getMissionLayer());
+}
+
+// The daily check-in against the reference server on 127.0.0.1, through the real HTTP client.
+class HomeCheckinTest : public HomeSceneTest {
+  protected:
+    void SetUp() override {
+        HomeSceneTest::SetUp();
+        key = ResponseSigner::generateKeyPem(1024);
+        CheckinServerOptions o;
+        o.port = 0;
+        o.salt = "menu-test-salt";
+        o.privateKeyPem = key;
+        o.dbPath = temp.dir() + "server.db";
+        o.today = [this] { return UtcDateString(clock.nowSeconds()); };
+        server = std::make_unique<CheckinServer>(o);
+        std::string error;
+        ASSERT_TRUE(server->start(error)) << error;
+        settings->setBoolForKey(SettingsKey::kStarterRewardTaken, true, true);
+    }
+    void TearDown() override {
+        HomeSceneTest::TearDown();
+        manager.reset();
+        http.reset();
+        client.reset();
+        server.reset();
+    }
+    // A new run of the game: its own client and manager, towards `port` (the server's by default).
+    void newRun(int port = 0) {
+        manager.reset();
+        http.reset();
+        client.reset();
+        client = std::make_unique<engine::HttpClient>();
+        http = std::make_unique<EzHttp>(*client);
+        const std::string url = "http://127.0.0.1:" + std::to_string(port ? port : server->port());
+        manager = std::make_unique<CheckinManager>(
+            *http, CheckinSettings{url, "menu-test-salt", ResponseSigner(key).publicKeyPem(), 5.0},
+            CheckinDevice{settings->getStringForKey(SettingsKey::kDeviceId), "100", "Linux", "1.0", "android",
+                          "desktop"},
+            [this] { return UtcDateString(clock.nowSeconds()); });
+        flow->setCheckin(manager.get());
+    }
+    // Frames until `done`, giving the server real time to answer.
+    bool until(const std::function<bool()>& done) {
+        for (int i = 0; i < 3000; ++i) {
+            frames(1);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    std::string key;
+    std::unique_ptr<CheckinServer> server;
+    std::unique_ptr<engine::HttpClient> client;
+    std::unique_ptr<EzHttp> http;
+    std::unique_ptr<CheckinManager> manager;
+};
+
+TEST_F(HomeCheckinTest, AnAnswerIsGrantedOnceADayAndShownWithTheCalendar) {
+    for (int day = 1; day <= 7; ++day) {
+        SCOPED_TRACE(day);
+        newRun();
+        const double coins = settings->getCoinsCount(), diamonds = settings->getDiamondsCount();
+        startHome();
+        ASSERT_TRUE(until([&] { return !shown<GreetingLayer>().empty(); }));
+        GreetingLayer* g = shown<GreetingLayer>().front();
+        EXPECT_EQ(g->getDay(), day);
+        EXPECT_EQ(g->getLocalZOrder(), 20000);
+        // One message: the heading, then a line per award (coins every day, diamonds on the 7th).
+        const std::vector<std::string> boxes = boxTexts();
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string coinsLine = text("LS_039") + "100\n";
+        EXPECT_EQ(boxes[0].rfind(text("LS_038"), 0), 0u);
+        EXPECT_NE(boxes[0].find(coinsLine), std::string::npos);
+        EXPECT_EQ(boxes[0].find(text("LS_040")) != std::string::npos, day == 7);
+        const GreetingReward& r = kGreetingRewards[day - 1];
+        const int awardDiamonds = day == 7 ? 5 : 0;
+        EXPECT_EQ(settings->getCoinsCount(), coins + 100 + (r.diamonds ? 0 : r.amount));
+        EXPECT_EQ(settings->getDiamondsCount(), diamonds + awardDiamonds + (r.diamonds ? r.amount : 0));
+        EXPECT_EQ(reload().settings->getCoinsCount(), settings->getCoinsCount());
+        // The same day again, in the same run and in a new one: nothing more.
+        const double after = settings->getCoinsCount();
+        startHome();
+        frames(30);
+        newRun();
+        startHome();
+        frames(60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        frames(10);
+        EXPECT_EQ(settings->getCoinsCount(), after);
+        EXPECT_TRUE(shown<GreetingLayer>().empty());
+        clock.advance(86400);
+    }
+}
+
+TEST_F(HomeCheckinTest, AFailureShowsOneToastARunAndChangesNothing) {
+    const int closedPort = [&] {
+        CheckinServerOptions o;
+        o.port = 0;
+        o.salt = "x";
+        o.privateKeyPem = key;
+        o.dbPath = temp.dir() + "other.db";
+        CheckinServer probe(o);
+        std::string error;
+        EXPECT_TRUE(probe.start(error));
+        return probe.port();
+    }();
+    newRun(closedPort);
+    startHome();
+    ASSERT_TRUE(until([&] { return logged("err:"); }));
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{text("LS_042")});
+    EXPECT_EQ(settings->getCoinsCount(), 0);
+    seconds(4);
+    newRun(closedPort);
+    startHome();
+    ASSERT_TRUE(until([&] {
+        int n = 0;
+        for (const auto& l : logLines())
+            n += l.find("err:") != std::string::npos;
+        return n >= 2;
+    }));
+    EXPECT_TRUE(toastTexts().empty());
+}
+
+TEST_F(HomeCheckinTest, NothingIsAskedBeforeTheStarterReward) {
+    settings->setBoolForKey(SettingsKey::kStarterRewardTaken, false, true);
+    newRun();
+    startHome();
+    frames(60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    frames(10);
+    EXPECT_FALSE(manager->inFlight());
+    EXPECT_FALSE(manager->done());
+    EXPECT_TRUE(shown<GreetingLayer>().empty());
 }
