@@ -1,8 +1,11 @@
 // Any bytes as the settings file (or its twin): loading must never crash, throw or lose a file,
 // every getter must answer, and whatever the store saves must load back as the same document.
+// The career is built over whatever was loaded: it must keep its invariants, and the records it
+// writes must build the same career again.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +16,7 @@
 
 #include "base/Log.h"
 #include "data/BuildSettings.h"
+#include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
 #include "data/SettingsCipher.h"
 
@@ -62,6 +66,58 @@ void ReadEverything(const GameSettings& s, const std::string& key) {
     (void)s.getStringForKey(key);
 }
 
+bool InRange(float v, float lo, float hi) {
+    return std::isfinite(v) && v >= lo && v <= hi;
+}
+
+// What holds for any career, however damaged its records were.
+void CheckCareer(GameDataMgr& c) {
+    Check(c.getLevelsCount() == 5 && c.getStage(100) && c.getStage(100)->isUnlocked());
+    for (auto& [level, list] : c.stages)
+        for (const GameStage& st : list)
+            Check(st.getStars() >= 0 && st.getStars() <= 3 && st.score >= 0);
+    for (const GameStage& st : c.getCupStages())
+        Check(st.getStars() >= -1 && st.getStars() <= 3 && st.score >= 0);
+    Check(c.getShopBody("01")->bought && c.getShopMask("00")->bought && c.getShopBall("01")->bought);
+    for (const GameItem& item : c.gameItems)
+        Check(item.count >= 0 && item.count <= GameItem::kMaxCount);
+    Check(c.activeProfile && c.getShopBody(c.activeProfile->bodyId)->bought);
+    for (const PlayerProfile& p : c.profiles) {
+        Check(p.level >= 1 && p.level <= p.maxLevel);
+        Check(GameCatalogue::isMask(p.headId) && GameCatalogue::isBall(p.ballId));
+        for (float v : {p.speed, p.tech, p.shoot, p.body, p.nextSpeed, p.nextTech, p.nextShoot, p.nextBody})
+            Check(InRange(v, 0.0f, PlayerProfile::kMaxAttribute));
+    }
+    for (const std::vector<GameAct>& level : c.levelActs)
+        for (const GameAct& act : level)
+            Check(act.type >= 1 && act.type <= 9 && InRange(act.value, 0.0f, 99.0f));
+    for (const AvailableGameAct& buff : c.levelBuffs)
+        Check(buff.type >= 0 && buff.type <= 5);
+    Check(c.tourActState >= 0 && c.tourActState <= 4);
+    Check(c.getCupStageMaxLevel() >= 0 && c.getCupStageMaxLevel() <= 7 && c.getCupStageMaxScore() >= 0);
+    // Every look-up answers within its list.
+    for (GameStage* st = c.getStage(100); st; st = c.getNextStage(*st))
+        (void)st->raceStage();
+    for (const GameStage& st : c.getCupStages())
+        (void)c.getNextCupStage(st);
+    Check(c.prepareRace(race_mode_mission, *c.getLastUnlockedStage()));
+    (void)c.raceProfile();
+}
+
+const char* const kCareerKeys[] = {"KEY5003", "KEY5004", "KEY5005", "KEY5007", "KEY5008"};
+
+std::vector<std::string> SyncCareer(GameDataMgr& c, const GameSettings& s) {
+    c.syncStages(false);
+    c.syncCupStages(false);
+    c.syncBoughtItems(false);
+    c.syncPlayerProfiles(false);
+    c.syncActBuff(false);
+    std::vector<std::string> records;
+    for (const char* key : kCareerKeys)
+        records.push_back(s.getStringForKey(key));
+    return records;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -108,6 +164,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ReadEverything(s, name);
             if (++members == 64)
                 break;
+        }
+        {
+            GameDataMgr career(s, static_cast<long>(size));
+            CheckCareer(career);
+            const std::vector<std::string> records = SyncCareer(career, s);
+            GameDataMgr again(s, static_cast<long>(mode));
+            CheckCareer(again);
+            Check(SyncCareer(again, s) == records);
         }
         const double coins = s.getCoinsCount();
         Check(coins >= 0 && coins <= 2147483647.0);

@@ -1,5 +1,7 @@
 #include "app/GameApplication.h"
 
+#include "app/WindowOptions.h"
+
 #include <cstdio>
 
 #include "base/Log.h"
@@ -21,9 +23,6 @@
 
 namespace {
 
-constexpr float kDesignHeight = 720;
-constexpr float kLargestWidth = 1280;
-constexpr float kSmallestWidth = 1080;
 constexpr const char* kResourceDir = "phone-en";
 
 } // namespace
@@ -53,17 +52,6 @@ GameApplication::~GameApplication() {
     http_.reset();
     if (sound_)
         SoundManager::install(nullptr);
-}
-
-Vector2 GameApplication::DesignSizeFor(const Vector2& pixels) {
-    if (!(pixels.x > 0) || !(pixels.y > 0))
-        return {kLargestWidth, kDesignHeight};
-    float w = kDesignHeight / pixels.y * pixels.x;
-    if (w > kLargestWidth)
-        w = kLargestWidth;
-    else if (w <= kSmallestWidth)
-        w = kSmallestWidth;
-    return {w, kDesignHeight};
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

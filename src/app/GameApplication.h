@@ -50,10 +50,6 @@ class GameApplication : public engine::AppDelegate {
     // The window loop until the game ends.
     void run();
 
-    // The design resolution for a screen of `pixels`: 720 high, the width keeping the screen's
-    // aspect, limited to 1080..1280.
-    static Vector2 DesignSizeFor(const Vector2& pixels);
-
     engine::Director& director() { return *director_; }
     GameFlow& flow() { return *flow_; }
     FocusNavigator& navigator() { return *navigator_; }

@@ -11,6 +11,10 @@
 #include <ostream>
 
 #include "base/Log.h"
+#include "career/CareerMatch.h"
+#include "career/HeadlessCareer.h"
+#include "career/Ladder.h"
+#include "data/GameDataMgr.h"
 #include "match/Replay.h"
 #include "match/StateHash.h"
 
@@ -85,28 +89,32 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
                      "Seed of the first match, 0 to 4294967295 (default: from the clock); each next match uses "
                      "seed + 1")
         ->check(SeedCheck());
-    simulate->add_option("--matches", o.matches, "Number of matches (default: 1)")->check(CountCheck());
-    simulate->add_flag("--json", o.json, "One JSON object per match");
+    simulate->add_option("--matches", o.matches, "Number of matches (default: 1; with --ladder 20 a stage)")
+        ->check(CountCheck());
+    simulate->add_flag("--json", o.json, "One JSON object per match (or ladder row)");
     simulate->add_flag_callback(
         "--no-autopilot", [&o] { o.autopilot = false; },
         "Nobody plays red's controlled footballer: it gets no orders and only reacts (takes a ball at its feet, "
         "is struck); red's other footballers are AI as always");
+    simulate->add_option("--autopilot", o.autopilotLevel, "How well the autopilot plays: novice, casual or expert")
+        ->check(CLI::IsMember({"novice", "casual", "expert"}));
     simulate->add_option("--minutes", o.minutes,
                          "Match length in minutes, more than 0 and at most 1440, rounded to whole seconds of at "
-                         "least 1 (default: 3)");
+                         "least 1 (default: 3, or the stage's)");
     simulate->add_option("--items", o.items, "Pitch items: all, none or fly_shoes,ice_bomb,shield,combo_ball");
     simulate->add_option("--hazards", o.hazards, "Hazards: all, none or logs,lightning,shuriken,lava");
-    simulate->add_option("--stage", o.stage, "Career stage to play");
+    simulate->add_option("--stage", o.stage, "Mission stage to play (100..507), with the career's parameters")
+        ->type_name("ID");
+    simulate->add_option("--cup", o.cup, "Cup stage to play (100..106)")->type_name("ID");
+    simulate->add_option("--profile", o.profile, "Footballer to field: body 01, 05, 06, 04 or 03")->type_name("BODY");
+    simulate
+        ->add_option("--level-buff", o.levelBuff,
+                     "Level buff: none, lead_goal, double_attr, fewer_opponents, hero_06, hero_03 (or 0..5)")
+        ->type_name("BUFF");
+    simulate->add_flag("--ladder", o.ladder, "Play every mission stage at each autopilot level; one row a stage");
     simulate->add_option("--record", o.record, "Write every match's seed, switches and gestures to FILE")
         ->type_name("FILE");
     return simulate;
-}
-
-bool PrepareStageMatch(const std::string& stageId, GameParam& game, std::string& error) {
-    (void)stageId;
-    (void)game;
-    error = "--stage: the career is not available in this build";
-    return false;
 }
 
 bool MinutesToMatchSeconds(double minutes, int& seconds) {
@@ -182,22 +190,95 @@ std::string FormatMatchJson(long seed, const MatchSummary& s, double elapsedMs) 
     return line;
 }
 
+namespace {
+
+bool CareerWanted(const SimulateOptions& o) {
+    return o.stage || o.cup || o.ladder;
+}
+
+// Combinations that mean nothing, refused before anything is played.
+bool CheckCombinations(const SimulateOptions& o, std::string& error) {
+    if (o.stage && o.cup)
+        error = "--stage and --cup: choose one";
+    else if (o.ladder && (o.stage || o.cup))
+        error = "--ladder plays every mission stage; leave out --stage and --cup";
+    else if (CareerWanted(o) && (o.items || o.hazards))
+        error = "--items/--hazards: a stage sets its own items and hazards";
+    else if (CareerWanted(o) && o.record)
+        error = "--record: recordings hold plain matches only, not career stages";
+    else if (o.ladder && !o.autopilot)
+        error = "--no-autopilot: the ladder is played by the autopilot";
+    else if (!CareerWanted(o) && (o.profile || o.levelBuff))
+        error = std::string(o.profile ? "--profile" : "--level-buff") + ": needs --stage, --cup or --ladder";
+    return error.empty();
+}
+
+int RunLadderCommand(const SimulateOptions& options, GameDataMgr& career, long firstSeed,
+                     std::optional<int> matchSeconds, std::optional<int> levelBuff, std::ostream& out,
+                     std::ostream& err) {
+    LadderOptions ladder;
+    ladder.matches = options.matches.value_or(20);
+    ladder.firstSeed = firstSeed;
+    if (options.autopilotLevel)
+        ladder.levels = {*AutopilotLevelForName(*options.autopilotLevel)};
+    ladder.body = options.profile;
+    ladder.levelBuff = levelBuff;
+    ladder.matchSeconds = matchSeconds;
+    if (!options.json) {
+        out << "ladder: " << ladder.matches << " matches a stage from seed " << firstSeed << ", footballer "
+            << (options.profile ? *options.profile : career.activeProfile->bodyId) << "\n"
+            << LadderHeader() << "\n";
+    }
+    std::string error;
+    const bool ok = RunLadder(
+        career, ladder,
+        [&](const LadderRow& row) {
+            out << (options.json ? FormatLadderRowJson(row, firstSeed) : FormatLadderRow(row)) << "\n";
+            out.flush();
+        },
+        error);
+    if (!ok) {
+        err << error << "\n";
+        return exit_usage;
+    }
+    if (!out) {
+        err << "simulate: could not write the results\n";
+        return exit_failure;
+    }
+    return exit_ok;
+}
+
+} // namespace
+
 int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err) {
-    if (options.matches < 1) {
+    const int matches = options.matches.value_or(1);
+    if (matches < 1) {
         err << "--matches: must be at least 1\n";
         return exit_usage;
     }
-    if (options.stage) {
-        GameParam probe;
+    {
         std::string error;
-        if (!PrepareStageMatch(*options.stage, probe, error)) {
+        if (!CheckCombinations(options, error)) {
             err << error << "\n";
+            return exit_usage;
+        }
+    }
+    const autopilot_level level = options.autopilotLevel
+                                      ? AutopilotLevelForName(*options.autopilotLevel).value_or(autopilot_expert)
+                                      : autopilot_expert;
+    std::optional<int> levelBuff;
+    if (options.levelBuff) {
+        levelBuff = LevelBuffForName(*options.levelBuff);
+        if (!levelBuff) {
+            err << "--level-buff: unknown buff '" << *options.levelBuff
+                << "' (none, lead_goal, double_attr, fewer_opponents, hero_06, hero_03 or 0..5)\n";
             return exit_usage;
         }
     }
     MatchSetup setup;
     setup.items = options.items;
     setup.hazards = options.hazards;
+    std::optional<int> matchSeconds;
     if (options.minutes) {
         int seconds = 0;
         if (!MinutesToMatchSeconds(*options.minutes, seconds)) {
@@ -205,15 +286,44 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             return exit_usage;
         }
         setup.matchSeconds = seconds;
+        matchSeconds = seconds;
     }
     const long firstSeed = options.seed ? *options.seed : ClockSeed();
-    if (firstSeed < kMinSeed || firstSeed > kMaxSeed - (options.matches - 1)) {
-        err << "--seed: too large for " << options.matches << " matches\n";
+    const int seeds = options.ladder ? options.matches.value_or(20) : matches;
+    if (firstSeed < kMinSeed || firstSeed > kMaxSeed - (seeds - 1)) {
+        err << "--seed: too large for " << seeds << " matches\n";
         return exit_usage;
     }
 
+    // Diagnostics would interleave with the results; the headless runner keeps them quiet. (The
+    // career lives in memory, which the settings would otherwise announce.)
+    SetLogSink(nullptr);
+
     // Every bad value is refused before the first match is played.
-    {
+    HeadlessCareer headless;
+    CareerMatchRequest request;
+    if (CareerWanted(options)) {
+        std::string error;
+        if (!headless.open(options.dataDir, error)) {
+            err << "simulate: " << error << "\n";
+            return exit_failure;
+        }
+        request.mode = options.cup ? race_mode_cup : race_mode_mission;
+        request.stageId = options.cup ? *options.cup : options.stage.value_or(100);
+        request.body = options.profile;
+        request.levelBuff = levelBuff;
+        request.matchSeconds = matchSeconds;
+        GameParam probe;
+        if (options.ladder) {
+            // The ladder checks every stage itself; the footballer is checked here.
+            request.stageId = 102;
+            request.levelBuff.reset();
+        }
+        if (!PrepareCareerMatch(headless.career(), request, firstSeed, probe, error)) {
+            err << error << "\n";
+            return exit_usage;
+        }
+    } else {
         GameParam probe;
         std::string error;
         if (!PrepareMatch(setup, probe, error)) {
@@ -221,6 +331,9 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             return exit_usage;
         }
     }
+
+    if (options.ladder)
+        return RunLadderCommand(options, headless.career(), firstSeed, matchSeconds, levelBuff, out, err);
 
     std::ofstream record;
     if (options.record) {
@@ -232,16 +345,15 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
         WriteReplayHeader(record);
     }
 
-    // Diagnostics would interleave with the results; the headless runner keeps them quiet.
-    SetLogSink(nullptr);
-
     Totals totals;
     try {
-        for (int i = 0; i < options.matches; ++i) {
+        for (int i = 0; i < matches; ++i) {
             const long seed = firstSeed + i;
             GameParam game;
             std::string error;
-            if (!PrepareMatch(setup, game, error)) {
+            const bool ready = CareerWanted(options) ? PrepareCareerMatch(headless.career(), request, seed, game, error)
+                                                     : PrepareMatch(setup, game, error);
+            if (!ready) {
                 err << error << "\n";
                 return exit_usage;
             }
@@ -249,7 +361,7 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             MatchSummary summary;
             RecordedMatch recorded;
             {
-                MatchSession session(game, seed, options.autopilot);
+                MatchSession session(game, seed, options.autopilot, level);
                 GestureRecorder recorder(session, recorded.gestures);
                 if (record.is_open())
                     session.Gestures().SetObserver(&recorder);

@@ -10,23 +10,27 @@
 #include "simulation/GameParam.h"
 
 struct SimulateOptions {
-    std::optional<long> seed; // from the clock when not given
-    int matches = 1;
+    std::optional<long> seed;   // from the clock when not given
+    std::optional<int> matches; // 1, or 20 a stage with --ladder
     bool json = false;
     bool autopilot = true;
     std::optional<double> minutes;
     std::optional<std::string> items; // "all", "none" or a list; unset keeps the match defaults
     std::optional<std::string> hazards;
-    std::optional<std::string> stage;
-    std::optional<std::string> record; // file for the recording of every match
+    std::optional<std::string> record;         // file for the recording of every match
+    std::optional<std::string> autopilotLevel; // "novice", "casual" or "expert"; every level with --ladder
+
+    // The career: a mission or cup stage, the footballer, a level buff, or the whole ladder.
+    std::optional<int> stage;
+    std::optional<int> cup;
+    std::optional<std::string> profile;
+    std::optional<std::string> levelBuff;
+    bool ladder = false;
+    std::string dataDir; // the player's save for career matches; "" plays a fresh career
 };
 
 // Adds the `simulate` command and its options to `app`, filling `options` when parsed.
 CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& options);
-
-// Fills the match parameters for a career stage. There is no career in this build, so every
-// stage is refused with the reason in `error`; the match loader goes here once it exists.
-bool PrepareStageMatch(const std::string& stageId, GameParam& game, std::string& error);
 
 // Match length from --minutes (more than 0, at most a day): whole seconds, at least one. False
 // when the value is not a usable length.
@@ -44,5 +48,6 @@ double LongestRestart(const MatchSummary& s);
 std::string FormatMatchText(int index, long seed, const MatchSummary& s, double elapsedMs);
 std::string FormatMatchJson(long seed, const MatchSummary& s, double elapsedMs);
 
-// Plays the matches and prints them to `out`; reasons for failure go to `err` as one line.
+// Plays the matches (or the ladder) and prints them to `out`; reasons for failure go to `err` as
+// one line.
 int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err);

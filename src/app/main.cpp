@@ -1,6 +1,6 @@
 // The kickbrawl command: the game's front end. Each command lives in its own file and adds its
-// own options; this file only wires them. Until the window exists, a bare run plays headless
-// matches.
+// own options; this file only wires them. A bare run plays the game; --debug-scene opens the
+// debug scene instead.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -10,26 +10,15 @@
 
 #include "app/CheckinCommand.h"
 #include "app/CommandLine.h"
+#include "app/DebugSceneCommand.h"
+#include "app/GameCommand.h"
 #include "app/PlatformOptions.h"
 #include "app/ReplayCommand.h"
 #include "app/SaveCommand.h"
 #include "app/SimulateCommand.h"
+#include "app/WindowOptions.h"
 #include "data/BuildSettings.h"
 #include "data/LanguageUtil.h"
-
-namespace {
-
-// Settings for the game in a window. Parsed and kept so scripts can pass them today; the window
-// backend reads them once it exists.
-struct WindowOptions {
-    std::optional<std::string> dataDir;
-    std::optional<std::string> assets;
-    std::string lang = "en";
-    std::optional<std::string> window;
-    bool fullscreen = false;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Kickbrawl, an arcade soccer game.", "kickbrawl"};
@@ -52,9 +41,20 @@ int main(int argc, char** argv) {
                 return std::regex_match(v, kSize) ? std::string() : "expected WxH, e.g. 1280x720";
             },
             "WxH"));
-    app.add_flag("--fullscreen", windowOptions.fullscreen, "Full-screen window");
-    PlatformConfig platformConfig; // read by the game's start-up once the window exists
+    app.add_flag("--fullscreen", windowOptions.fullscreen, "Full-screen window (F11 toggles)");
+    DebugSceneOptions debugOptions;
+    AddDebugSceneOptions(app, debugOptions);
+    PlatformConfig platformConfig; // read by the game's start-up
     AddPlatformOptions(app, platformConfig);
+    std::string checkinUrl;
+    app.add_option("--checkin-url", checkinUrl, "The game's check-in server, or \"off\" (default: the built-in one)")
+        ->check(CLI::Validator(
+            [](const std::string& v) {
+                return v == "off" || v.starts_with("http://") || v.starts_with("https://")
+                           ? std::string()
+                           : "expected off or an http:// or https:// URL";
+            },
+            "URL|off"));
 
     SimulateOptions simulateOptions;
     CLI::App* simulate = AddSimulateCommand(app, simulateOptions);
@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
     // The check above admits only the three codes.
     LanguageUtil::getInstance()->setLanguage(LanguageUtil::languageForCode(windowOptions.lang).value_or(lang_en));
 
+    if (debugOptions.run)
+        return RunDebugScene(debugOptions, windowOptions, std::cout, std::cerr);
     if (save->parsed())
         return RunSave(saveOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
     if (replay->parsed())
@@ -88,9 +90,16 @@ int main(int argc, char** argv) {
     if (checkinServer->parsed())
         return RunCheckinServer(checkinServerOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
 
-    if (!simulateOptions.seed)
-        simulateOptions.seed = globalSeed;
-    if (!simulate->parsed())
-        std::cerr << "kickbrawl: no window backend yet; running simulate\n";
-    return RunSimulate(simulateOptions, std::cout, std::cerr);
+    if (simulate->parsed()) {
+        if (!simulateOptions.seed)
+            simulateOptions.seed = globalSeed;
+        simulateOptions.dataDir = windowOptions.dataDir.value_or("");
+        return RunSimulate(simulateOptions, std::cout, std::cerr);
+    }
+    GameRunOptions game;
+    game.headless = debugOptions.headless;
+    game.frames = debugOptions.frames;
+    game.frameStats = debugOptions.frameStats;
+    game.checkinUrl = checkinUrl;
+    return RunGame(game, windowOptions, platformConfig, globalSeed, std::cout, std::cerr);
 }

@@ -1,6 +1,7 @@
 #include "control/Autopilot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Geometry.h"
 #include "base/Tick.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-// A person needs this long between two gestures: at least kMinThink, up to kThinkSpread more.
-constexpr float kMinThink = 0.15f;
-constexpr float kThinkSpread = 0.2f;
 // Mixes the match seed into the autopilot's own seed, so its draws differ from the world's.
 constexpr long kSeedSalt = 0x5eed;
 
@@ -38,7 +36,6 @@ constexpr float kBlockerRange = 320.0f;      // an opponent ahead this near bloc
 constexpr float kBlockerLane = 130.0f;       // ... when within this y of the footballer
 constexpr float kSideStep = 230.0f;          // how far it steps round a blocker
 constexpr float kEdgeMargin = 60.0f;         // targets stay this far inside the pitch
-constexpr double kRushChance = 0.5;          // a dribble tap is a double tap while the rush is up
 
 // Without the ball.
 constexpr float kBallLead = 0.25f;        // runs to where a loose ball is in this many seconds
@@ -47,9 +44,10 @@ constexpr float kSupportAside = 250.0f;   // ... and this far away from its line
 constexpr float kKeeperStandOff = 400.0f; // waits this far out from a keeper holding the ball
 constexpr float kHitReachShare = 0.9f;    // swipes to hit within this share of the attack range
 constexpr float kDashRange = 260.0f;      // within this it may dash at the holder
-constexpr double kDashChance = 0.4;
-constexpr float kRushTapRange = 450.0f; // beyond this a tap on the holder may be a double tap
-constexpr double kRushTapChance = 0.5;
+constexpr float kRushTapRange = 450.0f;   // beyond this a tap on the holder may be a double tap
+
+// A tap meant for a footballer still lands on it when it is off by no more than this.
+constexpr float kTouchReach = 60.0f;
 
 PlayerBase* NearestOpponentAhead(const PlayerBase* c, float range) {
     PlayerBase* best = nullptr;
@@ -86,39 +84,128 @@ Vector2 MarkerDirection(Vector2 origin, const PlayerBase* target) {
 
 } // namespace
 
-Autopilot::Autopilot(SoccerPitch& pitch, long seed) : pitch_(pitch), rng_(seed ^ kSeedSalt) {}
+std::optional<autopilot_level> AutopilotLevelForName(std::string_view name) {
+    for (autopilot_level level : {autopilot_novice, autopilot_casual, autopilot_expert})
+        if (name == AutopilotLevelName(level))
+            return level;
+    return std::nullopt;
+}
 
-void Autopilot::Frame(uint64_t, GestureCommands& commands) {
+const char* AutopilotLevelName(autopilot_level level) {
+    switch (level) {
+    case autopilot_novice:
+        return "novice";
+    case autopilot_casual:
+        return "casual";
+    case autopilot_expert:
+        return "expert";
+    }
+    return "expert";
+}
+
+AutopilotSkill AutopilotSkill::ForLevel(autopilot_level level) {
+    switch (level) {
+    case autopilot_novice:
+        // New to the game: slow to see what happens, a clumsy finger, shy of the swipes.
+        return {0.40f, 0.50f, 0.30f, 0.25f, 0.22f, 90.0f, 0.45, 0.10, 0.15, 0.15, 0.40, 0.60, 0.25};
+    case autopilot_casual:
+        // Knows the gestures, plays at an easy pace and misses now and then.
+        return {0.25f, 0.35f, 0.18f, 0.15f, 0.10f, 40.0f, 0.70, 0.25, 0.30, 0.30, 0.70, 0.80, 0.10};
+    case autopilot_expert:
+        break;
+    }
+    // Practised: a gesture every 0.15..0.35 s, on the mark and at once.
+    return {0.15f, 0.20f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0, 0.4, 0.5, 0.5, 1.0, 1.0, 0.0};
+}
+
+Autopilot::Autopilot(SoccerPitch& pitch, long seed, autopilot_level level)
+    : pitch_(pitch), level_(level), skill_(AutopilotSkill::ForLevel(level)), rng_(seed ^ kSeedSalt) {}
+
+// A certain outcome draws nothing, so the expert's stream is the one it always had.
+bool Autopilot::Chance(double p) {
+    if (p >= 1.0)
+        return true;
+    if (p <= 0.0)
+        return false;
+    return rng_.RandFloat() < p;
+}
+
+void Autopilot::Frame(uint64_t frame, GestureCommands& commands) {
+    frame_ = frame;
+    commands_ = &commands;
+    // Gestures decided earlier land now, unless the match stopped meanwhile.
+    while (!pending_.empty() && pending_.front().frame <= frame) {
+        const Gesture g = pending_.front().gesture;
+        pending_.pop_front();
+        PlayerBase* c = pitch_.ControlledPlayer();
+        if (c && pitch_.InputEnabled() && c->IsRed()) {
+            ++gestures_;
+            commands.Give(g);
+        }
+    }
+
     thinkTimer_ -= kTickSeconds;
     if (thinkTimer_ > 0.0f)
         return;
-    thinkTimer_ = kMinThink + kThinkSpread * static_cast<float>(rng_.RandFloat());
+    thinkTimer_ = skill_.minThink + skill_.thinkSpread * static_cast<float>(rng_.RandFloat());
     PlayerBase* c = pitch_.ControlledPlayer();
     // No finger does anything while the match is stopped or the opposing keeper holds the ball.
     if (!c || !pitch_.InputEnabled() || !c->IsRed())
         return;
+    if (skill_.lapseChance > 0.0 && Chance(skill_.lapseChance))
+        return;
     if (c->isDribblingPlayer())
-        WithBall(c, commands);
+        WithBall(c);
     else
-        WithoutBall(c, commands);
+        WithoutBall(c);
 }
 
-void Autopilot::Tap(GestureCommands& g, Vector2 point, bool doubleTap) {
-    ++gestures_;
-    g.Tap(point, nullptr, doubleTap);
+void Autopilot::Make(const Gesture& g) {
+    if (skill_.reactionMin <= 0.0f && skill_.reactionSpread <= 0.0f) {
+        ++gestures_;
+        commands_->Give(g);
+        return;
+    }
+    const float reaction = skill_.reactionMin + skill_.reactionSpread * static_cast<float>(rng_.RandFloat());
+    const uint64_t frames = static_cast<uint64_t>(reaction / kTickSeconds);
+    // The next decision waits for this gesture's finger.
+    thinkTimer_ += reaction;
+    pending_.push_back({frame_ + frames, g});
 }
 
-void Autopilot::TapPlayer(GestureCommands& g, PlayerBase* footballer, bool doubleTap) {
-    ++gestures_;
-    g.Tap(footballer->Pos(), footballer, doubleTap);
+void Autopilot::Tap(Vector2 point, bool doubleTap) {
+    if (skill_.tapError > 0.0f) {
+        point.x += skill_.tapError * (2.0f * static_cast<float>(rng_.RandFloat()) - 1.0f);
+        point.y += skill_.tapError * (2.0f * static_cast<float>(rng_.RandFloat()) - 1.0f);
+    }
+    Make(Gesture::Tap(point, -1, doubleTap));
 }
 
-void Autopilot::Line(GestureCommands& g, Vector2 dir) {
-    ++gestures_;
-    g.Line(dir);
+void Autopilot::TapPlayer(PlayerBase* footballer, bool doubleTap) {
+    Vector2 point = footballer->Pos();
+    if (skill_.tapError > 0.0f) {
+        const Vector2 off(skill_.tapError * (2.0f * static_cast<float>(rng_.RandFloat()) - 1.0f),
+                          skill_.tapError * (2.0f * static_cast<float>(rng_.RandFloat()) - 1.0f));
+        point += off;
+        // A finger that misses the footballer taps the ground beside it.
+        if (off.LengthSq() > kTouchReach * kTouchReach) {
+            Make(Gesture::Tap(point, -1, doubleTap));
+            return;
+        }
+    }
+    Make(Gesture::Tap(point, FootballerIndex(pitch_, footballer), doubleTap));
 }
 
-void Autopilot::WithBall(PlayerBase* c, GestureCommands& g) {
+void Autopilot::Line(Vector2 dir) {
+    if (skill_.aimError > 0.0f) {
+        const float a = skill_.aimError * (2.0f * static_cast<float>(rng_.RandFloat()) - 1.0f);
+        const float cs = std::cos(a), sn = std::sin(a);
+        dir = Vector2(dir.x * cs - dir.y * sn, dir.x * sn + dir.y * cs);
+    }
+    Make(Gesture::Line(dir));
+}
+
+void Autopilot::WithBall(PlayerBase* c) {
     SoccerTeam* team = c->Team();
     const Vector2 ball = pitch_.Ball()->Pos();
     const Vector2 goal = team->OpponentsGoal()->Center();
@@ -147,25 +234,26 @@ void Autopilot::WithBall(PlayerBase* c, GestureCommands& g) {
 
     if (c->IsGoalKeeper()) {
         if (PlayerBase* m = bestPass(false))
-            Line(g, MarkerDirection(ball, m));
+            Line(MarkerDirection(ball, m));
         else
-            Line(g, Vector2(1.0f, static_cast<float>(rng_.RandFloat()) - 0.5f));
+            Line(Vector2(1.0f, static_cast<float>(rng_.RandFloat()) - 0.5f));
         return;
     }
 
     if (std::fabs(goal.x - ball.x) < kShootingRange) {
         const float aim = goal.y + (static_cast<float>(rng_.RandFloat()) - 0.5f) * kShotSpread;
         const Vector2 dir = (Vector2(goal.x, aim) - ball).Normalized();
-        if (!GetLineToMember(pitch_, ball, dir, c, range) && IsLineToGoal(pitch_, ball, dir, c)) {
-            Line(g, dir);
+        if (!GetLineToMember(pitch_, ball, dir, c, range) && IsLineToGoal(pitch_, ball, dir, c) &&
+            Chance(skill_.shotSense)) {
+            Line(dir);
             return;
         }
     }
 
     PlayerBase* threat = NearestOpponentAhead(c, kThreatRange);
-    if (threat) {
+    if (threat && Chance(skill_.passSense)) {
         if (PlayerBase* m = bestPass(true)) {
-            Line(g, MarkerDirection(ball, m));
+            Line(MarkerDirection(ball, m));
             return;
         }
     }
@@ -179,17 +267,17 @@ void Autopilot::WithBall(PlayerBase* c, GestureCommands& g) {
     }
     target.x = Clamp(target.x, kEdgeMargin, w - kEdgeMargin);
     target.y = Clamp(target.y, kEdgeMargin, h - kEdgeMargin);
-    Tap(g, target, pitch_.isSkillEnabled(SoccerPitch::skill_rush) && rng_.RandFloat() < kRushChance);
+    Tap(target, pitch_.isSkillEnabled(SoccerPitch::skill_rush) && rng_.RandFloat() < skill_.rushChance);
 }
 
-void Autopilot::WithoutBall(PlayerBase* c, GestureCommands& g) {
+void Autopilot::WithoutBall(PlayerBase* c) {
     const SoccerBall* ball = pitch_.Ball();
     PlayerBase* owner = ball->Dribbler();
     const float w = static_cast<float>(pitch_.cxClient()), h = static_cast<float>(pitch_.cyClient());
 
     if (!owner) {
         const Vector2 v = ball->Velocity() * (Prm().physics_scale * kBallLead);
-        Tap(g, ball->Pos() + v, false);
+        Tap(ball->Pos() + v, false);
         return;
     }
     if (owner->Team() == c->Team()) {
@@ -198,20 +286,20 @@ void Autopilot::WithoutBall(PlayerBase* c, GestureCommands& g) {
         Vector2 target(owner->Pos().x + sign * kSupportAhead,
                        owner->Pos().y > h * 0.5f ? owner->Pos().y - kSupportAside : owner->Pos().y + kSupportAside);
         target.x = Clamp(target.x, kEdgeMargin, w - kEdgeMargin);
-        Tap(g, target, false);
+        Tap(target, false);
         return;
     }
     if (owner->IsGoalKeeper()) {
         const float sign = owner->IsRed() ? 1.0f : -1.0f;
-        Tap(g, Vector2(owner->Pos().x + sign * kKeeperStandOff, h * 0.5f), false);
+        Tap(Vector2(owner->Pos().x + sign * kKeeperStandOff, h * 0.5f), false);
         return;
     }
     const float d2 = Vec2DDistanceSq(c->Pos(), owner->Pos());
-    if (d2 <= kHitReachShare * static_cast<float>(Prm().attack_range_sq)) {
-        Line(g, MarkerDirection(c->Pos(), owner));
-    } else if (d2 < kDashRange * kDashRange && rng_.RandFloat() < kDashChance) {
-        Line(g, (owner->Pos() - c->Pos()).Normalized());
+    if (d2 <= kHitReachShare * static_cast<float>(Prm().attack_range_sq) && Chance(skill_.strikeChance)) {
+        Line(MarkerDirection(c->Pos(), owner));
+    } else if (d2 < kDashRange * kDashRange && rng_.RandFloat() < skill_.dashChance) {
+        Line((owner->Pos() - c->Pos()).Normalized());
     } else {
-        TapPlayer(g, owner, d2 > kRushTapRange * kRushTapRange && rng_.RandFloat() < kRushTapChance);
+        TapPlayer(owner, d2 > kRushTapRange * kRushTapRange && rng_.RandFloat() < skill_.rushTapChance);
     }
 }

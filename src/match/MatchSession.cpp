@@ -35,7 +35,7 @@ void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns
     s.stars = std::min(s.stars, game.stage_code);
 }
 
-MatchSession::MatchSession(GameParam& game, long seed, bool autopilot)
+MatchSession::MatchSession(GameParam& game, long seed, bool autopilot, autopilot_level level)
     : game_(game), rng_(seed), pitch_(std::make_unique<SoccerPitch>(game_.pitch, game_, rng_)), gestures_(*pitch_) {
     redScore_ = game_.red_start_score;
     blueScore_ = game_.blue_start_score;
@@ -45,7 +45,7 @@ MatchSession::MatchSession(GameParam& game, long seed, bool autopilot)
     if (blueScore_ > 0)
         pitch_->LeftGoal()->SetGoalsScored(blueScore_);
     if (autopilot) {
-        autopilot_ = std::make_unique<Autopilot>(*pitch_, seed);
+        autopilot_ = std::make_unique<Autopilot>(*pitch_, seed, level);
         input_ = autopilot_.get();
     }
 }
@@ -110,9 +110,9 @@ bool MatchSession::Frame() {
         AdjustControlledPlayer(*pitch_);
     MessageDispatcher::Instance()->update(dt);
 
-    // The first tutorial has no clock: it ends by its own script. Otherwise the match ends when no
-    // whole second is left, counted in whole ticks.
-    const bool firstTutorial = game_.InTutorial(tutorial_first);
+    // The first tutorial has no clock: it ends by its own script, when there is one. Otherwise the
+    // match ends when no whole second is left, counted in whole ticks.
+    const bool firstTutorial = tutorialScript_ && game_.InTutorial(tutorial_first);
     const uint64_t perSecond = SoccerPitch::kTicksPerSecond;
     const uint64_t limit = static_cast<uint64_t>(std::max(0, game_.match_time)) * perSecond;
     const uint64_t played = pitch_->MatchTicks();

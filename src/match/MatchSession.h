@@ -7,11 +7,11 @@
 
 #include "base/Random48.h"
 #include "base/Tick.h"
+#include "control/Autopilot.h"
 #include "control/GestureCommands.h"
 #include "match/FramePacer.h"
 #include "simulation/GameParam.h"
 
-class Autopilot;
 class InputSource;
 class SoccerPitch;
 
@@ -61,9 +61,9 @@ class MatchSession {
     static constexpr float kGoalCelebrationSeconds = 4.0f;
 
     // `game` must already be prepared for the match (reset, or filled from a stage). With
-    // `autopilot` the session plays red with its own autopilot; otherwise red has no input until
-    // SetInput gives it one.
-    MatchSession(GameParam& game, long seed, bool autopilot = false);
+    // `autopilot` the session plays red with its own autopilot of that level; otherwise red has no
+    // input until SetInput gives it one.
+    MatchSession(GameParam& game, long seed, bool autopilot = false, autopilot_level level = autopilot_expert);
     ~MatchSession();
     MatchSession(const MatchSession&) = delete;
     MatchSession& operator=(const MatchSession&) = delete;
@@ -80,6 +80,10 @@ class MatchSession {
     bool Ended() const { return ended_; }
     // The five-goal lead ends a match early; benchmarks switch it off to time the whole clock.
     void SetEndOnLead(bool on) { endOnLead_ = on; }
+    // The first tutorial has no clock: its script (run by the match view) ends it. A session
+    // without the script ends it on the stage's clock like any match, so a headless run of the
+    // tutorial stage finishes.
+    void SetTutorialScript(bool present) { tutorialScript_ = present; }
     MatchSummary Summary() const;
 
     // The red side's gestures come from here (not owned); null leaves red without input. Replaces
@@ -130,6 +134,7 @@ class MatchSession {
     bool ended_ = false;
     bool endedByLead_ = false;
     bool endOnLead_ = true;
+    bool tutorialScript_ = false;
     int redScore_ = 0;
     int blueScore_ = 0;
     std::vector<GoalRecord> goals_;

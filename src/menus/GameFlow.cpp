@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "controls/NoTouchLayer.h"
 #include "engine/core/Director.h"
+#include "match_view/TutorialTipLayer.h"
 #include "menus/HomeScene.h"
 #include "menus/WaitingScene.h"
 #include "platform/DeviceUtil.h"
@@ -92,6 +93,9 @@ std::optional<CupOutcome> GameFlow::takeCupOutcome() {
     return out;
 }
 
-RefPtr<NoTouchLayer> GameFlow::makeTip(RefPtr<Node> copy, std::function<void()> pressed, const Rect2& area) const {
-    return tipFactory_ ? tipFactory_(std::move(copy), std::move(pressed), area) : nullptr;
+RefPtr<NoTouchLayer> GameFlow::makeTip(RefPtr<Sprite> copy, std::function<void()> pressed, const Rect2& area) {
+    RefPtr<TutorialTipLayer> tip = TutorialTipLayer::create(copy.get(), std::move(pressed), area);
+    if (tip)
+        ++tipsMade_;
+    return tip;
 }

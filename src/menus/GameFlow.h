@@ -6,6 +6,7 @@
 
 #include "data/GameDataMgr.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
 #include "menus/PostMatchRules.h"
 
 class CheckinManager;
@@ -33,10 +34,6 @@ class GameFlow {
     // The match scene for the career's race request. It must call `finished` once, when the
     // player leaves it; the flow records the result and goes home.
     using MatchFactory = std::function<engine::RefPtr<engine::Scene>(std::function<void(const MatchExit&)> finished)>;
-    // The tap-here pointer of a first visit: dims `area` (all of the screen when empty), shows
-    // `copy` of the button to press and runs `pressed` once when it is. Null: no pointers.
-    using TipFactory = std::function<engine::RefPtr<NoTouchLayer>(engine::RefPtr<engine::Node> copy,
-                                                                  std::function<void()> pressed, const Rect2& area)>;
 
     explicit GameFlow(GameDataMgr& career);
     ~GameFlow();
@@ -49,7 +46,6 @@ class GameFlow {
     GameDataMgr& career() { return career_; }
 
     void setMatchFactory(MatchFactory f) { matchFactory_ = std::move(f); }
-    void setTipFactory(TipFactory f) { tipFactory_ = std::move(f); }
     void setCheckin(CheckinManager* c) { checkin_ = c; }
     CheckinManager* checkin() const { return checkin_; }
     // Today's UTC date as "%Y-%m-%d" (the platform's clock unless set).
@@ -81,9 +77,11 @@ class GameFlow {
     bool hasCupOutcome() const { return cupOutcome_.has_value(); }
 
     // ---- pointers
-    engine::RefPtr<NoTouchLayer> makeTip(engine::RefPtr<engine::Node> copy, std::function<void()> pressed,
-                                         const Rect2& area = {}) const;
-    bool hasTips() const { return static_cast<bool>(tipFactory_); }
+    // The tap-here pointer of a first visit: dims `area` (all of the screen when empty), shows
+    // `copy` of the button to press (placed where the button is drawn) and runs `pressed` once.
+    engine::RefPtr<NoTouchLayer> makeTip(engine::RefPtr<engine::Sprite> copy, std::function<void()> pressed,
+                                         const Rect2& area = {});
+    int tipsMade() const { return tipsMade_; }
 
     // The check-in failure toast shows at most once a run.
     bool checkinFailureShown() const { return checkinFailureShown_; }
@@ -93,7 +91,7 @@ class GameFlow {
     GameDataMgr& career_;
     GameFlow* previous_ = nullptr;
     MatchFactory matchFactory_;
-    TipFactory tipFactory_;
+    int tipsMade_ = 0;
     CheckinManager* checkin_ = nullptr;
     std::function<std::string()> today_;
     std::function<int()> percent_;

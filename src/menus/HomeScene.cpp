@@ -10,6 +10,7 @@
 #include "data/GameSettings.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/core/NodeUtil.h"
 #include "engine/core/Touch.h"
 #include "menus/DoorPanels.h"
 #include "menus/GameFlow.h"
@@ -435,7 +436,7 @@ void HomeScene::finish(int state) {
 
 void HomeScene::moveCamera(const Vector2& anchor, const Vector2& position, float scale, std::function<void()> done) {
     bg_->stopActionByTag(kMoveTag);
-    menu_ui::SetAnchorKeepPosition(bg_, anchor);
+    setAnchorPointAndKeepPosition(*bg_, anchor);
     auto move = Sequence::create(Spawn::create(EaseExponentialOut(MoveTo::create(kMoveSeconds, position)),
                                                EaseExponentialOut(ScaleTo::create(kMoveSeconds, scale))),
                                  CallFunc::create(std::move(done)));
@@ -592,7 +593,7 @@ void HomeScene::goToRoomRight() {
         FadeNode(doorMenu_, false);
         fadeDoor(false);
         fadeHud(true);
-        menu_ui::SetAnchorKeepPosition(bg_, {0.7f, kRoomAnchorY});
+        setAnchorPointAndKeepPosition(*bg_, {0.7f, kRoomAnchorY});
         moveCamera({0.7f, kRoomAnchorY}, bg_->getPosition(), baseScale_ * kZoom, [this, from] {
             returnState_ = from;
             openCorner(true);
@@ -617,7 +618,7 @@ void HomeScene::goToRoomLeft() {
         FadeNode(doorMenu_, false);
         fadeDoor(false);
         fadeHud(true);
-        menu_ui::SetAnchorKeepPosition(bg_, {0.3f, kRoomAnchorY});
+        setAnchorPointAndKeepPosition(*bg_, {0.3f, kRoomAnchorY});
         moveCamera({0.3f, kRoomAnchorY}, bg_->getPosition(), baseScale_ * kZoom, [this, from] {
             returnState_ = from;
             openCorner(false);

@@ -99,16 +99,6 @@ bool Contains(const Node* node, const Touch& t) {
     return node && node->isVisibleInTree() && node->hitTest(t.location);
 }
 
-void SetAnchorKeepPosition(Node* node, const Vector2& anchor) {
-    if (!node)
-        return;
-    const Vector2 size = node->getContentSize();
-    const Vector2 delta{(anchor.x - node->getAnchorPoint().x) * size.x * node->getScaleX(),
-                        (anchor.y - node->getAnchorPoint().y) * size.y * node->getScaleY()};
-    node->setAnchorPoint(anchor);
-    node->setPosition(node->getPosition() + delta);
-}
-
 void After(Node* owner, float seconds, std::function<void()> fn, int tag) {
     if (!owner)
         return;

@@ -41,9 +41,6 @@ engine::RefPtr<engine::Menu> MenuOf(std::initializer_list<engine::MenuItem*> ite
 
 // Whether the touch falls on the node's content rectangle.
 bool Contains(const engine::Node* node, const engine::Touch& t);
-// Moves the anchor without moving the node on screen.
-void SetAnchorKeepPosition(engine::Node* node, const Vector2& anchor);
-
 // Runs `fn` once after `seconds` as an action of `owner`, so it dies with it.
 void After(engine::Node* owner, float seconds, std::function<void()> fn, int tag = -1);
 

@@ -508,7 +508,7 @@ void MissionLayer::putTip(int stageId, float delay) {
     menu_ui::After(this, delay, [this, stageId] {
         Card* card = findCard(stageId);
         GameStage* stage = flow_->career().getStage(stageId);
-        if (!card || !stage || !card->unlocked || tip_ || !flow_->hasTips())
+        if (!card || !stage || !card->unlocked || tip_)
             return;
         // A copy of the card where it stands on screen; pressing it plays the stage.
         RefPtr<Sprite> copy = Sprite::create("ui/mission/mis_bg.png");

@@ -29,12 +29,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-RunResult RunKickbrawl(const std::string& args) {
+RunResult RunKickbrawl(const std::string& args, const std::string& env = "") {
     char errPath[] = "/tmp/kickbrawl_cli_XXXXXX";
     const int fd = mkstemp(errPath);
     EXPECT_GE(fd, 0);
     close(fd);
-    const std::string command = std::string(KICKBRAWL_BIN) + " " + args + " 2>" + errPath;
+    const std::string command =
+        env + (env.empty() ? "" : " ") + std::string(KICKBRAWL_BIN) + " " + args + " 2>" + errPath;
     RunResult r;
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr) << command;
@@ -205,7 +206,19 @@ TEST(Cli, BadUsageExitsTwoWithOneLine) {
         {"simulate --items bogus", "bogus"},
         {"simulate --items fly_shoes,,shield", "--items"},
         {"simulate --hazards lava,fire", "fire"},
-        {"simulate --stage 1-1", "--stage: the career is not available in this build"},
+        {"simulate --stage 1-1", "--stage"},
+        {"simulate --stage 108", "--stage: no mission stage 108"},
+        {"simulate --cup 107", "--cup: no cup stage 107"},
+        {"simulate --stage 200 --profile 02", "--profile: no footballer '02'"},
+        {"simulate --stage 101 --level-buff lead_goal", "--level-buff: only mission stages above 101"},
+        {"simulate --stage 200 --level-buff super", "--level-buff: unknown buff 'super'"},
+        {"simulate --profile 03", "--profile: needs --stage, --cup or --ladder"},
+        {"simulate --stage 200 --cup 100", "--stage and --cup"},
+        {"simulate --ladder --stage 200", "--ladder"},
+        {"simulate --stage 200 --items all", "--items/--hazards"},
+        {"simulate --ladder --no-autopilot", "--no-autopilot"},
+        {"simulate --ladder --profile 7", "--profile: no footballer '7'"},
+        {"simulate --autopilot pro", "--autopilot"},
         {"simulate --matches 0", "--matches"},
         {"simulate --matches many", "--matches"},
         {"simulate --seed 99999999999999999999", "--seed"},
@@ -230,8 +243,39 @@ TEST(Cli, BadUsageExitsTwoWithOneLine) {
         ASSERT_EQ(r.err.size(), 1u) << c.args;
         EXPECT_NE(r.err[0].find(c.mention), std::string::npos) << c.args << " -> " << r.err[0];
     }
-    EXPECT_EQ(RunKickbrawl("simulate --stage 2").err,
-              std::vector<std::string>{"--stage: the career is not available in this build"});
+    EXPECT_EQ(
+        RunKickbrawl("simulate --stage 2").err,
+        std::vector<std::string>{"--stage: no mission stage 2 (100..107, 200..207, 300..307, 400..407, 500..507)"});
+}
+
+TEST(Cli, CareerStagesPlayWithTheirOwnClock) {
+    // A fresh footballer at the novice level leads nobody by five at stage 407, which lasts 180 s.
+    const RunResult r = RunKickbrawl("simulate --seed 3 --json --stage 407 --autopilot novice");
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(Field(r.out[0], "match_seconds").substr(0, 3), "179");
+    EXPECT_EQ(Field(r.out[0], "ended_by_lead"), "false");
+    const RunResult hero =
+        RunKickbrawl("simulate --seed 3 --stage 300 --profile 03 --level-buff hero_06 --minutes 0.2");
+    EXPECT_EQ(hero.status, 0) << (hero.err.empty() ? "" : hero.err[0]);
+    const RunResult cup = RunKickbrawl("simulate --seed 3 --cup 100 --minutes 0.2");
+    ASSERT_EQ(cup.status, 0) << (cup.err.empty() ? "" : cup.err[0]);
+    EXPECT_EQ(cup.out.size(), 2u);
+}
+
+TEST(Cli, TheLadderIsTheSameForTheSameSeed) {
+    const std::string args = "simulate --ladder --seed 8 --matches 1 --minutes 0.05 --autopilot casual";
+    const RunResult a = RunKickbrawl(args + " --json");
+    ASSERT_EQ(a.status, 0) << (a.err.empty() ? "" : a.err[0]);
+    ASSERT_EQ(a.out.size(), 40u) << "one row a mission stage";
+    EXPECT_EQ(Field(a.out[0], "stage"), "100");
+    EXPECT_EQ(Field(a.out[39], "stage"), "507");
+    EXPECT_EQ(Field(a.out[39], "autopilot"), "\"casual\"");
+    EXPECT_EQ(RunKickbrawl(args + " --json").out, a.out);
+    const RunResult text = RunKickbrawl(args);
+    ASSERT_EQ(text.status, 0);
+    ASSERT_EQ(text.out.size(), 42u) << "a title, a header and the rows";
+    EXPECT_EQ(text.out[0], "ladder: 1 matches a stage from seed 8, footballer 01");
 }
 
 TEST(Cli, WindowOptionsAreAccepted) {
@@ -344,9 +388,75 @@ TEST(Cli, BareRunFallsBackToSimulate) {
     const RunResult r = RunKickbrawl("--seed 4");
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.err.size(), 1u);
-    EXPECT_EQ(r.err[0], "kickbrawl: no window backend yet; running simulate");
+    EXPECT_EQ(r.err[0],
+              "kickbrawl: the game's screens are not built yet; running simulate (--debug-scene opens a window)");
     ASSERT_EQ(r.out.size(), 2u);
     EXPECT_EQ(r.out[0].rfind("match 1 seed 4: ", 0), 0u) << r.out[0];
+}
+
+// The debug scene: headless for a number of frames, in a window (SDL's off-screen one here; the
+// Xvfb run is tests/e2e), and headless after all when no window can be opened.
+constexpr const char* kOffscreen =
+    "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy";
+
+TEST(Cli, DebugSceneRunsHeadlessForItsFrames) {
+    const RunResult r = RunKickbrawl("--debug-scene --headless --frames 150");
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_TRUE(std::regex_match(r.out[0], std::regex("debug scene: 150 frames, [0-9]+ movements, 1 kicks, 0 bursts, "
+                                                      "1 toasts, dialog open")))
+        << r.out[0];
+}
+
+TEST(Cli, DebugSceneOpensAWindowAndWritesItsFrameFigures) {
+    char path[] = "/tmp/kickbrawl_frames_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const RunResult r =
+        RunKickbrawl(std::string("--debug-scene --window 640x360 --frames 90 --frame-stats ") + path, kOffscreen);
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
+    ASSERT_EQ(r.out.size(), 2u);
+    // The dialog's OK button, in the window's coordinates (a 640 x 360 window is half the design).
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(r.out[0], m, std::regex("debug scene: dialog OK button at ([0-9]+),([0-9]+)")))
+        << r.out[0];
+    EXPECT_NEAR(std::stoi(m[1]), 335, 40);
+    EXPECT_NEAR(std::stoi(m[2]), 228, 30);
+    EXPECT_EQ(r.out[1].rfind("debug scene: 90 frames, ", 0), 0u) << r.out[1];
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path);
+    const std::string json = text.str();
+    EXPECT_EQ(Field(json, "frames"), "90");
+    EXPECT_NE(Field(json, "first_present_s"), "");
+    EXPECT_GT(std::stol(Field(json, "peak_rss_kb")), 1000);
+    // A figure per frame after the first.
+    const std::size_t open = json.find("\"frame_cpu_ms\":["), close = json.find(']', open);
+    ASSERT_NE(open, std::string::npos);
+    const std::string list = json.substr(open, close - open);
+    EXPECT_EQ(std::count(list.begin(), list.end(), ','), 88);
+}
+
+TEST(Cli, DebugSceneRunsHeadlessWhenThereIsNoDisplay) {
+    const RunResult r = RunKickbrawl("--debug-scene --frames 60", "SDL_VIDEODRIVER=x11 DISPLAY= SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err[0].rfind("kickbrawl: no window (", 0), 0u) << r.err[0];
+    EXPECT_NE(r.err[0].find("running the debug scene headless"), std::string::npos) << r.err[0];
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.out[0].rfind("debug scene: 60 frames, ", 0), 0u) << r.out[0];
+}
+
+TEST(Cli, DebugSceneOptionsAreCheckedAndMissingArtIsSaid) {
+    EXPECT_EQ(RunKickbrawl("--headless").status, 2) << "only with --debug-scene";
+    EXPECT_EQ(RunKickbrawl("--debug-scene --frames 0").status, 2);
+    EXPECT_EQ(RunKickbrawl("--debug-scene --window 12x").status, 2);
+    const RunResult r = RunKickbrawl("--debug-scene --headless --assets /nonexistent/assets");
+    EXPECT_EQ(r.status, 1);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_NE(r.err.back().find("the debug scene needs the generated assets"), std::string::npos) << r.err.back();
 }
 
 } // namespace

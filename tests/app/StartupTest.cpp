@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "app/WindowOptions.h"
 #include "base/Log.h"
 #include "base/MainQueue.h"
 #include "controls/FocusNavigator.h"
@@ -133,8 +134,8 @@ TEST_F(StartupTest, TheDesignResolutionKeepsTheScreensShapeWithinItsLimits) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.pixels.x << "x" << r.pixels.y);
-        EXPECT_FLOAT_EQ(GameApplication::DesignSizeFor(r.pixels).x, r.design.x);
-        EXPECT_FLOAT_EQ(GameApplication::DesignSizeFor(r.pixels).y, r.design.y);
+        EXPECT_FLOAT_EQ(DesignSizeFor(r.pixels).x, r.design.x);
+        EXPECT_FLOAT_EQ(DesignSizeFor(r.pixels).y, r.design.y);
     }
     // A launch on a 4:3 screen lays the game out at 1080 × 720 with bars.
     GameApplication& a = launch(options(), {2048, 1536});

@@ -1,7 +1,8 @@
-// Stored career records are outside input. Hand-written damaged records, one file per fault in
-// tests/fixtures/data/damaged (each a whole settings document; the career fuzz target starts from
-// the same files): none may crash the career, each keeps the catalogue's values where it does not
-// read, and the career built over it saves and reloads to itself.
+// Stored career records are outside input. Hand-written damaged records, one file per fault, are
+// seeds of the settings loader's fuzz target (fuzz/corpus/settings_loader/career-*: a mode byte
+// "0", then a whole settings document as JSON text): none may crash the career, each keeps the
+// catalogue's values where it does not read, and the career built over it saves and reloads to
+// itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,14 +19,16 @@
 
 namespace {
 
-const std::string kDamaged = std::string(KB_FIXTURES_DIR) + "/data/damaged/";
+const std::string kCorpus = std::string(KB_SOURCE_DIR) + "/fuzz/corpus/settings_loader/";
 
 Json::Value ReadFixture(const std::string& name) {
-    std::ifstream in(kDamaged + name, std::ios::binary);
+    std::ifstream in(kCorpus + "career-" + name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
+    const std::string bytes = s.str();
     Json::Value doc;
-    EXPECT_TRUE(JsonText::parse(s.str(), doc)) << name;
+    EXPECT_EQ(bytes.substr(0, 1), "0") << name << ": the loader's mode byte for plain JSON";
+    EXPECT_TRUE(bytes.size() > 1 && JsonText::parse(bytes.substr(1), doc)) << name;
     return doc;
 }
 
@@ -95,8 +98,11 @@ const char* const kRecordKeys[] = {"KEY5003", "KEY5004", "KEY5005", "KEY5007", "
 
 TEST(DamagedRecords, NoneCrashesAndEachSavesAndReloadsToItself) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kDamaged))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("career-", 0) == 0)
+            names.push_back(file.substr(7));
+    }
     std::sort(names.begin(), names.end());
     ASSERT_GE(names.size(), 25u);
     for (const std::string& name : names) {
@@ -122,7 +128,7 @@ TEST(DamagedRecords, WhatDoesNotReadKeepsTheCatalogueValue) {
         std::function<void(GameDataMgr&)> check;
     };
     const std::vector<Case> cases = {
-        {"profiles-absurd.json",
+        {"profiles-absurd",
          [](GameDataMgr& c) {
              const PlayerProfile& p = c.profiles[0];
              EXPECT_EQ(p.level, 1);
@@ -134,19 +140,19 @@ TEST(DamagedRecords, WhatDoesNotReadKeepsTheCatalogueValue) {
              EXPECT_EQ(p.ballId, "01");
              EXPECT_TRUE(p.props.empty());
          }},
-        {"profiles-active-not-owned.json", [](GameDataMgr& c) { EXPECT_EQ(c.activeProfile->bodyId, "01"); }},
-        {"profiles-other-body.json",
+        {"profiles-active-not-owned", [](GameDataMgr& c) { EXPECT_EQ(c.activeProfile->bodyId, "01"); }},
+        {"profiles-other-body",
          [](GameDataMgr& c) {
              EXPECT_EQ(c.profiles[0].level, 1) << "a record of body 03 is not body 01's";
              EXPECT_EQ(c.profiles[0].headId, "00");
          }},
-        {"profiles-too-many.json",
+        {"profiles-too-many",
          [](GameDataMgr& c) {
              for (const PlayerProfile& p : c.profiles)
                  EXPECT_EQ(p.level, p.bodyId == "01" ? 2 : GameCatalogue::profileStart(p.bodyId)->level) << p.bodyId;
          }},
-        {"stages-first-locked.json", [](GameDataMgr& c) { EXPECT_TRUE(c.getStage(100)->isUnlocked()); }},
-        {"stages-out-of-range.json",
+        {"stages-first-locked", [](GameDataMgr& c) { EXPECT_TRUE(c.getStage(100)->isUnlocked()); }},
+        {"stages-out-of-range",
          [](GameDataMgr& c) {
              for (auto& [level, list] : c.stages)
                  for (const GameStage& s : list) {
@@ -155,27 +161,27 @@ TEST(DamagedRecords, WhatDoesNotReadKeepsTheCatalogueValue) {
                      EXPECT_TRUE(s.isUnlocked()) << s.id;
                  }
          }},
-        {"stages-too-many.json",
+        {"stages-too-many",
          [](GameDataMgr& c) {
              EXPECT_EQ(c.getLevelsCount(), 5);
              EXPECT_EQ(c.getStage(507)->getStars(), 3) << "read as far as the ladder goes";
          }},
-        {"stages-v1-short.json",
+        {"stages-v1-short",
          [](GameDataMgr& c) {
              EXPECT_TRUE(c.getStage(100)->isUnlocked());
              EXPECT_FALSE(c.getStage(101)->isUnlocked());
          }},
-        {"stages-version-text.json",
+        {"stages-version-text",
          [](GameDataMgr& c) {
              EXPECT_EQ(c.getStage(101)->getStars(), 2) << "\"1\" is no version 1: nothing is shifted";
              EXPECT_EQ(c.getStage(102)->getStars(), 3);
          }},
-        {"bought-items-bad.json",
+        {"bought-items-bad",
          [](GameDataMgr& c) {
              for (const GameItem& item : c.gameItems)
                  EXPECT_EQ(item.count, 0) << item.id;
          }},
-        {"bought-run-together.json",
+        {"bought-run-together",
          [](GameDataMgr& c) {
              EXPECT_FALSE(c.getShopBody("05")->bought);
              EXPECT_FALSE(c.getShopBody("06")->bought);
@@ -185,7 +191,7 @@ TEST(DamagedRecords, WhatDoesNotReadKeepsTheCatalogueValue) {
              EXPECT_FALSE(c.getShopSkill("01")->bought) << "\"01 \" is not \"01\"";
              EXPECT_TRUE(c.getShopSkill("02")->bought);
          }},
-        {"acts-absurd.json",
+        {"acts-absurd",
          [](GameDataMgr& c) {
              EXPECT_EQ(c.tourActState, 0);
              EXPECT_EQ(c.levelActs[1][1].type, act_item_06);
@@ -194,12 +200,12 @@ TEST(DamagedRecords, WhatDoesNotReadKeepsTheCatalogueValue) {
              EXPECT_EQ(c.levelBuffs[0].type, act_none);
              EXPECT_EQ(c.levelBuffs[2].type, act_hero_03);
          }},
-        {"cup-types.json",
+        {"cup-types",
          [](GameDataMgr& c) {
              EXPECT_EQ(c.getCupStages()[0].getCupState(), GameStage::cup_state_current);
              EXPECT_EQ(c.getCupStages()[4].getCupState(), GameStage::cup_state_locked);
          }},
-        {"cup-absurd.json",
+        {"cup-absurd",
          [](GameDataMgr& c) {
              for (const GameStage& s : c.getCupStages())
                  EXPECT_EQ(s.score, 0) << s.id;
@@ -217,7 +223,7 @@ TEST(DamagedRecords, WhatDoesNotReadKeepsTheCatalogueValue) {
 
 TEST(DamagedRecords, AnUnreadableActRecordKeepsTheFreshDrawWithoutSavingIt) {
     CareerOnDisk disk;
-    disk.openWith(ReadFixture("acts-unparsable.json"));
+    disk.openWith(ReadFixture("acts-unparsable"));
     EXPECT_EQ(disk.recordOnDisk("KEY5007"), "{\"v\":1,\"tour\":") << "left for the player to recover";
     EXPECT_FALSE(disk.settings->isDirty());
 }

@@ -57,13 +57,13 @@ TEST_F(HomeSceneTest, PlayEntersTheRoomAndTheFirstVisitGetsItsHintOnce) {
     seconds(0.5);
     EXPECT_EQ(h->getState(), HomeScene::home_room);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{text("LS_049")});
-    EXPECT_EQ(tipsMade, 0);
+    EXPECT_EQ(tipsMade(), 0);
     closeBox();
-    EXPECT_EQ(tipsMade, 1);
+    EXPECT_EQ(tipsMade(), 1);
     // The pointer's copy of the missions frame opens the missions.
-    std::vector<PointerTip*> tips = shown<PointerTip>();
+    std::vector<TutorialTipLayer*> tips = shown<TutorialTipLayer>();
     ASSERT_EQ(tips.size(), 1u);
-    tap(tips[0]->button);
+    tap(tips[0]->getButton());
     frames(2);
     EXPECT_TRUE(h->getMissionLayer());
 }

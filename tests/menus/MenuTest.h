@@ -20,6 +20,7 @@
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
 #include "harness/TempDir.h"
+#include "match_view/TutorialTipLayer.h"
 #include "menus/GameFlow.h"
 #include "menus/HomeScene.h"
 #include "menus/SettingsSoundSwitches.h"
@@ -34,50 +35,10 @@ inline int Frames(double seconds) {
     return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
 }
 
-// The tap-here pointer as the menus use it: a modal layer holding the copy of the button as its
-// only button; pressing the copy runs the callback once and removes the pointer.
-class PointerTip : public NoTouchLayer {
-  public:
-    static engine::RefPtr<PointerTip> create(engine::RefPtr<engine::Node> copy, std::function<void()> pressed) {
-        engine::RefPtr<PointerTip> t(new PointerTip());
-        t->NoTouchLayer::init({0, 0, 0, 128});
-        t->pressed_ = std::move(pressed);
-        engine::RefPtr<engine::Node> picture = copy;
-        const Vector2 at = picture->getPosition();
-        const float scale = picture->getScale();
-        picture->setPosition({0, 0});
-        picture->setScale(1);
-        picture->setAnchorPoint({0, 0});
-        engine::RefPtr<engine::MenuItemSprite> item =
-            engine::MenuItemSprite::create(picture, nullptr, [p = t.get()](engine::Node*) { p->done(); });
-        item->setPosition(at);
-        item->setScale(scale);
-        engine::RefPtr<engine::Menu> menu = engine::Menu::create({item.get()});
-        menu->setPosition({0, 0});
-        t->addChild(menu);
-        t->button = item.get();
-        return t;
-    }
-    void done() {
-        if (finished_)
-            return;
-        finished_ = true;
-        engine::RefPtr<engine::Node> keep(this);
-        if (pressed_)
-            pressed_();
-        removeFromParent();
-    }
-    void willAutoExit() override {}
-    engine::MenuItem* button = nullptr;
-
-  private:
-    std::function<void()> pressed_;
-    bool finished_ = false;
-};
-
 // Everything a menu screen meets, real: the headless engine over the generated assets, the desktop
 // bridge and the settings file in a temporary directory on a clock standing at 2024-03-09 12:00
-// UTC, the texts, the sound manager on recording audio, the career, the game flow, and the keys.
+// UTC, the texts, the sound manager on recording audio, the career, the game flow with the
+// tutorial's tap-here pointers, and the keys.
 class MenuTest : public ::testing::Test {
   protected:
     static constexpr int64_t kNoon = 1709985600;
@@ -104,10 +65,6 @@ class MenuTest : public ::testing::Test {
         career = &GameDataMgr::install(*settings, 7, texts);
         flow = std::make_unique<GameFlow>(*career);
         flow->setToday([this] { return UtcDateString(clock.nowSeconds()); });
-        flow->setTipFactory([this](engine::RefPtr<engine::Node> copy, std::function<void()> pressed, const Rect2&) {
-            ++tipsMade;
-            return engine::RefPtr<NoTouchLayer>(PointerTip::create(std::move(copy), std::move(pressed)));
-        });
         nav = std::make_unique<FocusNavigator>(engine.director());
         engine.director().setKeyHandler([this](const engine::KeyEvent& e) { nav->onKey(e); });
     }
@@ -220,7 +177,13 @@ class MenuTest : public ::testing::Test {
     GameDataMgr* career = nullptr;
     std::unique_ptr<GameFlow> flow;
     std::unique_ptr<FocusNavigator> nav;
-    int tipsMade = 0;
+    int tipsMade() const { return flow->tipsMade(); }
+    // Takes every tap-here pointer off the screen.
+    void dropTips() {
+        for (TutorialTipLayer* t : shown<TutorialTipLayer>())
+            t->removeFromParent();
+        frames(1);
+    }
 };
 
 } // namespace menu_test

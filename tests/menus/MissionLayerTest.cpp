@@ -49,9 +49,7 @@ class MissionLayerTest : public MenuTest {
         seconds(0.5);
         if (!boxTexts().empty())
             closeBox();
-        for (PointerTip* t : shown<PointerTip>())
-            t->removeFromParent();
-        frames(1);
+        dropTips();
         tap(h->getMissionsFrame());
         seconds(0.4);
         return h->getMissionLayer();
@@ -106,11 +104,10 @@ TEST_F(MissionLayerTest, TheFirstTutorialsResultIsOnDiskBeforeItShowsAndOpensThe
     EXPECT_EQ(list->getPager()->getCurPage(), 0);
     EXPECT_TRUE(list->isCardUnlocked(100));
     EXPECT_FALSE(list->isCardUnlocked(101));
-    const int tipsBefore = tipsMade;
+    const int tipsBefore = tipsMade();
     seconds(0.6);
-    EXPECT_EQ(tipsMade, tipsBefore + 1); // the first run points at stage 100
-    for (PointerTip* t : shown<PointerTip>())
-        t->removeFromParent();
+    EXPECT_EQ(tipsMade(), tipsBefore + 1); // the first run points at stage 100
+    dropTips();
     playCard(list, 100);
     ASSERT_EQ(matchesStarted, 1);
     EXPECT_TRUE(analyticsLog().find("evt_race_pro\t100") != std::string::npos);
@@ -139,9 +136,7 @@ TEST_F(MissionLayerTest, TheFirstTutorialsResultIsOnDiskBeforeItShowsAndOpensThe
     EXPECT_EQ(list->tipsShown(), 1);
     // The result was shown once: closing and reopening the list shows nothing again. (The pointer
     // covers the list until it is pressed; it goes first.)
-    for (PointerTip* t : shown<PointerTip>())
-        t->removeFromParent();
-    frames(1);
+    dropTips();
     tap(list->getCloseButton());
     seconds(0.5);
     EXPECT_FALSE(HomeScene::running()->getMissionLayer());
@@ -157,8 +152,7 @@ TEST_F(MissionLayerTest, TheStarterRewardUnlocksTheCornersAndChecksInLater) {
     career->tourActState = 4;
     career->syncActBuff(true);
     MissionLayer* list = openList();
-    for (PointerTip* t : shown<PointerTip>())
-        t->removeFromParent();
+    dropTips();
     playCard(list, 101);
     list = finishMatch(2);
     HomeScene* h = HomeScene::running();

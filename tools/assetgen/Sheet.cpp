@@ -55,26 +55,44 @@ void Sheet::write(Output& out) const {
         return *a.name < *b.name;
     });
 
-    // Roughly square, never narrower than the widest frame, in steps of 64 pixels.
-    int width = 64;
-    while (static_cast<long>(width) * width < area * 1.15)
-        width += 64;
-    width = std::max(width, (widest + 63) / 64 * 64);
-
-    int x = kPad, y = kPad, shelf = 0;
-    for (auto& p : items) {
-        int w = p.canvas->width(), h = p.canvas->height();
-        if (x + w + kPad > width) {
-            x = kPad;
-            y += shelf + kPad;
-            shelf = 0;
+    // Shelves at a given width: where each frame goes and the height that takes.
+    auto pack = [&](int width, bool place) {
+        int x = kPad, y = kPad, shelf = 0;
+        for (auto& p : items) {
+            int w = p.canvas->width(), h = p.canvas->height();
+            if (x + w + kPad > width) {
+                x = kPad;
+                y += shelf + kPad;
+                shelf = 0;
+            }
+            if (place) {
+                p.x = x;
+                p.y = y;
+            }
+            x += w + kPad;
+            shelf = std::max(shelf, h);
         }
-        p.x = x;
-        p.y = y;
-        x += w + kPad;
-        shelf = std::max(shelf, h);
+        return y + shelf + kPad;
+    };
+    // The narrowest texture area over widths in steps of 64 pixels (ties: the squarer one), never
+    // beyond 4096 on a side where that can be helped.
+    int best = 0;
+    long bestArea = -1;
+    for (int w = std::max(64, (widest + 63) / 64 * 64); w <= 4096; w += 64) {
+        int h = pack(w, false);
+        long a = static_cast<long>(w) * h;
+        bool better = bestArea < 0 || (h <= 4096 && a < bestArea) ||
+                      (a == bestArea && std::max(w, h) < std::max(best, pack(best, false)));
+        if (better) {
+            best = w;
+            bestArea = a;
+        }
+        if (h <= w)
+            break; // wider only adds empty space
     }
-    int height = y + shelf + kPad;
+    int width = best;
+    int height = pack(width, true);
+    (void)area;
 
     Canvas atlas(width, height);
     Json::Value doc = document("kb-sheet");

@@ -189,9 +189,10 @@ void skillCommon(Output& out) {
     });
     // Fire around a fire shot: the ball sits at the anchor near the bottom, flames stream upwards
     // (the game turns them to trail behind the ball).
-    auto fire = [&](const char* pattern, int last, bool front, const Color& outer, const Color& inner) {
+    // The red pair sits on the ball (anchor y 0.3077), the green pair on a sprinter's feet (0.2051).
+    auto fire = [&](const char* pattern, int last, bool front, const Color& outer, const Color& inner, double anchorY) {
         seq(s, pattern, 0, last, 58, 78, true, [=](cairo_t* cr, double w, double h, double t) {
-            double cx = w * 0.5641, cy = h * (1 - 0.3077);
+            double cx = w * 0.5641, cy = h * (1 - anchorY);
             if (front) {
                 for (int i = 0; i < 7; ++i) {
                     double p = std::fmod(t + i / 7.0, 1.0);
@@ -204,10 +205,10 @@ void skillCommon(Output& out) {
             }
         });
     };
-    fire("hongdian-%02d.png", 6, true, rgb(0xFF3D00), rgb(0xFFEB3B));
-    fire("honghuo-%02d.png", 7, false, rgb(0xFF3D00), rgb(0xFFC107));
-    fire("lvdian-%02d.png", 6, true, rgb(0x00C853), rgb(0xCCFF90));
-    fire("lvhuo-%02d.png", 7, false, rgb(0x00C853), rgb(0xB2FF59));
+    fire("hongdian-%02d.png", 6, true, rgb(0xFF3D00), rgb(0xFFEB3B), 0.3077);
+    fire("honghuo-%02d.png", 7, false, rgb(0xFF3D00), rgb(0xFFC107), 0.3077);
+    fire("lvdian-%02d.png", 6, true, rgb(0x00C853), rgb(0xCCFF90), 0.2051);
+    fire("lvhuo-%02d.png", 7, false, rgb(0x00C853), rgb(0xB2FF59), 0.2051);
     s.write(out);
 }
 
@@ -217,7 +218,8 @@ Canvas logPicture(double rot, double crack) {
     // A log lying across the lanes (its length runs into the picture) and rolling along the pitch:
     // an upright cylinder with its cut end on top, the bark sliding sideways as it turns.
     return picture(112, 170, [=](cairo_t* cr, double w, double h) {
-        double cx = w / 2, rx = 42, top = 22, bottom = h - 44, ry = 14;
+        // The near end rests on the anchor (0.49, 0.32): the log's ground point.
+        double cx = w / 2, rx = 42, top = 16, bottom = h * (1 - 0.32) - 10, ry = 14;
         ellipse(cr, cx, bottom + 6, 50, 14);
         fill(cr, rgb(0x000000, 0.25));
         auto side = [&] {
@@ -466,11 +468,11 @@ void pitchItems2(Output& out) {
     s.add("daoju-bingdan-1.png", pickup(2));
     s.add("daoju-dun-1.png", pickup(1));
     s.add("daoju-lianqiu-1.png", pickup(3));
-    // The ice bomb's ring, grown by the game to the blast's size: an icy ellipse on the ground.
-    s.add("bin-guan-1.png", picture(200, 100, [](cairo_t* cr, double w, double h) {
+    // The ice bomb's ring, grown by the game to the blast's diameter. The view does not foreshorten
+    // depth, so the blast's circle on the pitch is a circle on screen too.
+    s.add("bin-guan-1.png", picture(200, 200, [](cairo_t* cr, double w, double h) {
               Saved sv(cr);
               cairo_translate(cr, w / 2, h / 2);
-              cairo_scale(cr, 1, h / w);
               circle(cr, 0, 0, w / 2 - 8);
               fillRadial(cr, {0, 0}, 0, w / 2,
                          {{0, rgb(0xE1F5FE, 0.1)}, {0.8, rgb(0x81D4FA, 0.4)}, {1, rgb(0x29B6F6, 0.0)}});

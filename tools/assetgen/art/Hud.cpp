@@ -209,8 +209,8 @@ void singles(Output& out) {
             }));
     // Match-item button: icon at (56, 64), count at (103, 29), light at (52, 52) from bottom-left.
     out.png("daoju_btn_bg.png", picture(120, 106, [](cairo_t* cr, double, double h) {
-                roundPlate(cr, 56, h - 58, 46, rgb(0x5C6BC0));
-                circle(cr, 56, h - 58, 36);
+                roundPlate(cr, 56, h - 64, 46, rgb(0x5C6BC0));
+                circle(cr, 56, h - 64, 36);
                 fill(cr, rgb(0x1A237E, 0.55));
                 roundedRect(cr, 78, h - 44, 40, 30, 10);
                 fillKeep(cr, rgb(0x263238));
@@ -260,9 +260,11 @@ void singles(Output& out) {
     // Match items, as on the item button and the items screen: 01 fly shoes, 02 ice bomb, 03 combo
     // ball, 06 shield.
     const std::pair<const char*, int> items[] = {{"01", 0}, {"02", 2}, {"03", 3}, {"06", 1}};
-    for (const auto& [file, item] : items)
-        out.png(std::string("ui/items/") + file + ".png",
+    for (const auto& entry : items) {
+        int item = entry.second;
+        out.png(std::string("ui/items/") + entry.first + ".png",
                 picture(90, 90, [item](cairo_t* cr, double w, double h) { iconItem(cr, w / 2, h / 2, 84, item); }));
+    }
     // Skill icons: 01 power kick, 02 sword, 03 shadow dash, 04 thunder blast.
     const Color backs[] = {rgb(0xE64A19), rgb(0x0288D1), rgb(0x5E35B1), rgb(0xFBC02D)};
     for (int s = 1; s <= 4; ++s)
@@ -307,12 +309,14 @@ void skillButtons(Output& out) {
     s.add("skill_btncover_02.png", cover(false));
     const std::pair<const char*, int> grey[] = {
         {"gangtiexia_btn_02.png", 1}, {"saber_btn_02.png", 2}, {"mingren_btn_02.png", 3}, {"qiaoba_btn_02.png", 4}};
-    for (const auto& [name, skill] : grey)
-        s.add(name, greyed(picture(80, 80, [skill](cairo_t* cr, double w, double h) {
+    for (const auto& entry : grey) {
+        int skill = entry.second;
+        s.add(entry.first, greyed(picture(80, 80, [skill](cairo_t* cr, double w, double h) {
                   circle(cr, w / 2, h / 2, 38);
                   fill(cr, rgb(0x546E7A));
                   iconSkill(cr, w / 2, h / 2, 62, skill);
               })));
+    }
     // e01: a shine sweeping across the face.
     for (int i = 1; i <= 4; ++i) {
         double t = (i - 1) / 3.0;

@@ -376,8 +376,8 @@ void home(Output& out) {
                 st.outline = 14;
                 st.shadow = 6;
                 st.gradient = {{0, rgb(0xFFF176)}, {0.5, rgb(0xFFB300)}, {1, rgb(0xE65100)}};
-                drawText(cr, "KICKBRAWL", w / 2, h / 2 - 8, fitText("KICKBRAWL", st, w - 40));
-                iconBall(cr, w - 60, h / 2 - 50, 70);
+                drawText(cr, "KICKBRAWL", w / 2, h / 2 - 8, fitText("KICKBRAWL", st, w - 70));
+                iconBall(cr, w - 34, 38, 56);
                 fx::speedLines(cr, 10, h - 50, w - 20, 36, 0.2, rgb(0xFFFFFF, 0.6), 9, 5);
             }));
     auto backArrow = [](cairo_t* cr, double x, double y, double s) { iconArrow(cr, x, y, s, 180, rgb(0xFFFFFF)); };

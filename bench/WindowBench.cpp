@@ -1,0 +1,191 @@
+// Figures of the real game in a window: the debug scene at 1280 × 720 under an X server (its own
+// Xvfb when there is no DISPLAY), launched as the kickbrawl binary three times.
+//   frame_cpu_median_ms, frame_cpu_p99_ms: CPU time of the game's thread per frame (the pacing
+//     sleep costs none), over every frame after the first of every run;
+//   frame_process_cpu_median_ms, frame_process_cpu_p99_ms: the same for the whole process, which
+//     under Xvfb includes the GPU's work done in software by the GL driver's own threads;
+//   first_frame_ms: from the launch (just before the process is spawned) to the first present, the
+//     median of the runs;
+//   window_rss_mb: the largest peak resident memory of the runs.
+// The same figures with "_software" come from SDL's software renderer without any GL driver.
+// Prints `name: value unit` lines for scripts/bench.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr int kFrames = 600;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The game's own lines stay out of the figures: its stdout goes nowhere.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : -1;
+}
+
+// An Xvfb of its own; its display name, or "" when none could be started.
+std::string StartXvfb(pid_t& pid) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
+    const int rc = posix_spawnp(&pid, "Xvfb", &fa, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (rc == 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    return rc == 0 && !number.empty() ? ":" + number : "";
+}
+
+// The numbers of a JSON list field.
+std::vector<double> List(const std::string& json, const std::string& key) {
+    std::vector<double> out;
+    const std::string open = "\"" + key + "\":[";
+    const std::size_t at = json.find(open);
+    if (at == std::string::npos)
+        return out;
+    std::istringstream values(json.substr(at + open.size(), json.find(']', at) - at - open.size()));
+    for (std::string v; std::getline(values, v, ',');)
+        out.push_back(std::stod(v));
+    return out;
+}
+
+std::string Field(const std::string& json, const std::string& key) {
+    std::smatch m;
+    return std::regex_search(json, m, std::regex("\"" + key + "\":([-0-9.e]+)")) ? m[1].str() : "";
+}
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, std::size_t(std::ceil(p * double(v.size()))) - 1);
+    return v[i];
+}
+
+struct Figures {
+    std::vector<double> frames, processFrames, firsts;
+    double rssKb = 0;
+    std::string renderer;
+};
+
+// kRuns launches of the game with `env`; false when one failed.
+bool Measure(const std::vector<std::string>& env, const std::string& stats, Figures& f) {
+    for (int run = 0; run < kRuns; ++run) {
+        const double launched = Now();
+        const pid_t pid = Spawn({KICKBRAWL_BIN, "--debug-scene", "--window", "1280x720", "--frames",
+                                 std::to_string(kFrames), "--frame-stats", stats},
+                                env);
+        int ws = 0;
+        if (pid < 0 || waitpid(pid, &ws, 0) != pid || !WIFEXITED(ws) || WEXITSTATUS(ws) != 0) {
+            std::fprintf(stderr, "window bench: the game failed (run %d)\n", run + 1);
+            return false;
+        }
+        std::ifstream in(stats);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string json = text.str();
+        const std::string first = Field(json, "first_present_s");
+        const std::vector<double> cpu = List(json, "frame_cpu_ms"), all = List(json, "frame_process_cpu_ms");
+        if (first.empty() || cpu.empty()) {
+            std::fprintf(stderr, "window bench: no frame figures (did the game open a window?)\n");
+            return false;
+        }
+        f.firsts.push_back((std::stod(first) - launched) * 1000.0);
+        f.rssKb = std::max(f.rssKb, std::stod(Field(json, "peak_rss_kb")));
+        std::smatch m;
+        if (std::regex_search(json, m, std::regex("\"renderer\":\"([^\"]*)\"")))
+            f.renderer = m[1];
+        f.frames.insert(f.frames.end(), cpu.begin(), cpu.end());
+        f.processFrames.insert(f.processFrames.end(), all.begin(), all.end());
+    }
+    return true;
+}
+
+void Print(const Figures& f, const std::string& suffix) {
+    std::fprintf(stderr, "window bench%s: %zu frames of %d runs, renderer %s\n", suffix.c_str(), f.frames.size(), kRuns,
+                 f.renderer.c_str());
+    std::printf("frame_cpu_median_ms%s: %.3f ms\n", suffix.c_str(), Percentile(f.frames, 0.5));
+    std::printf("frame_cpu_p99_ms%s: %.3f ms\n", suffix.c_str(), Percentile(f.frames, 0.99));
+    std::printf("frame_process_cpu_median_ms%s: %.3f ms\n", suffix.c_str(), Percentile(f.processFrames, 0.5));
+    std::printf("frame_process_cpu_p99_ms%s: %.3f ms\n", suffix.c_str(), Percentile(f.processFrames, 0.99));
+    std::printf("first_frame_ms%s: %.1f ms\n", suffix.c_str(), Percentile(f.firsts, 0.5));
+    std::printf("window_rss_mb%s: %.1f MB\n", suffix.c_str(), f.rssKb / 1024.0);
+}
+
+} // namespace
+
+int main() {
+    pid_t xvfb = 0;
+    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        const std::string own = StartXvfb(xvfb);
+        if (own.empty()) {
+            std::fprintf(stderr, "window bench: no DISPLAY and no Xvfb\n");
+            return 1;
+        }
+        env.push_back("DISPLAY=" + own);
+    }
+    const std::string stats = "/tmp/kb_window_bench_" + std::to_string(getpid()) + ".json";
+
+    // The renderer the game picks (OpenGL, which under Xvfb is Mesa's llvmpipe rasterising in
+    // threads of its own), then SDL's software renderer with no GL at all: every pixel filled on
+    // the game's thread, and no GL driver in memory.
+    Figures gl, software;
+    std::vector<std::string> swEnv = env;
+    swEnv.push_back("SDL_RENDER_DRIVER=software");
+    swEnv.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+    const bool ok = Measure(env, stats, gl) && Measure(swEnv, stats, software);
+    std::remove(stats.c_str());
+    if (xvfb > 0) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
+    if (!ok)
+        return 1;
+    Print(gl, "");
+    Print(software, "_software");
+    return 0;
+}

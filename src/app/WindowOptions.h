@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/Vector2.h"
+
+// Settings for the game in a window, from the global options.
+struct WindowOptions {
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assets; // the folder holding "phone-en/"; unset: "assets" beside the binary
+    std::string lang = "en";
+    std::optional<std::string> window; // "WxH", checked by the parser
+    bool fullscreen = false;
+};
+
+// The window size of a checked "WxH" (1280 × 720 when unset).
+Vector2 WindowSizeOf(const WindowOptions& o);
+
+// The design resolution for a frame of `pixels`: 720 high, as wide as the frame's aspect at that
+// height, held between 1080 and 1280 (the show-all letterbox covers the rest).
+Vector2 DesignSizeFor(const Vector2& pixels);

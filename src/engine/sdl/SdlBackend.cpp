@@ -1,0 +1,400 @@
+#include "engine/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <thread>
+#include <time.h>
+
+#include "base/Log.h"
+#include "engine/core/Affine.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlEvents.h"
+
+namespace engine {
+
+// The DrawList's vertices are handed to SDL as they are: colours and texture coordinates are read
+// in place with a stride, only the positions are converted to pixels.
+static_assert(sizeof(Color4B) == sizeof(SDL_Color) && offsetof(Color4B, a) == offsetof(SDL_Color, a));
+static_assert(offsetof(Vertex, v) == offsetof(Vertex, u) + sizeof(float));
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// No pixel of the surface is see-through.
+bool IsOpaque(SDL_Surface* s) {
+    if (s->format->Amask == 0 && s->format->palette == nullptr && SDL_HasColorKey(s) == SDL_FALSE)
+        return true; // a JPEG, say
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba)
+        return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+
+SDL_Rect PixelRect(const Rect2& r) {
+    const long x0 = std::lround(r.MinX()), y0 = std::lround(r.MinY());
+    const long x1 = std::lround(r.MaxX()), y1 = std::lround(r.MaxY());
+    return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
+
+} // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::string* error) {
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    if (!b->init(options, error))
+        return nullptr;
+    return b;
+}
+
+bool SdlBackend::init(const SdlOptions& o, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        const std::string why = what + ": " + SDL_GetError();
+        if (error)
+            *error = why;
+        return false;
+    };
+    // Linear filtering for scaled pictures; a click that focuses the window is also a touch; the
+    // capture during a drag is ours (SdlEvents), not SDL's automatic one.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail("no video");
+    sdlStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        KbLog("window: no gamepads (%s)", SDL_GetError());
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (o.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int w = std::max(1, int(std::lround(o.windowSize.x))), h = std::max(1, int(std::lround(o.windowSize.y)));
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_)
+        return fail("no window");
+    SDL_SetWindowMinimumSize(window_, 160, 90);
+
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (o.vsync)
+        rflags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!renderer_) {
+        KbLog("window: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!renderer_)
+        return fail("no renderer");
+
+    if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) != (IMG_INIT_PNG | IMG_INIT_JPG))
+        KbLog("window: image formats missing (%s)", IMG_GetError());
+
+    text_ = std::make_unique<SdlText>(o.fonts);
+    if (!text_->hasFonts())
+        KbLog("window: no font could be opened; text is laid out but not drawn");
+    audio_ = std::make_unique<SdlAudio>(nullptr, o.audio);
+    events_ = std::make_unique<SdlEvents>();
+    events_->captureMouse = [](bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); };
+    events_->toggleFullscreen = [this] { toggleFullscreen(); };
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    for (auto& [h, img] : textures_)
+        SDL_DestroyTexture(img.texture);
+    textures_.clear();
+    for (SDL_GameController* pad : pads_)
+        SDL_GameControllerClose(pad);
+    audio_.reset();
+    text_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (sdlStarted_) {
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+// ---- Clock -----------------------------------------------------------------------------------------
+
+double SdlBackend::now() const {
+    return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
+}
+
+void SdlBackend::sleepUntil(double t) {
+    const auto until =
+        SteadyClock::time_point(std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(t)));
+    std::this_thread::sleep_until(until);
+}
+
+// ---- Window ------------------------------------------------------------------------------------------
+
+Vector2 SdlBackend::frameSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+        SDL_GetWindowSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
+
+Vector2 SdlBackend::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
+
+void SdlBackend::setWindowSize(const Vector2& size) {
+    SDL_SetWindowSize(window_, std::max(1, int(std::lround(size.x))), std::max(1, int(std::lround(size.y))));
+}
+
+Vector2 SdlBackend::pixelsPerPoint() const {
+    const Vector2 px = frameSize(), pt = windowSize();
+    return {pt.x > 0 ? px.x / pt.x : 1, pt.y > 0 ? px.y / pt.y : 1};
+}
+
+void SdlBackend::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        KbLog("window: cannot %s full screen (%s)", on ? "enter" : "leave", SDL_GetError());
+}
+
+bool SdlBackend::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+const char* SdlBackend::rendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?";
+}
+
+// ---- Events ------------------------------------------------------------------------------------------
+
+void SdlBackend::pumpEvents(EventSink& sink, bool wait) {
+    auto one = [&](const SDL_Event& e) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                pads_.push_back(pad);
+            return;
+        }
+        if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            for (auto it = pads_.begin(); it != pads_.end(); ++it)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    pads_.erase(it);
+                    break;
+                }
+            return;
+        }
+        events_->handle(e, sink, pixelsPerPoint());
+    };
+    SDL_Event e;
+    // While the frame loop is stopped: wait, but not for ever, so the loop can still be ended.
+    if (wait && SDL_WaitEventTimeout(&e, 250))
+        one(e);
+    while (SDL_PollEvent(&e))
+        one(e);
+}
+
+// ---- Images ------------------------------------------------------------------------------------------
+
+TextureHandle SdlBackend::adopt(SDL_Texture* texture, bool opaque) {
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    const TextureHandle h = ++nextHandle_;
+    textures_[h] = {texture, opaque};
+    return h;
+}
+
+std::optional<TextureInfo> SdlBackend::loadTexture(const std::string& path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        KbLog("window: cannot read the image \"%s\" (%s)", path.c_str(), IMG_GetError());
+        return std::nullopt;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    const int w = s->w, h = s->h;
+    const bool opaque = t && IsOpaque(s);
+    SDL_FreeSurface(s);
+    if (!t) {
+        KbLog("window: cannot upload the image \"%s\" (%s)", path.c_str(), SDL_GetError());
+        return std::nullopt;
+    }
+    return TextureInfo{adopt(t, opaque), w, h};
+}
+
+void SdlBackend::releaseTexture(TextureHandle handle) {
+    auto it = textures_.find(handle);
+    if (it == textures_.end())
+        return;
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+}
+
+// ---- Text --------------------------------------------------------------------------------------------
+
+Vector2 SdlBackend::measureText(const std::string& utf8, const TextStyle& style) {
+    return text_->measure(utf8, style);
+}
+
+std::optional<TextureInfo> SdlBackend::renderText(const std::string& utf8, const TextStyle& style) {
+    // Rasterised at the window's pixels per design point, so large and HiDPI windows get sharp text.
+    const float scale = std::clamp(Letterbox::ShowAll(frameSize(), design_).scale, 1.0f, 4.0f);
+    SDL_Surface* s = text_->render(utf8, style, scale);
+    if (!s) {
+        const Vector2 size = text_->measure(utf8, style);
+        return TextureInfo{0, int(size.x), int(size.y)};
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    const int w = s->w, h = s->h;
+    SDL_FreeSurface(s);
+    if (!t) {
+        KbLog("window: cannot upload text (%s)", SDL_GetError());
+        return std::nullopt;
+    }
+    return TextureInfo{adopt(t, false), w, h};
+}
+
+// ---- Drawing -----------------------------------------------------------------------------------------
+
+void SdlBackend::draw(const DrawList& list, const Letterbox& box, const Vector2&) {
+    const std::size_t n = list.vertices.size();
+    if (n == 0 || list.batches.empty())
+        return;
+    xy_.resize(n * 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2 p = box.designToPixel(list.vertices[i].pos);
+        xy_[2 * i] = p.x;
+        xy_[2 * i + 1] = p.y;
+    }
+    const Rect2 area = box.designRectToPixels({0, 0, box.design.x, box.design.y});
+    const auto* colors = reinterpret_cast<const SDL_Color*>(&list.vertices[0].color);
+    const float* uv = &list.vertices[0].u;
+    for (const DrawBatch& b : list.batches) {
+        if (b.indexCount == 0)
+            continue;
+        Rect2 r = area;
+        if (b.clip >= 0 && std::size_t(b.clip) < list.clips.size())
+            r = IntersectRects(area, box.designRectToPixels(list.clips[std::size_t(b.clip)]));
+        const SDL_Rect clip = PixelRect(r);
+        if (clip.w <= 0 || clip.h <= 0)
+            continue;
+        SDL_Texture* tex = nullptr;
+        bool opaque = false;
+        if (b.texture != 0) {
+            auto it = textures_.find(b.texture);
+            if (it == textures_.end())
+                continue; // released meanwhile: nothing to draw
+            tex = it->second.texture;
+            opaque = it->second.opaque && b.blend == BlendMode::Alpha;
+        }
+        // An opaque picture at full opacity covers what is beneath: copied, not blended (a large
+        // saving where pixels are filled by the CPU).
+        for (uint32_t i = 0; opaque && i < b.indexCount; ++i)
+            opaque = list.vertices[list.indices[b.firstIndex + i]].color.a == 255;
+        const SDL_BlendMode mode = opaque                           ? SDL_BLENDMODE_NONE
+                                   : b.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                                                    : SDL_BLENDMODE_BLEND;
+        if (tex)
+            SDL_SetTextureBlendMode(tex, mode);
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_RenderGeometryRaw(renderer_, tex, xy_.data(), 2 * sizeof(float), colors, sizeof(Vertex), uv, sizeof(Vertex),
+                              int(n), list.indices.data() + b.firstIndex, int(b.indexCount), sizeof(uint32_t));
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlBackend::present(const DrawList& list, const Vector2& designSize) {
+    design_ = designSize;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Vector2 px = frameSize();
+    draw(list, Letterbox::ShowAll(px, designSize), px);
+    SDL_RenderPresent(renderer_);
+
+    ++presented_;
+    if (!firstPresent_)
+        firstPresent_ = now();
+    if (recording_) {
+        const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        if (lastCpu_ >= 0) {
+            frameCpuMs_.push_back((cpu - lastCpu_) * 1000.0);
+            frameProcessCpuMs_.push_back((all - lastProcessCpu_) * 1000.0);
+        }
+        lastCpu_ = cpu;
+        lastProcessCpu_ = all;
+    }
+}
+
+std::optional<RgbaImage> SdlBackend::renderToImage(const DrawList& list, const Vector2& designSize,
+                                                   const Vector2& pixels) {
+    const int w = int(std::lround(pixels.x)), h = int(std::lround(pixels.y));
+    if (w <= 0 || h <= 0 || !SDL_RenderTargetSupported(renderer_))
+        return std::nullopt;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) {
+        KbLog("window: no off-screen image of %d x %d (%s)", w, h, SDL_GetError());
+        return std::nullopt;
+    }
+    std::optional<RgbaImage> out;
+    if (SDL_SetRenderTarget(renderer_, target) == 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        draw(list, Letterbox::ShowAll({float(w), float(h)}, designSize), {float(w), float(h)});
+        RgbaImage img;
+        img.width = w;
+        img.height = h;
+        img.pixels.resize(std::size_t(w) * std::size_t(h) * 4);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), w * 4) == 0)
+            out = std::move(img);
+        else
+            KbLog("window: cannot read the off-screen image (%s)", SDL_GetError());
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(target);
+    return out;
+}
+
+bool SdlBackend::saveJpeg(const DrawList& list, const Vector2& designSize, const std::string& path) {
+    auto img = renderToImage(list, designSize, designSize);
+    if (!img)
+        return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img->pixels.data(), img->width, img->height, 32, img->width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return false;
+    const bool ok = IMG_SaveJPG(s, path.c_str(), 90) == 0;
+    SDL_FreeSurface(s);
+    if (!ok)
+        KbLog("window: cannot write the snapshot \"%s\" (%s)", path.c_str(), IMG_GetError());
+    return ok;
+}
+
+AudioEngine& SdlBackend::audio() {
+    return *audio_;
+}
+
+} // namespace engine

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Backend.h"
+#include "engine/sdl/SdlText.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct _SDL_GameController;
+
+namespace engine {
+
+class SdlAudio;
+class SdlEvents;
+
+struct SdlOptions {
+    std::string title = "Kickbrawl";
+    Vector2 windowSize{1280, 720}; // window coordinates (points on a HiDPI display)
+    bool fullscreen = false;       // full-screen desktop; F11 toggles
+    bool vsync = true;             // present waits for the display when the driver can
+    bool hidden = false;           // never shown (tests draw into it all the same)
+    bool audio = true;             // false: no audio device is opened, the game runs silent
+    FontTable fonts = FontTable::Debian();
+};
+
+// Straight-alpha RGBA pixels, rows top to bottom.
+struct RgbaImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+
+    const uint8_t* at(int x, int y) const {
+        return &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    }
+};
+
+// The desktop backend: one resizable SDL2 window. The design area is letterboxed into the window
+// (show-all, black bars); every batch of the frame's DrawList is drawn with SDL_RenderGeometry,
+// clipped to its clip rectangle inside the letterbox. Mouse positions are converted through the
+// renderer's pixels, so a HiDPI window maps clicks where they land.
+//
+// Frames are paced by the director with now()/sleepUntil() (a steady clock and an absolute sleep);
+// with vsync the present also waits for the display, which the pacing absorbs.
+//
+// SDL is process-wide: one SdlBackend at a time.
+class SdlBackend : public Backend {
+  public:
+    // Null (with the reason in `error`) when no window can be opened, e.g. without a display.
+    static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, std::string* error = nullptr);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    double now() const override;
+    void sleepUntil(double t) override;
+    Vector2 frameSize() const override;
+    void pumpEvents(EventSink& sink, bool wait) override;
+
+    std::optional<TextureInfo> loadTexture(const std::string& path) override;
+    void releaseTexture(TextureHandle handle) override;
+    Vector2 measureText(const std::string& utf8, const TextStyle& style) override;
+    std::optional<TextureInfo> renderText(const std::string& utf8, const TextStyle& style) override;
+
+    void present(const DrawList& list, const Vector2& designSize) override;
+    bool saveJpeg(const DrawList& list, const Vector2& designSize, const std::string& path) override;
+
+    AudioEngine& audio() override;
+    SdlAudio& sdlAudio() { return *audio_; }
+    SdlText& text() { return *text_; }
+
+    // ---- Window
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
+    void toggleFullscreen() { setFullscreen(!isFullscreen()); }
+    // The window's size in window coordinates; frameSize() is in pixels.
+    Vector2 windowSize() const;
+    void setWindowSize(const Vector2& size);
+    const char* rendererName() const;
+    // The design size frames will have; text drawn before the first frame is rasterised for it.
+    void setDesignSize(const Vector2& size) { design_ = size; }
+
+    // ---- Off-screen drawing
+    // `list` drawn into an image of `pixels` (the design area letterboxed into it as in a window).
+    std::optional<RgbaImage> renderToImage(const DrawList& list, const Vector2& designSize, const Vector2& pixels);
+    std::size_t liveTextureCount() const { return textures_.size(); }
+
+    // ---- Frame figures, between consecutive presents (the pacing sleep costs no CPU): the CPU time
+    // of the game's thread (the frame's cost to the CPU; with a GPU driver that rasterises in
+    // threads of its own, as Mesa's llvmpipe does under Xvfb, their work is the GPU's), the CPU
+    // time of the whole process, and the steady-clock time of the first present.
+    void recordFrameTimes(bool on) { recording_ = on; }
+    const std::vector<double>& frameCpuMs() const { return frameCpuMs_; }
+    const std::vector<double>& frameProcessCpuMs() const { return frameProcessCpuMs_; }
+    std::optional<double> firstPresentAt() const { return firstPresent_; }
+    uint64_t framesPresented() const { return presented_; }
+
+  private:
+    SdlBackend() = default;
+    bool init(const SdlOptions& options, std::string* error);
+    void draw(const DrawList& list, const Letterbox& box, const Vector2& targetPixels);
+    TextureHandle adopt(SDL_Texture* texture, bool opaque);
+    Vector2 pixelsPerPoint() const;
+
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlText> text_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SdlEvents> events_;
+    struct Image {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false; // every pixel's alpha is 255: drawn at full opacity it needs no blending
+    };
+    std::unordered_map<TextureHandle, Image> textures_;
+    TextureHandle nextHandle_ = 0;
+    std::vector<float> xy_; // the frame's vertex positions in pixels
+    std::vector<_SDL_GameController*> pads_;
+    Vector2 design_{1280, 720}; // the last design size drawn, for the scale text is rasterised at
+
+    bool recording_ = false;
+    std::vector<double> frameCpuMs_, frameProcessCpuMs_;
+    double lastCpu_ = -1, lastProcessCpu_ = -1;
+    std::optional<double> firstPresent_;
+    uint64_t presented_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,242 @@
+#include "engine/sdl/SdlEvents.h"
+#include "SdlTestSupport.h"
+
+using namespace engine;
+using sdl_test::RecordingSink;
+
+namespace {
+
+SDL_Event Button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event Motion(int x, int y, Uint32 state = SDL_BUTTON_LMASK) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = state;
+    return e;
+}
+
+SDL_Event Window(SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = id;
+    return e;
+}
+
+SDL_Event KeyEv(SDL_Keycode k, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event PadButton(SDL_GameControllerButton b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = Uint8(b);
+    return e;
+}
+
+SDL_Event Axis(SDL_GameControllerAxis a, int16_t v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = Uint8(a);
+    e.caxis.value = v;
+    return e;
+}
+
+class SdlEventsTest : public ::testing::Test {
+  protected:
+    SdlEventsTest() {
+        events.captureMouse = [this](bool on) { captures.push_back(on); };
+        events.toggleFullscreen = [this] { ++toggles; };
+    }
+    void feed(std::initializer_list<SDL_Event> list, Vector2 ppp = {1, 1}) {
+        for (const SDL_Event& e : list)
+            events.handle(e, sink, ppp);
+    }
+
+    SdlEvents events;
+    RecordingSink sink;
+    std::vector<bool> captures;
+    int toggles = 0;
+};
+
+} // namespace
+
+TEST_F(SdlEventsTest, TheLeftButtonIsTheFingerWithTheMouseCapturedDuringTheDrag) {
+    feed({Button(SDL_MOUSEBUTTONDOWN, 100, 700), Motion(150, 650), Motion(200, 600),
+          Button(SDL_MOUSEBUTTONUP, 210, 590)});
+    EXPECT_EQ(sink.names(), "began moved moved ended");
+    // Window pixels (y down) become design points (y up).
+    EXPECT_EQ(sink.events[0].at, Vector2(100, 20));
+    EXPECT_EQ(sink.events[2].at, Vector2(200, 120));
+    EXPECT_EQ(sink.events[3].at, Vector2(210, 130));
+    EXPECT_EQ(captures, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(events.touching());
+
+    // Other buttons, and moves with no finger down, are not touches.
+    sink.events.clear();
+    feed({Motion(5, 5, 0), Button(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT),
+          Button(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_RIGHT), Button(SDL_MOUSEBUTTONUP, 10, 10)});
+    EXPECT_EQ(sink.names(), "");
+}
+
+TEST_F(SdlEventsTest, ClicksLandThroughTheLetterboxAndHiDpiScale) {
+    struct Case {
+        Vector2 frame, ppp;
+        int x, y; // window coordinates
+        Vector2 design;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {1, 1}, 640, 360, {640, 360}},
+        {{2560, 1440}, {2, 2}, 640, 360, {640, 360}}, // HiDPI: window points are two pixels each
+        {{2560, 1440}, {2, 2}, 0, 720, {0, 0}},
+        {{1280, 1000}, {1, 1}, 0, 140, {0, 720}}, // tall window: bars of 140 above and below
+        {{1600, 720}, {1, 1}, 160, 720, {0, 0}},  // wide window: bars of 160 left and right
+    };
+    for (const Case& c : cases) {
+        RecordingSink s(c.frame, {1280, 720});
+        SdlEvents ev;
+        ev.handle(Button(SDL_MOUSEBUTTONDOWN, c.x, c.y), s, c.ppp);
+        ASSERT_EQ(s.names(), "began");
+        EXPECT_NEAR(s.events[0].at.x, c.design.x, 1e-3) << c.frame.x << "x" << c.frame.y;
+        EXPECT_NEAR(s.events[0].at.y, c.design.y, 1e-3) << c.frame.x << "x" << c.frame.y;
+    }
+}
+
+TEST_F(SdlEventsTest, LosingFocusOrTheCaptureCancelsTheTouch) {
+    // The button is seen up in a move without its release: the capture was lost.
+    feed({Button(SDL_MOUSEBUTTONDOWN, 10, 10), Motion(20, 20), Motion(30, 30, 0), Button(SDL_MOUSEBUTTONUP, 30, 30)});
+    EXPECT_EQ(sink.names(), "began moved cancelled");
+    EXPECT_EQ(captures, (std::vector<bool>{true, false}));
+
+    sink.events.clear();
+    feed({Button(SDL_MOUSEBUTTONDOWN, 10, 10), Window(SDL_WINDOWEVENT_FOCUS_LOST), Motion(40, 40),
+          Button(SDL_MOUSEBUTTONUP, 40, 40)});
+    EXPECT_EQ(sink.names(), "began cancelled");
+
+    // Focus lost with nothing down reports nothing.
+    sink.events.clear();
+    feed({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_EQ(sink.names(), "");
+}
+
+TEST_F(SdlEventsTest, LosingFocusLetsGoOfHeldKeysButtonsAndTheStick) {
+    feed({KeyEv(SDLK_w, true), PadButton(SDL_CONTROLLER_BUTTON_A, true), Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767),
+          Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000)});
+    EXPECT_EQ(events.heldKeys().size(), 3u);
+    sink.events.clear();
+    feed({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_EQ(sink.names(), "up up up stick");
+    EXPECT_TRUE(events.heldKeys().empty());
+    EXPECT_EQ(sink.events.back().at, Vector2(0, 0));
+    // The releases that arrive afterwards were already reported.
+    sink.events.clear();
+    feed({KeyEv(SDLK_w, false), PadButton(SDL_CONTROLLER_BUTTON_A, false)});
+    EXPECT_EQ(sink.names(), "");
+}
+
+TEST_F(SdlEventsTest, MinimiseIsTheBackgroundAndRestoreTheForegroundOnceEach) {
+    feed({Button(SDL_MOUSEBUTTONDOWN, 10, 10), Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_MINIMIZED),
+          Button(SDL_MOUSEBUTTONDOWN, 10, 10), Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_RESTORED)});
+    // A touch in progress is cancelled first; no touch starts while minimised.
+    EXPECT_EQ(sink.names(), "began cancelled background foreground");
+    // A restore of a window that was never minimised (a maximise, say) is no foreground.
+    sink.events.clear();
+    feed({Window(SDL_WINDOWEVENT_MAXIMIZED), Window(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_EQ(sink.names(), "");
+}
+
+TEST_F(SdlEventsTest, TheCloseButtonAsksToQuitAndEndsAnyTouch) {
+    feed({Button(SDL_MOUSEBUTTONDOWN, 10, 10), SDL_Event{SDL_QUIT}});
+    EXPECT_EQ(sink.names(), "began cancelled quit");
+}
+
+TEST_F(SdlEventsTest, KeysMapToTheCoreKeysWithRepeatsMarked) {
+    const std::pair<SDL_Keycode, Key> table[] = {
+        {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},
+        {SDLK_UP, Key::Up},
+        {SDLK_DOWN, Key::Down},
+        {SDLK_RETURN, Key::Enter},
+        {SDLK_KP_ENTER, Key::Enter},
+        {SDLK_ESCAPE, Key::Escape},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_TAB, Key::Tab},
+        {SDLK_LSHIFT, Key::Shift},
+        {SDLK_RSHIFT, Key::Shift},
+        {SDLK_PAGEUP, Key::PageUp},
+        {SDLK_PAGEDOWN, Key::PageDown},
+        {SDLK_F11, Key::F11},
+        {SDLK_0, Key::Num0},
+        {SDLK_9, Key::Num9},
+        {SDLK_a, Key::A},
+        {SDLK_z, Key::Z},
+        {SDLK_j, Key::J},
+        {SDLK_F1, Key::Unknown},
+    };
+    for (const auto& [sdl, key] : table)
+        EXPECT_EQ(SdlEvents::KeyFor(sdl), key) << SDL_GetKeyName(sdl);
+
+    feed({KeyEv(SDLK_SPACE, true), KeyEv(SDLK_SPACE, true, true), KeyEv(SDLK_SPACE, false), KeyEv(SDLK_F1, true)});
+    ASSERT_EQ(sink.names(), "down down up");
+    EXPECT_FALSE(sink.events[0].key.repeat);
+    EXPECT_TRUE(sink.events[1].key.repeat);
+    EXPECT_EQ(sink.events[2].key.key, Key::Space);
+}
+
+TEST_F(SdlEventsTest, F11TogglesFullScreenOncePerPressAndStillReachesTheGame) {
+    feed({KeyEv(SDLK_F11, true), KeyEv(SDLK_F11, true, true), KeyEv(SDLK_F11, false), KeyEv(SDLK_F11, true)});
+    EXPECT_EQ(toggles, 2);
+    EXPECT_EQ(sink.names(), "down down up down");
+}
+
+TEST_F(SdlEventsTest, GamepadButtonsTriggersAndTheStick) {
+    const std::pair<SDL_GameControllerButton, Key> table[] = {
+        {SDL_CONTROLLER_BUTTON_A, Key::PadA},
+        {SDL_CONTROLLER_BUTTON_B, Key::PadB},
+        {SDL_CONTROLLER_BUTTON_X, Key::PadX},
+        {SDL_CONTROLLER_BUTTON_Y, Key::PadY},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::PadLeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::PadRightShoulder},
+        {SDL_CONTROLLER_BUTTON_START, Key::PadStart},
+        {SDL_CONTROLLER_BUTTON_BACK, Key::PadBack},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
+        {SDL_CONTROLLER_BUTTON_GUIDE, Key::Unknown},
+    };
+    for (const auto& [b, key] : table)
+        EXPECT_EQ(SdlEvents::PadKeyFor(b), key) << int(b);
+
+    // Triggers press past a high mark and release below a low one, so a trigger resting between
+    // the two neither chatters nor repeats.
+    feed({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 12000), Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000),
+          Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 12000), Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 25000),
+          Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 4000)});
+    ASSERT_EQ(sink.names(), "down up");
+    EXPECT_EQ(sink.events[0].key.key, Key::PadRightTrigger);
+
+    // The stick: a dead zone, y up, full tilt 1, reported only when it changes.
+    sink.events.clear();
+    feed({Axis(SDL_CONTROLLER_AXIS_LEFTX, 3000), Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768),
+          Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768), Axis(SDL_CONTROLLER_AXIS_LEFTY, 0)});
+    ASSERT_EQ(sink.names(), "stick stick");
+    EXPECT_GT(sink.events[0].at.y, 0.99f);
+    EXPECT_LT(sink.events[0].at.y, 1.0001f);
+    EXPECT_EQ(sink.events[1].at, Vector2(0, 0)); // 3000 across alone is inside the dead zone
+    const Vector2 half = SdlEvents::StickFor(16384, 0);
+    EXPECT_NEAR(half.x, (0.5f - 0.2f) / 0.8f, 1e-3);
+    EXPECT_EQ(SdlEvents::StickFor(-32768, 32767).y, -SdlEvents::StickFor(-32768, -32767).y);
+}

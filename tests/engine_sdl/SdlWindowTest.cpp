@@ -1,0 +1,403 @@
+// The backend in a real (hidden, off-screen) SDL window under the real director: drawing through the
+// letterbox, affine quads, colours and blending, nested clips, snapshots, textures, text, and the
+// window's events reaching the game.
+#include <filesystem>
+
+#include "SdlTestSupport.h"
+#include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Texture.h"
+#include "engine/sdl/SdlEngine.h"
+
+using namespace engine;
+using sdl_test::Describe;
+using sdl_test::LogCapture;
+using sdl_test::LoggedCount;
+using sdl_test::Near;
+using sdl_test::Rgb;
+
+namespace {
+
+constexpr SDL_Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+
+class SdlWindowTest : public ::testing::Test {
+  protected:
+    void open(Vector2 window, Vector2 design) {
+        sdl_test::UseOffscreenDrivers();
+        design_ = design;
+        SdlOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        o.audio = false;
+        o.windowSize = window;
+        std::string error;
+        engine_ = SdlEngine::Create(o, design, dir.dir(), {}, &error);
+        ASSERT_TRUE(engine_) << error;
+        scene = Scene::create();
+        director().runWithScene(scene);
+        // The quadrant picture: red | green over blue | white, 20 px cells.
+        ASSERT_TRUE(sdl_test::WriteGridImage(dir.file("quad.png"), {{kRed, kGreen}, {kBlue, kWhite}}, 20));
+    }
+    void TearDown() override {
+        scene = nullptr;
+        engine_.reset();
+    }
+
+    Director& director() { return engine_->director(); }
+    SdlBackend& backend() { return engine_->backend(); }
+
+    // One frame of the running scene, drawn off-screen into `pixels`.
+    RgbaImage frame(Vector2 pixels) {
+        director().step();
+        auto img = backend().renderToImage(director().lastFrame(), design_, pixels);
+        EXPECT_TRUE(img);
+        return img ? *img : RgbaImage{};
+    }
+    // The pixel showing a design point in an image of the design area letterboxed into `img`.
+    const uint8_t* at(const RgbaImage& img, Vector2 design) const {
+        const Vector2 px = Letterbox::ShowAll({float(img.width), float(img.height)}, design_).designToPixel(design);
+        return img.at(std::clamp(int(px.x), 0, img.width - 1), std::clamp(int(px.y), 0, img.height - 1));
+    }
+
+    TempDir dir;
+    std::unique_ptr<SdlEngine> engine_;
+    RefPtr<Scene> scene;
+    Vector2 design_;
+};
+
+RefPtr<LayerColor> Fill(Color4B c, Vector2 size) {
+    return LayerColor::create(c, size.x, size.y);
+}
+
+} // namespace
+
+TEST_F(SdlWindowTest, TheDesignAreaIsLetterboxedWithBlackBars) {
+    open({400, 200}, {200, 100});
+    scene->addChild(Fill({255, 0, 0, 255}, {200, 100}));
+    struct Case {
+        Vector2 pixels;
+        std::vector<std::pair<Vector2, Rgb>> samples; // image pixel → colour
+    };
+    const Case cases[] = {
+        {{200, 100}, {{{1, 1}, {255, 0, 0}}, {{198, 98}, {255, 0, 0}}}},
+        {{400, 100},
+         {{{50, 50}, {0, 0, 0}}, {{101, 50}, {255, 0, 0}}, {{298, 50}, {255, 0, 0}}, {{350, 50}, {0, 0, 0}}}},
+        {{200, 200},
+         {{{100, 20}, {0, 0, 0}}, {{100, 52}, {255, 0, 0}}, {{100, 148}, {255, 0, 0}}, {{100, 180}, {0, 0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        const RgbaImage img = frame(c.pixels);
+        for (const auto& [p, want] : c.samples)
+            EXPECT_TRUE(Near(img.at(int(p.x), int(p.y)), want))
+                << c.pixels.x << "x" << c.pixels.y << " at " << p.x << "," << p.y << ": "
+                << Describe(img.at(int(p.x), int(p.y)));
+    }
+}
+
+TEST_F(SdlWindowTest, SpritesAreDrawnWhereTheirAffineTransformPutsThem) {
+    open({400, 400}, {200, 200});
+    RefPtr<Sprite> s = Sprite::create("quad.png");
+    ASSERT_TRUE(s);
+    scene->addChild(s);
+    struct Case {
+        const char* what;
+        float rotation, skewX, skewY, scaleX, scaleY;
+        bool mirrored, flipY;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, 0, 1, 1, false, false},      {"rotated", 90, 0, 0, 1, 1, false, false},
+        {"turned", 30, 0, 0, 1.5f, 1, false, false}, {"skewed", 0, 25, 0, 1, 1, false, false},
+        {"skewed y", 0, 0, -20, 1, 1, false, false}, {"mirrored", 0, 0, 0, 1, 1, true, false},
+        {"upside down", 0, 0, 0, 1, 1, false, true}, {"all of it", -40, 10, 5, 1.2f, 0.8f, true, false},
+    };
+    // The middle of each cell in the sprite's own space (y up: the top row is red | green), and
+    // the colour it shows once the texture's flips are applied.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->setPosition({100, 100});
+        s->setRotation(c.rotation);
+        s->setSkewX(c.skewX);
+        s->setSkewY(c.skewY);
+        s->setScaleX(c.scaleX * 2);
+        s->setScaleY(c.scaleY * 2);
+        s->setMirrored(c.mirrored);
+        s->setFlippedY(c.flipY);
+        const RgbaImage img = frame({400, 400});
+        const Affine world = s->nodeToWorldTransform();
+        const std::pair<Vector2, Rgb> cells[] = {
+            {{10, 30}, c.flipY ? Rgb{0, 0, 255} : Rgb{255, 0, 0}},
+            {{30, 30}, c.flipY ? Rgb{255, 255, 255} : Rgb{0, 255, 0}},
+            {{10, 10}, c.flipY ? Rgb{255, 0, 0} : Rgb{0, 0, 255}},
+            {{30, 10}, c.flipY ? Rgb{0, 255, 0} : Rgb{255, 255, 255}},
+        };
+        for (const auto& [local, want] : cells) {
+            const Vector2 p = world.apply(local);
+            EXPECT_TRUE(Near(at(img, p), want, 40))
+                << "cell " << local.x << "," << local.y << " at " << p.x << "," << p.y << ": " << Describe(at(img, p));
+        }
+    }
+}
+
+TEST_F(SdlWindowTest, VertexColourOpacityAndAdditiveBlending) {
+    open({200, 200}, {200, 200});
+    RefPtr<LayerColor> tinted = Fill({255, 128, 0, 128}, {100, 100});
+    scene->addChild(tinted);
+    RefPtr<Sprite> red = Sprite::create("quad.png", {0, 0, 20, 20}); // the red cell
+    RefPtr<Sprite> green = Sprite::create("quad.png", {20, 0, 20, 20});
+    ASSERT_TRUE(red && green);
+    for (Sprite* s : {red.get(), green.get()}) {
+        s->setBlendMode(BlendMode::Additive);
+        s->setScale(2);
+        scene->addChild(s);
+    }
+    red->setPosition({140, 150});
+    green->setPosition({160, 150});
+    RefPtr<Sprite> faded = Sprite::create("quad.png", {40 - 20, 20, 20, 20}); // the white cell
+    ASSERT_TRUE(faded);
+    faded->setScale(2);
+    faded->setColor({0, 255, 255});
+    faded->setOpacity(64);
+    faded->setPosition({150, 50});
+    scene->addChild(faded);
+
+    const RgbaImage img = frame({200, 200});
+    EXPECT_TRUE(Near(at(img, {50, 50}), {128, 64, 0}, 4)) << Describe(at(img, {50, 50}));
+    EXPECT_TRUE(Near(at(img, {130, 150}), {255, 0, 0})) << Describe(at(img, {130, 150}));
+    EXPECT_TRUE(Near(at(img, {150, 150}), {255, 255, 0})) << "red plus green: " << Describe(at(img, {150, 150}));
+    EXPECT_TRUE(Near(at(img, {150, 50}), {0, 64, 64}, 4)) << "tinted and faded: " << Describe(at(img, {150, 50}));
+}
+
+TEST_F(SdlWindowTest, ClipsNestAndNeverReachPastTheLetterbox) {
+    open({400, 100}, {200, 100});
+    director().step();
+    // Drawn by hand: an outer clip reaching past the design area's left edge, an inner one past
+    // its right, and quads that overflow both.
+    Renderer r;
+    r.begin();
+    r.addRect(0, {-100, 0, 400, 100}, Affine::Identity(), 0, 0, 1, 1, {0, 0, 255, 255}); // unclipped, overflowing
+    r.pushClip({-50, 10, 150, 80});
+    r.pushClip({50, 20, 300, 60});
+    r.addRect(0, {-100, 0, 400, 100}, Affine::Identity(), 0, 0, 1, 1, {255, 0, 0, 255});
+    r.popClip();
+    r.addRect(0, {0, 0, 20, 100}, Affine::Identity(), 0, 0, 1, 1, {0, 255, 0, 255});
+    r.popClip();
+    auto img = backend().renderToImage(r.list(), {200, 100}, {400, 100});
+    ASSERT_TRUE(img);
+    const std::pair<Vector2, Rgb> samples[] = {
+        {{50, 50}, {0, 0, 0}},    // the bars stay black whatever overflows
+        {{350, 50}, {0, 0, 0}},   //
+        {{105, 50}, {0, 255, 0}}, // the outer clip alone
+        {{105, 5}, {0, 0, 255}},  // outside both clips: only the unclipped quad
+        {{125, 50}, {0, 0, 255}}, // inside the outer clip, left of the inner one
+        {{160, 50}, {255, 0, 0}}, // inside both
+        {{160, 15}, {0, 0, 255}}, // above the inner clip
+        {{210, 50}, {0, 0, 255}}, // right of the outer clip
+    };
+    for (const auto& [p, want] : samples)
+        EXPECT_TRUE(Near(img->at(int(p.x), int(p.y)), want))
+            << p.x << "," << p.y << ": " << Describe(img->at(int(p.x), int(p.y)));
+}
+
+TEST_F(SdlWindowTest, ASnapshotIsAJpegOfTheDesignArea) {
+    open({400, 300}, {200, 100});
+    scene->addChild(Fill({0, 200, 0, 255}, {200, 100}));
+    RefPtr<Sprite> s = Sprite::create("quad.png");
+    s->setPosition({100, 50});
+    scene->addChild(s);
+    director().step();
+    const std::string path = dir.file("snap.jpg");
+    ASSERT_TRUE(director().saveSnapshot(path));
+    SDL_Surface* back = IMG_Load(path.c_str());
+    ASSERT_TRUE(back) << IMG_GetError();
+    EXPECT_EQ(back->w, 200);
+    EXPECT_EQ(back->h, 100);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0);
+    auto px = [&](int x, int y) { return static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4; };
+    EXPECT_TRUE(Near(px(10, 10), {0, 200, 0}, 16)) << Describe(px(10, 10));
+    EXPECT_TRUE(Near(px(85, 45), {255, 0, 0}, 40)) << "the sprite's top-left cell: " << Describe(px(85, 45));
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(back);
+    // Nowhere to write: false, not a crash.
+    EXPECT_FALSE(director().saveSnapshot(dir.file("no/such/dir/snap.jpg")));
+}
+
+TEST_F(SdlWindowTest, ImagesLoadWithTheirSizesAndAreFreedWhenNothingShowsThem) {
+    LogCapture log;
+    open({200, 100}, {200, 100});
+    ASSERT_TRUE(sdl_test::WriteGridImage(dir.file("photo.jpg"), {{kRed, kGreen, kBlue}}, 16));
+    auto png = backend().loadTexture(dir.file("quad.png"));
+    auto jpg = backend().loadTexture(dir.file("photo.jpg"));
+    ASSERT_TRUE(png && jpg);
+    EXPECT_EQ(png->width, 40);
+    EXPECT_EQ(png->height, 40);
+    EXPECT_EQ(jpg->width, 48);
+    EXPECT_EQ(jpg->height, 16);
+    EXPECT_NE(png->handle, jpg->handle);
+    EXPECT_FALSE(backend().loadTexture(dir.file("missing.png")));
+    EXPECT_EQ(LoggedCount("cannot read the image"), 1);
+    dir.write("broken.png", "not a picture");
+    EXPECT_FALSE(backend().loadTexture(dir.file("broken.png")));
+    const std::size_t live = backend().liveTextureCount();
+    backend().releaseTexture(png->handle);
+    backend().releaseTexture(png->handle); // twice is harmless
+    backend().releaseTexture(jpg->handle);
+    EXPECT_EQ(backend().liveTextureCount(), live - 2);
+
+    // Through the core: a sprite's texture lives while it is shown and goes with the purge after.
+    const std::size_t before = backend().liveTextureCount();
+    RefPtr<Sprite> s = Sprite::create("quad.png");
+    scene->addChild(s);
+    director().step();
+    EXPECT_EQ(backend().liveTextureCount(), before + 1);
+    director().purgeUnusedCachedData();
+    EXPECT_EQ(backend().liveTextureCount(), before + 1);
+    s->removeFromParent();
+    s = nullptr;
+    director().step();
+    director().purgeUnusedCachedData();
+    EXPECT_EQ(backend().liveTextureCount(), before);
+}
+
+TEST_F(SdlWindowTest, TextIsRasterisedForTheWindowsPixelsAndLaidOutInPoints) {
+    open({400, 200}, {200, 100}); // two pixels per design point
+    TextStyle style;
+    style.size = 20;
+    const Vector2 size = backend().measureText("Toast", style);
+    auto img = backend().renderText("Toast", style);
+    ASSERT_TRUE(img);
+    EXPECT_NE(img->handle, 0u);
+    EXPECT_EQ(img->width, int(std::ceil(size.x * 2)));
+    EXPECT_EQ(img->height, int(std::ceil(size.y * 2)));
+    backend().releaseTexture(img->handle);
+
+    // A label's box is its measured size in points, and it draws white text where it stands.
+    RefPtr<Label> l = Label::create("IIIIII", "Arial", 40);
+    EXPECT_EQ(l->getContentSize(), size * 0 + backend().measureText("IIIIII", l->getStyle()));
+    l->setPosition({100, 50});
+    scene->addChild(l);
+    const RgbaImage frameImg = frame({400, 200});
+    int lit = 0;
+    for (int y = 0; y < frameImg.height; ++y)
+        for (int x = 0; x < frameImg.width; ++x)
+            lit += frameImg.at(x, y)[0] > 200 ? 1 : 0;
+    EXPECT_GT(lit, 200);
+}
+
+TEST_F(SdlWindowTest, WindowClicksReachTheTouchDispatcherInDesignPoints) {
+    open({400, 200}, {200, 100});
+    struct Recorder : public Layer {
+        std::vector<std::pair<std::string, Vector2>> seen;
+        bool onTouchBegan(Touch& t) override {
+            seen.push_back({"began", t.getLocation()});
+            return true;
+        }
+        void onTouchMoved(Touch& t) override { seen.push_back({"moved", t.getLocation()}); }
+        void onTouchEnded(Touch& t) override { seen.push_back({"ended", t.getLocation()}); }
+        void onTouchCancelled(Touch&) override { seen.push_back({"cancelled", {}}); }
+    };
+    RefPtr<Recorder> layer(new Recorder());
+    layer->setTouchEnabled(true);
+    scene->addChild(layer);
+    director().step();
+
+    auto push = [&](Uint32 type, int x, int y, Uint32 state) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = state;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    push(SDL_MOUSEBUTTONDOWN, 200, 100, 0);
+    push(SDL_MOUSEMOTION, 300, 50, SDL_BUTTON_LMASK);
+    director().step();
+    push(SDL_MOUSEBUTTONUP, 398, 2, 0);
+    director().step();
+    ASSERT_EQ(layer->seen.size(), 3u);
+    EXPECT_EQ(layer->seen[0], std::make_pair(std::string("began"), Vector2(100, 50)));
+    EXPECT_EQ(layer->seen[1], std::make_pair(std::string("moved"), Vector2(150, 75)));
+    EXPECT_EQ(layer->seen[2], std::make_pair(std::string("ended"), Vector2(199, 99)));
+
+    // A focus loss in the middle of a drag cancels it.
+    push(SDL_MOUSEBUTTONDOWN, 10, 10, 0);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    director().step();
+    ASSERT_EQ(layer->seen.size(), 5u);
+    EXPECT_EQ(layer->seen[4].first, "cancelled");
+    EXPECT_FALSE(director().touchDispatcher().isTouchActive());
+}
+
+TEST_F(SdlWindowTest, MinimiseStopsTheFramesAndRestoreRestartsThem) {
+    open({200, 100}, {200, 100});
+    director().step();
+    auto window = [](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        SDL_PushEvent(&e);
+    };
+    const uint64_t frames = director().getFrameCount();
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    director().step();
+    EXPECT_FALSE(director().isAnimating());
+    director().step();
+    EXPECT_EQ(director().getFrameCount(), frames);
+    window(SDL_WINDOWEVENT_RESTORED);
+    director().step();
+    EXPECT_TRUE(director().isAnimating());
+    EXPECT_EQ(director().getFrameCount(), frames + 1);
+}
+
+TEST_F(SdlWindowTest, ClosingTheWindowRunsTheQuitHandlerAndEndsTheLoop) {
+    open({200, 100}, {200, 100});
+    int saves = 0;
+    uint64_t framesAtQuit = 0;
+    director().setQuitHandler([&] {
+        ++saves; // the game saves here, then ends the loop
+        framesAtQuit = director().getFrameCount();
+        director().end();
+    });
+    // Three frames, then the window is closed.
+    scene->schedule(
+        [&](float) {
+            if (director().getFrameCount() == 3) {
+                SDL_Event q{};
+                q.type = SDL_QUIT;
+                SDL_PushEvent(&q);
+            }
+        },
+        0, "close");
+    engine_->run();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(framesAtQuit, 3u);
+    EXPECT_EQ(director().getFrameCount(), 3u) << "no frame runs after the quit";
+    EXPECT_EQ(backend().framesPresented(), 3u);
+}
+
+TEST_F(SdlWindowTest, FullScreenTogglesAndTheFrameFollowsTheWindow) {
+    open({300, 200}, {200, 100});
+    EXPECT_EQ(backend().frameSize(), Vector2(300, 200));
+    backend().setWindowSize({500, 250});
+    SDL_PumpEvents();
+    EXPECT_EQ(backend().windowSize(), Vector2(500, 250));
+    EXPECT_EQ(backend().frameSize(), Vector2(500, 250));
+    EXPECT_EQ(director().letterbox().scale, 2.5f);
+    EXPECT_FALSE(backend().isFullscreen());
+    backend().toggleFullscreen();
+    EXPECT_TRUE(backend().isFullscreen());
+    backend().toggleFullscreen();
+    EXPECT_FALSE(backend().isFullscreen());
+}
