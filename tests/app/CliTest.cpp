@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/TempDir.h"
+
 namespace {
 
 struct RunResult {
@@ -384,20 +386,37 @@ TEST(Cli, BadRecordingsExitOneWithOneLine) {
 }
 
 // Without a window a bare run says so and plays the default match.
-TEST(Cli, BareRunFallsBackToSimulate) {
-    const RunResult r = RunKickbrawl("--seed 4");
-    EXPECT_EQ(r.status, 0);
-    ASSERT_EQ(r.err.size(), 1u);
-    EXPECT_EQ(r.err[0],
-              "kickbrawl: the game's screens are not built yet; running simulate (--debug-scene opens a window)");
-    ASSERT_EQ(r.out.size(), 2u);
-    EXPECT_EQ(r.out[0].rfind("match 1 seed 4: ", 0), 0u) << r.out[0];
+constexpr const char* kOffscreen =
+    "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy";
+
+// A bare run plays the game: headless for a number of frames, or in a window (SDL's off-screen one
+// here; the Xvfb runs are tests/e2e) until it ends; both open the home scene from a fresh data
+// directory.
+TEST(Cli, BareRunPlaysTheGameFromStartUpToTheHomeScene) {
+    TempDir dir;
+    const RunResult h = RunKickbrawl("--seed 4 --headless --frames 60 --checkin-url off --data-dir " + dir.dir() +
+                                     "headless --frame-stats " + dir.file("headless.json"));
+    ASSERT_EQ(h.status, 0) << (h.err.empty() ? "" : h.err.back());
+    EXPECT_TRUE(h.out.empty());
+    EXPECT_TRUE(dir.exists("headless/settings.json"));
+    EXPECT_NE(dir.read("headless/bridge.log").find("ad showGamestartAd"), std::string::npos);
+    EXPECT_NE(dir.read("headless.json").find("\"home_s\":"), std::string::npos);
+    EXPECT_NE(dir.read("headless.json").find("\"frames\":60"), std::string::npos);
+
+    const RunResult w = RunKickbrawl("--seed 4 --window 960x540 --frames 90 --checkin-url off --data-dir " +
+                                         dir.dir() + "window --frame-stats " + dir.file("window.json"),
+                                     std::string(kOffscreen) + " ASAN_OPTIONS=detect_leaks=0");
+    ASSERT_EQ(w.status, 0) << (w.err.empty() ? "" : w.err.back());
+    const std::string stats = dir.read("window.json");
+    EXPECT_NE(stats.find("\"first_present_s\":"), std::string::npos) << stats;
+    EXPECT_NE(stats.find("\"home_s\":"), std::string::npos) << stats;
+    EXPECT_TRUE(dir.exists("window/settings.json"));
+    EXPECT_EQ(RunKickbrawl("--frames 0").status, 2);
+    EXPECT_EQ(RunKickbrawl("--checkin-url ftp://x").status, 2);
 }
 
 // The debug scene: headless for a number of frames, in a window (SDL's off-screen one here; the
 // Xvfb run is tests/e2e), and headless after all when no window can be opened.
-constexpr const char* kOffscreen =
-    "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy";
 
 TEST(Cli, DebugSceneRunsHeadlessForItsFrames) {
     const RunResult r = RunKickbrawl("--debug-scene --headless --frames 150");
@@ -450,7 +469,6 @@ TEST(Cli, DebugSceneRunsHeadlessWhenThereIsNoDisplay) {
 }
 
 TEST(Cli, DebugSceneOptionsAreCheckedAndMissingArtIsSaid) {
-    EXPECT_EQ(RunKickbrawl("--headless").status, 2) << "only with --debug-scene";
     EXPECT_EQ(RunKickbrawl("--debug-scene --frames 0").status, 2);
     EXPECT_EQ(RunKickbrawl("--debug-scene --window 12x").status, 2);
     const RunResult r = RunKickbrawl("--debug-scene --headless --assets /nonexistent/assets");
