@@ -5,16 +5,17 @@
 #include "match/MatchSwitches.h"
 
 const std::vector<GoldenMatch>& GoldenMatches() {
-    // Re-recorded once for the mends of the user's footballer and the world's latent faults:
-    // orders and hurts that survive a state change, the attack kept through a second tap, taps
-    // clamped into the footballers' bounds, markers keeping their weave, the clock in whole ticks,
-    // the dribbled ball across the whole scoring box and the item areas of the stated size.
+    // Re-recorded for the mends of the user's footballer and the world's latent faults: orders
+    // and hurts that survive a state change, the attack kept through a second tap, taps clamped
+    // into the footballers' bounds, markers keeping their weave, the clock in whole ticks, the
+    // dribbled ball across the whole scoring box and the item areas of the stated size; and again
+    // when the headless celebration took the length of the match scene's overlay.
     static const std::vector<GoldenMatch> kTable = {
-        {"plain", 7, true, "none", "none", 180, 0xccdac72000c3403full, 5, 0},
-        {"autopilot", 11, true, "none", "none", 180, 0x1d8dfb6e38398cf9ull, 5, 0},
-        {"no autopilot", 7, false, "none", "none", 180, 0x696db3c74174b5e1ull, 0, 2},
-        {"every item and hazard", 3, true, "all", "all", 180, 0x99d7866d24714af4ull, 5, 0},
-        {"short clock", 5, true, "none", "none", 30, 0x775f002287894c63ull, 1, 0},
+        {"plain", 7, true, "none", "none", 180, 0xe1f7737c44870e41ull, 5, 0},
+        {"autopilot", 11, true, "none", "none", 180, 0xf104ec3878fc1fe2ull, 5, 0},
+        {"no autopilot", 7, false, "none", "none", 180, 0x8b23eb8d034f0959ull, 0, 3},
+        {"every item and hazard", 3, true, "all", "all", 180, 0xbbb37b9b376d4c09ull, 5, 0},
+        {"short clock", 5, true, "none", "none", 30, 0x186679c55c3baf55ull, 3, 0},
     };
     return kTable;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/headless/HeadlessEngine.h"
 #include "engine/sdl/SdlEngine.h"
+#include "platform/DesignSize.h"
 #include "platform/DesktopPlatform.h"
 #include "sound/SoundManager.h"
 
@@ -38,6 +39,25 @@ std::string Summary(const DebugScene& s, uint64_t frames) {
         o << "not shown";
     return o.str();
 }
+
+// Minimised: the frame loop stops before the sound pauses; restored: it restarts before the sound
+// resumes (the order the game's start-up keeps).
+class DebugSceneApp : public AppDelegate {
+  public:
+    DebugSceneApp(Director& d, SoundManager& s) : director_(d), sound_(s) {}
+    void applicationDidEnterBackground() override {
+        director_.stopAnimation();
+        sound_.handleBackground();
+    }
+    void applicationWillEnterForeground() override {
+        director_.startAnimation();
+        sound_.handleForeground();
+    }
+
+  private:
+    Director& director_;
+    SoundManager& sound_;
+};
 
 // Ends the loop after `frames` frames (0: never).
 void StopAfter(Scene& scene, Director& d, int frames) {
@@ -132,6 +152,8 @@ int RunDebugScene(const DebugSceneOptions& o, const WindowOptions& w, std::ostre
     // The close button: nothing of the debug scene is saved, so the loop just ends (after the
     // frame in progress, never from inside the event).
     d.setQuitHandler([&d] { d.end(); });
+    DebugSceneApp app(d, sound);
+    d.setAppDelegate(&app);
     d.runWithScene(scene);
     StopAfter(*scene, d, o.frames);
 
@@ -152,6 +174,7 @@ int RunDebugScene(const DebugSceneOptions& o, const WindowOptions& w, std::ostre
         0, "app-tell");
 
     e->run();
+    d.setAppDelegate(nullptr);
     out << Summary(*scene, d.getFrameCount()) << "\n";
     int rc = exit_ok;
     if (!o.frameStats.empty() && !WriteFrameStats(o.frameStats, b, d.getFrameCount())) {

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <ostream>
 
+#include "app/SceneRunner.h"
 #include "base/Log.h"
 #include "career/CareerMatch.h"
 #include "career/HeadlessCareer.h"
@@ -114,6 +116,8 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
     simulate->add_flag("--ladder", o.ladder, "Play every mission stage at each autopilot level; one row a stage");
     simulate->add_option("--record", o.record, "Write every match's seed, switches and gestures to FILE")
         ->type_name("FILE");
+    simulate->add_flag("--scene", o.scene,
+                       "Play through the headless match scene (count-down, celebrations, overlays); the same results");
     return simulate;
 }
 
@@ -335,6 +339,16 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
     if (options.ladder)
         return RunLadderCommand(options, headless.career(), firstSeed, matchSeconds, levelBuff, out, err);
 
+    std::unique_ptr<HeadlessSceneRunner> scene;
+    if (options.scene) {
+        scene = std::make_unique<HeadlessSceneRunner>(options.assetsRoot);
+        std::string error;
+        if (!scene->Ready(error)) {
+            err << error << "\n";
+            return exit_failure;
+        }
+    }
+
     std::ofstream record;
     if (options.record) {
         record.open(*options.record, std::ios::out | std::ios::trunc);
@@ -360,7 +374,15 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             const auto start = std::chrono::steady_clock::now();
             MatchSummary summary;
             RecordedMatch recorded;
-            {
+            if (scene) {
+                bool ok = false;
+                summary = scene->Play(game, seed, options.autopilot, level,
+                                      record.is_open() ? &recorded.gestures : nullptr, ok);
+                if (!ok) {
+                    err << "simulate: match " << (i + 1) << " (seed " << seed << ") did not end in the scene\n";
+                    return exit_failure;
+                }
+            } else {
                 MatchSession session(game, seed, options.autopilot, level);
                 GestureRecorder recorder(session, recorded.gestures);
                 if (record.is_open())

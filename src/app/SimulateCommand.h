@@ -26,7 +26,9 @@ struct SimulateOptions {
     std::optional<std::string> profile;
     std::optional<std::string> levelBuff;
     bool ladder = false;
-    std::string dataDir; // the player's save for career matches; "" plays a fresh career
+    std::string dataDir;    // the player's save for career matches; "" plays a fresh career
+    bool scene = false;     // through the headless match scene rather than the bare session
+    std::string assetsRoot; // the game's assets, for --scene ("" beside the executable)
 };
 
 // Adds the `simulate` command and its options to `app`, filling `options` when parsed.

@@ -16,7 +16,3 @@ struct WindowOptions {
 
 // The window size of a checked "WxH" (1280 × 720 when unset).
 Vector2 WindowSizeOf(const WindowOptions& o);
-
-// The design resolution for a frame of `pixels`: 720 high, as wide as the frame's aspect at that
-// height, held between 1080 and 1280 (the show-all letterbox covers the rest).
-Vector2 DesignSizeFor(const Vector2& pixels);

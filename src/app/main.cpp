@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     if (simulate->parsed()) {
         if (!simulateOptions.seed)
             simulateOptions.seed = globalSeed;
+        simulateOptions.assetsRoot = windowOptions.assets.value_or("");
         simulateOptions.dataDir = windowOptions.dataDir.value_or("");
         return RunSimulate(simulateOptions, std::cout, std::cerr);
     }

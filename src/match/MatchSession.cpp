@@ -15,13 +15,14 @@
 
 void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns) {
     s.koCount = blueKnockDowns;
+    const int diff = s.redGoals - s.blueGoals;
+    s.score = diff > 0 ? diff : 0;
     if (game.InTutorial(tutorial_first)) {
         s.win = true;
         s.stars = 3;
         s.coins = 10;
         return;
     }
-    const int diff = s.redGoals - s.blueGoals;
     s.win = diff > 0;
     const float level = game.reward_level;
     if (s.win) {
@@ -68,22 +69,21 @@ void MatchSession::EndMatch(bool byLead) {
     pitch_->SetPaused(true);
 }
 
-bool MatchSession::RunCelebration(float dt) {
+bool MatchSession::RunCelebration(uint64_t frame) {
     if (!celebrating_ && pitch_->GetFSM()->IsInState(*PitchMatchScored::Instance())) {
         celebrating_ = true;
         celebrationOver_ = false;
-        celebrationLeft_ = kGoalCelebrationSeconds;
-        redScore_ = pitch_->RightGoal()->NumGoalsScored();
+        const int red = pitch_->RightGoal()->NumGoalsScored();
+        celebrationEnd_ = frame + static_cast<uint64_t>(CelebrationFrames(red > redScore_));
+        redScore_ = red;
         blueScore_ = pitch_->LeftGoal()->NumGoalsScored();
         if (celebrationHook_)
             celebrationHook_();
     }
     if (!celebrating_)
         return false;
-    if (!celebrationHook_) {
-        celebrationLeft_ -= dt;
-        celebrationOver_ = celebrationLeft_ <= 0.0f;
-    }
+    if (!celebrationHook_)
+        celebrationOver_ = frame >= celebrationEnd_;
     if (!celebrationOver_)
         return false;
     celebrating_ = false;
@@ -122,7 +122,7 @@ bool MatchSession::Frame() {
         return false;
     }
 
-    if (RunCelebration(dt))
+    if (RunCelebration(frame))
         return false;
 
     if (input_)

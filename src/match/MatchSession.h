@@ -27,6 +27,7 @@ struct GoalRecord {
 
 // What a finished match reports: the match scene's result rules applied to the world's figures.
 struct MatchSummary {
+    int score = 0; // what the career keeps as the match's score: red's winning margin, 0 unless won
     int redGoals = 0;
     int blueGoals = 0;
     bool win = false;
@@ -57,8 +58,16 @@ void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns
 // frame; headless runs, tests, the bench and the soak use the same object.
 class MatchSession {
   public:
-    // How long the goal celebration keeps the match in its scored state when no hook runs it.
-    static constexpr float kGoalCelebrationSeconds = 4.0f;
+    // How long the goal celebration keeps the match in its scored state when no hook runs it, in
+    // frames: exactly as long as the match scene's overlay takes, so a match ends the same with or
+    // without a view. After a red goal the last pair of dancers rises 0.8 s in and raises its hands
+    // 0.5 s later, then 1 s, the 0.8-s score swap and 1.5 s follow; after a blue goal the mask's
+    // 0.5 s, the swap and 1.5 s. The scene's tests hold its overlay to these figures.
+    static constexpr int kRedCelebrationFrames = 276;
+    static constexpr int kBlueCelebrationFrames = 168;
+    static constexpr int CelebrationFrames(bool redScored) {
+        return redScored ? kRedCelebrationFrames : kBlueCelebrationFrames;
+    }
 
     // `game` must already be prepared for the match (reset, or filled from a stage). With
     // `autopilot` the session plays red with its own autopilot of that level; otherwise red has no
@@ -77,7 +86,9 @@ class MatchSession {
     int Advance(float seconds);
     // Kicks off and plays to the end.
     MatchSummary Run();
+    bool Started() const { return started_; }
     bool Ended() const { return ended_; }
+    bool EndedByLead() const { return endedByLead_; }
     // The five-goal lead ends a match early; benchmarks switch it off to time the whole clock.
     void SetEndOnLead(bool on) { endOnLead_ = on; }
     // The first tutorial has no clock: its script (run by the match view) ends it. A session
@@ -101,7 +112,7 @@ class MatchSession {
 
     // The scene runs the celebration from its animations: the hook is called when a goal's
     // celebration starts, and the scene calls EndCelebration() when its overlay is done. Without a
-    // hook the celebration lasts kGoalCelebrationSeconds.
+    // hook the celebration lasts CelebrationFrames of the side that scored.
     void SetCelebrationHook(std::function<void()> begin) { celebrationHook_ = std::move(begin); }
     void EndCelebration() { celebrationOver_ = true; }
     bool Celebrating() const { return celebrating_; }
@@ -114,7 +125,7 @@ class MatchSession {
   private:
     void EndMatch(bool byLead);
     // The celebration's part of a frame; true when the match ended on the lead.
-    bool RunCelebration(float dt);
+    bool RunCelebration(uint64_t frame);
     // Notes goals and the kick-offs after them, after the world has advanced.
     void RecordGoals();
 
@@ -130,7 +141,7 @@ class MatchSession {
     bool started_ = false;
     bool celebrating_ = false;
     bool celebrationOver_ = false;
-    float celebrationLeft_ = 0.0f;
+    uint64_t celebrationEnd_ = 0; // the frame a hookless celebration ends in
     bool ended_ = false;
     bool endedByLead_ = false;
     bool endOnLead_ = true;

@@ -22,7 +22,7 @@ bool LoadSheet() {
     return LoadSheetOnce(kSheet, kHandFrame);
 }
 
-AnimationPtr HandAnimation(float secondsPerFrame) {
+AnimationPtr HandAnimation(float secondsPerFrame, bool backToFirst) {
     Director* d = Director::current();
     if (!d)
         return nullptr;
@@ -36,7 +36,16 @@ AnimationPtr HandAnimation(float secondsPerFrame) {
         }
         frames.push_back(std::move(f));
     }
-    return Animation::create(frames, secondsPerFrame, true);
+    return Animation::create(frames, secondsPerFrame, backToFirst);
+}
+
+AnimationPtr CircleAnimation() {
+    Director* d = Director::current();
+    if (!d)
+        return nullptr;
+    if (AnimationPtr ring = d->animationCache().getAnimation(kCircleAnimation))
+        return ring;
+    return cacheAnimationWithSpriteFrameNames(kCircleAnimation, kCircleFramePattern, 1, 4, 0.1f);
 }
 
 } // namespace tutorial_art

@@ -47,16 +47,17 @@ bool GameFlow::canStartMatch() const {
 
 RefPtr<Scene> GameFlow::sceneFor(TTargetScene target) {
     switch (target) {
-    case target_match:
-        if (!canStartMatch() || !matchFactory_) {
-            KbLog(matchFactory_ ? "loading: a match without a stage; going home"
-                                : "loading: no match to open; going home");
+    case target_match: {
+        RefPtr<Scene> match;
+        if (canStartMatch() && matchFactory_)
+            match = matchFactory_([this](const MatchExit& exit) { matchFinished(exit); });
+        if (!match) {
+            KbLog("loading: a match without a stage; going home");
             career_.clearRace();
             return HomeScene::scene(init_view_door);
         }
-        // The buff the match carries is used up before it begins.
-        career_.startRace();
-        return matchFactory_([this](const MatchExit& exit) { matchFinished(exit); });
+        return match;
+    }
     case target_home_mode:
         return HomeScene::scene(init_view_last_mode);
     case target_home_team:

@@ -31,8 +31,9 @@ struct MatchExit {
 // match until its screen has shown it. Start-up creates one and installs it; tests make their own.
 class GameFlow {
   public:
-    // The match scene for the career's race request. It must call `finished` once, when the
-    // player leaves it; the flow records the result and goes home.
+    // The match scene for the career's race request (it uses up the buff the match carries). It
+    // must call `finished` once, when the player leaves it; the flow records the result and goes
+    // home. Null when the request cannot be played.
     using MatchFactory = std::function<engine::RefPtr<engine::Scene>(std::function<void(const MatchExit&)> finished)>;
 
     explicit GameFlow(GameDataMgr& career);

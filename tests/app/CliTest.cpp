@@ -478,3 +478,26 @@ TEST(Cli, DebugSceneOptionsAreCheckedAndMissingArtIsSaid) {
 }
 
 } // namespace
+
+// Through the headless match scene a match ends exactly as it does in the bare session, and its
+// recording replays to the same state.
+TEST(Cli, SceneRunsPrintTheSameMatchesAndRecordThemReplayably) {
+    const RunResult bare = RunKickbrawl("simulate --seed 21 --json --matches 2 --minutes 1 --items all");
+    TempFile rec;
+    const RunResult scene =
+        RunKickbrawl("simulate --scene --seed 21 --json --matches 2 --minutes 1 --items all --record " + rec.path);
+    ASSERT_EQ(scene.status, 0) << (scene.err.empty() ? "" : scene.err[0]);
+    ASSERT_EQ(bare.out.size(), 2u);
+    ASSERT_EQ(scene.out.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(WithoutTiming(scene.out[i]), WithoutTiming(bare.out[i]));
+    const RunResult replay = RunKickbrawl("replay --json " + rec.path);
+    ASSERT_EQ(replay.status, 0) << (replay.err.empty() ? "" : replay.err[0]);
+    ASSERT_EQ(replay.out.size(), 2u);
+    EXPECT_EQ(WithoutTiming(replay.out[1]), WithoutTiming(bare.out[1]));
+
+    const RunResult noAssets = RunKickbrawl("simulate --scene --assets /nonexistent-kb");
+    EXPECT_EQ(noAssets.status, 1);
+    ASSERT_EQ(noAssets.err.size(), 1u);
+    EXPECT_NE(noAssets.err[0].find("no game assets"), std::string::npos);
+}

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
-#include "app/WindowOptions.h"
+#include "platform/DesignSize.h"
 #include "base/Log.h"
 #include "base/MainQueue.h"
 #include "controls/FocusNavigator.h"

@@ -55,8 +55,7 @@ TEST(MatchFlow, GoalInTheRightNetCountsOnceThenKickOffWithEveryoneHome) {
 
     // The celebration holds the score; the kick-off spot is 200 units toward the side that conceded.
     ASSERT_TRUE(FramesUntil(
-        d, [&] { return !InState(pitch, *PitchMatchScored::Instance()); },
-        static_cast<int>(MatchSession::kGoalCelebrationSeconds * 60) + 10));
+        d, [&] { return !InState(pitch, *PitchMatchScored::Instance()); }, MatchSession::kRedCelebrationFrames + 10));
     EXPECT_EQ(pitch.RightGoal()->NumGoalsScored(), 1) << "a goal is counted once";
     EXPECT_EQ(pitch.Ball()->Pos(), Vector2(1910.0f, 435.0f));
 
@@ -172,7 +171,7 @@ TEST(MatchFlow, OnlyAFiveGoalRedLeadEndsTheMatchAfterTheCelebration) {
         pitch.Ball()->Kick(nullptr, Vector2(c.redScores ? 1.0f : -1.0f, 0.0f), 9.5f);
         ASSERT_TRUE(FramesUntil(
             d, [&] { return InState(pitch, *PitchMatchScored::Instance()); }, 120));
-        const int celebration = static_cast<int>(MatchSession::kGoalCelebrationSeconds * 60);
+        const int celebration = MatchSession::CelebrationFrames(c.redScores);
         for (int i = 0; i < celebration + 5 && d.Frame(); ++i) {
         }
         EXPECT_EQ(d.Ended(), c.endsByLead) << c.redStart << "-" << c.blueStart;

@@ -65,7 +65,7 @@ TEST(MatchSession, WithAHookTheCelebrationLastsUntilTheSceneEndsIt) {
     for (int i = 0; i < 60 && !pitch.GetFSM()->IsInState(*PitchMatchScored::Instance()); ++i)
         ASSERT_TRUE(s.Frame());
     ASSERT_TRUE(pitch.GetFSM()->IsInState(*PitchMatchScored::Instance()));
-    const int long_ = static_cast<int>(MatchSession::kGoalCelebrationSeconds * 60) * 2;
+    const int long_ = MatchSession::kRedCelebrationFrames * 2;
     for (int i = 0; i < long_; ++i)
         ASSERT_TRUE(s.Frame());
     EXPECT_EQ(begun, 1);

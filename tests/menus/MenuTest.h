@@ -23,7 +23,7 @@
 #include "match_view/TutorialTipLayer.h"
 #include "menus/GameFlow.h"
 #include "menus/HomeScene.h"
-#include "menus/SettingsSoundSwitches.h"
+#include "match_view/SettingsSoundSwitches.h"
 #include "platform/Clock.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/FileUtil.h"

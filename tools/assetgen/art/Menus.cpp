@@ -521,15 +521,16 @@ void controls(Output& out) {
                 fillKeep(cr, rgb(0xB0BEC5));
                 stroke(cr, rgb(0x37474F), 2);
             }));
-    buttonPair(out, "ui/cancel.png", "ui/cancel_hl.png", 180, 66, red, "CANCEL", iconOf(iconCross, kInk));
-    buttonPair(out, "ui/ok.png", "ui/ok_hl.png", 180, 66, green, "OK", iconOf(iconCheck, kInk));
+    buttonPair(out, "ui/cancel.png", "ui/cancel_hl.png", 160, 66, red, "CANCEL", iconOf(iconCross, kInk));
+    buttonPair(out, "ui/ok.png", "ui/ok_hl.png", 160, 66, green, "OK", iconOf(iconCheck, kInk));
     out.png("ui/toast_bg.png", picture(60, 60, [](cairo_t* cr, double w, double h) {
                 roundedRect(cr, 1, 1, w - 2, h - 2, 18);
                 fillKeep(cr, rgb(0x000000, 0.72));
                 stroke(cr, rgb(0xFFFFFF, 0.4), 2);
             }));
-    // The shared nine-slice frame: 40-pixel borders all round (cap insets 40, 40, 40, 40).
-    out.png("ui/team/frame_bg.png", framePanel(120, 120, 40, rgb(0x1E88E5), rgb(0xE3F2FD)));
+    // The shared nine-slice frame: 40-pixel borders all round (cap insets 40, 40, 40, 40). Dark inside:
+    // dialogs write white text on it.
+    out.png("ui/team/frame_bg.png", framePanel(120, 120, 40, rgb(0x1E88E5), rgb(0x17375E)));
 }
 
 } // namespace

@@ -1,0 +1,773 @@
+#include "match_view/SoccerScene.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "base/Log.h"
+#include "control/Gesture.h"
+#include "data/GameCatalogue.h"
+#include "data/GameSettings.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Animation.h"
+#include "engine/core/ArmatureData.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "match_view/GoalCeleLayer.h"
+#include "match_view/PlayerBaseSprite.h"
+#include "match_view/PropsMenuItemNode.h"
+#include "match_view/ResultLayers.h"
+#include "match_view/SoccerPitchSprite.h"
+#include "players/FieldPlayer.h"
+#include "players/GoalKeeper.h"
+#include "players/PlayerBase.h"
+#include "sound/SoundManager.h"
+#include "world/SoccerBall.h"
+#include "world/SoccerTeam.h"
+#include "world/items/PropsItem.h"
+
+using namespace engine;
+
+namespace {
+
+// The presentation's generator is seeded from the match seed, but never the same stream.
+constexpr long kLooksSalt = 0x5ce7e;
+// Blue's heads are drawn from the match seed with the salt the headless career match uses
+// (src/career), so a stage played headless and on screen fields the same side.
+constexpr long kHeadsSalt = 0x100c5;
+
+SoundManager& Sound() {
+    return SoundManager::shared();
+}
+
+// The skill a catalogue skill id fires.
+SoccerPitch::skill_type SkillForId(const std::string& id) {
+    if (id == "02")
+        return SoccerPitch::skill_saber;
+    if (id == "03")
+        return SoccerPitch::skill_mingren;
+    if (id == "04")
+        return SoccerPitch::skill_qiaoba;
+    return SoccerPitch::skill_gangtiexia;
+}
+
+// The match-item button's kind for a catalogue item id.
+int PropsIdForItem(const std::string& id) {
+    if (id == "01")
+        return PropsMenuItemNode::props_run_fast;
+    if (id == "06")
+        return PropsMenuItemNode::props_shield;
+    if (id == "02")
+        return PropsMenuItemNode::props_ice_bomb;
+    return PropsMenuItemNode::props_lianqiu;
+}
+
+std::string TwoDigits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+} // namespace
+
+// ---- Setting a match up -------------------------------------------------------------------------
+
+bool PrepareSceneMatch(GameDataMgr& career, long seed, SceneMatchSetup& setup) {
+    const RaceParams& race = career.raceParams;
+    if (race.mode != race_mode_mission && race.mode != race_mode_cup) {
+        KbLog("match scene: no stage chosen (race mode %d); back home", static_cast<int>(race.mode));
+        return false;
+    }
+    Random48 heads(seed ^ kHeadsSalt);
+    if (!setup.game.prepare(race, career.raceProfile(), heads)) {
+        KbLog("match scene: stage %d cannot be set up; back home", race.stage.id);
+        return false;
+    }
+    career.startRace();
+    setup.seed = seed;
+    setup.career = &career;
+    setup.settings = &career.settings();
+    setup.raceMode = race.mode;
+    setup.stageId = race.stage.id;
+    setup.itemId = race.selectedItemId;
+    return true;
+}
+
+// ---- Construction ------------------------------------------------------------------------------
+
+SoccerScene::SoccerScene(SceneMatchSetup setup) : setup_(std::move(setup)), looks_(setup_.seed ^ kLooksSalt) {
+    if (!setup_.bridge)
+        setup_.bridge = &MatchBridge::desktop();
+}
+
+SoccerScene::~SoccerScene() {
+    // The view and the buttons let go of the world before it goes.
+    if (view_)
+        view_->detach();
+    for (auto& b : skillButtons_)
+        b->detach();
+    if (session_) {
+        session_->Pitch().SetSoundSink(nullptr);
+        session_->Gestures().SetObserver(nullptr);
+    }
+}
+
+RefPtr<SoccerScene> SoccerScene::create(SceneMatchSetup setup) {
+    RefPtr<SoccerScene> s(new SoccerScene(std::move(setup)));
+    if (!s->init())
+        return nullptr;
+    return s;
+}
+
+RefPtr<Scene> SoccerScene::scene(SceneMatchSetup setup) {
+    RefPtr<SoccerScene> layer = create(std::move(setup));
+    if (!layer)
+        return nullptr;
+    RefPtr<Scene> s = Scene::create();
+    s->addChild(layer);
+    return s;
+}
+
+bool SoccerScene::init() {
+    Director* d = Director::current();
+    if (!d)
+        return false;
+    entered_ = matchStarted_ = resultShown_ = false;
+    GameParam& game = setup_.game;
+    if (setup_.career)
+        setup_.career->matchResult = MatchResult();
+    matchTime_ = static_cast<float>(game.match_time);
+    redScore_ = game.red_start_score;
+    blueScore_ = game.blue_start_score;
+    shownSeconds_ = game.match_time;
+    autoAdjustControlled_ = game.auto_switch != 0;
+
+    d->animationCache().removeAll();
+    d->textureCache().removeUnusedTextures();
+    celebrating_ = false;
+    gestureState_ = gesture_idle;
+    holdTime_ = 0;
+    lastTapTimer_ = -1;
+    paused_ = false;
+    lastTapPos_ = {0, 0};
+
+    d->spriteFrameCache().addSpriteFramesWithFile("tutorial/tutorial.plist");
+    d->spriteFrameCache().addSpriteFramesWithFile("GoalCelebrate/goal_cele_res.plist");
+    d->spriteFrameCache().addSpriteFramesWithFile("GoalCelebrate/celebrate.plist");
+    d->armatureDataStore().addArmatureFile("GoalCelebrate/celebrate.json");
+    cacheAnimationWithSpriteFrameNames("tut_hand", "tut_hand_%02d.png", 1, 2, 0.1f);
+
+    // The session builds the world from the prepared parameters and seats the starting scores.
+    session_ = std::make_unique<MatchSession>(game, setup_.seed, false);
+    if (setup_.autopilot)
+        input_.autopilot = std::make_unique<Autopilot>(session_->Pitch(), setup_.seed, setup_.autopilotLevel);
+    session_->SetInput(&input_);
+    session_->SetCelebrationHook([this] { showGoalCelebrate(); });
+    if (setup_.record) {
+        recorder_ = std::make_unique<GestureRecorder>(*session_, *setup_.record);
+        session_->Gestures().SetObserver(recorder_.get());
+    }
+    session_->Pitch().SetSoundSink(&Sound());
+
+    view_ = SoccerPitchSprite::create(&session_->Pitch());
+    if (!view_)
+        return false;
+    addChild(view_);
+    view_->setFollowing(SoccerPitchSprite::follow_ball, -1, true);
+
+    buildHud();
+    if (!firstTutorial()) {
+        d->spriteFrameCache().addSpriteFramesWithFile("skills/skill_button.plist");
+        buildPropsButton();
+        buildSkillButtons();
+    }
+    refreshScoreLabels();
+    refreshClock();
+
+    setTouchEnabled(true);
+    scheduleUpdate();
+    return true;
+}
+
+void SoccerScene::buildHud() {
+    const Vector2 win = getContentSize();
+    scoreBoard_ = Sprite::createWithSpriteFrameName("sceneui_score_bg.png");
+    if (!scoreBoard_)
+        scoreBoard_ = Sprite::create();
+    scoreBoard_->setAnchorPoint({0.5f, 1});
+    scoreBoard_->setPosition({win.x / 2, win.y});
+    addChild(scoreBoard_, 98);
+    redScoreLabel_ = BitmapLabel::create("00", "scenes/sceneui_num.fnt");
+    blueScoreLabel_ = BitmapLabel::create("00", "scenes/sceneui_num.fnt");
+    if (redScoreLabel_) {
+        redScoreLabel_->setPosition({66, 48});
+        scoreBoard_->addChild(redScoreLabel_);
+    }
+    if (blueScoreLabel_) {
+        blueScoreLabel_->setPosition({200, 48});
+        scoreBoard_->addChild(blueScoreLabel_);
+    }
+
+    clockBoard_ = Sprite::createWithSpriteFrameName("sceneui_time_bg.png");
+    if (!clockBoard_)
+        clockBoard_ = Sprite::create();
+    clockBoard_->setAnchorPoint({0.5f, 1});
+    clockBoard_->setPosition({win.x / 2, win.y - scoreBoard_->getContentSize().y});
+    addChild(clockBoard_, 98);
+    timeLabel_ = BitmapLabel::create("00:00", "scenes/sceneui_num.fnt");
+    if (timeLabel_) {
+        timeLabel_->setPosition(clockBoard_->getContentSize() * 0.5f);
+        clockBoard_->addChild(timeLabel_);
+    }
+    if (firstTutorial())
+        clockBoard_->setVisible(false);
+
+    RefPtr<MenuItemImage> pause =
+        MenuItemImage::create("soccer_pause.png", "soccer_pause.png", [this](Node*) { menuPauseCallback(); });
+    if (pause) {
+        pause->setScale(1.2f);
+        pause->setPosition({100, win.y - 60});
+        pauseButton_ = pause.get();
+        pauseMenu_ = Menu::create({pause.get()});
+        pauseMenu_->setPosition({0, 0});
+        addChild(pauseMenu_, 99);
+    }
+}
+
+void SoccerScene::buildPropsButton() {
+    GameDataMgr* career = setup_.career;
+    GameItem* item = career && !setup_.itemId.empty() ? career->getGameItem(setup_.itemId) : nullptr;
+    if (!item)
+        return;
+    propsNode_ = PropsMenuItemNode::create(PropsIdForItem(item->id), item->count, true);
+    if (!propsNode_)
+        return;
+    RefPtr<MenuItemSprite> button = MenuItemSprite::create(propsNode_, nullptr, [this](Node*) { menuPropsCallback(); });
+    button->setPosition({getContentSize().x - 100, 40});
+    propsItem_ = button.get();
+    RefPtr<Menu> menu = Menu::create({button.get()});
+    menu->setPosition({0, 0});
+    addChild(menu, 80);
+}
+
+void SoccerScene::buildSkillButtons() {
+    cacheAnimationWithSpriteFrameNames("skill_btn_e01", "skill_btn_e01_%02d.png", 1, 4, 0.1f);
+    cacheAnimationWithSpriteFrameNames("skill_btn_e02", "skill_btn_e02_%02d.png", 1, 4, 0.1f);
+    cacheAnimationWithSpriteFrameNames("skill_btn_e03", "skill_btn_e03_%02d.png", 1, 3, 0.1f);
+
+    const GameParam& game = setup_.game;
+    const bool tut102 = game.InTutorial(tutorial_second);
+    const std::vector<ShopSkill> catalogue = setup_.career ? setup_.career->shopSkills : GameCatalogue::skills();
+    int owned = 0;
+    for (const ShopSkill& s : catalogue)
+        owned += s.bought ? 1 : 0;
+    const int n = tut102 ? 4 : owned;
+    float x = static_cast<float>(getContentSize().x / 2.0 + (n * 0.5 - 0.5) * 120.0);
+    SoccerPitch& pitch = session_->Pitch();
+    for (const ShopSkill& s : catalogue) {
+        const SoccerPitch::skill_type skill = SkillForId(s.id);
+        if (tut102) {
+            pitch.addCooldownSkills(skill, 15, 1);
+        } else {
+            if (!s.bought)
+                continue;
+            pitch.addCooldownSkills(skill, 30, 20.0f + 10.0f * static_cast<float>(looks_.RandFloat()));
+        }
+        RefPtr<SkillButtonSprite> b = SkillButtonSprite::create(&pitch, skill, {x, -24}, looks_);
+        if (!b)
+            continue;
+        b->setDelegate(this);
+        addChild(b, 90);
+        if (tut102)
+            b->setVisible(false);
+        skillButtons_.push_back(b);
+        x -= 120;
+    }
+}
+
+// ---- Kick-off ------------------------------------------------------------------------------------
+
+void SoccerScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    if (entered_ || matchStarted_)
+        return;
+    entered_ = true;
+    playMatchStart();
+    Sound().playBackgroundMusic(true);
+}
+
+void SoccerScene::playMatchStart() {
+    if (firstTutorial()) {
+        StartMatch();
+        return;
+    }
+    const Vector2 c = getContentSize() * 0.5f;
+    for (int i = 0; i < 3; ++i) {
+        const std::string file = "ui/score/" + std::to_string(3 - i) + ".png";
+        RefPtr<Sprite> digit = Sprite::create(file);
+        if (!digit)
+            digit = Sprite::create();
+        digit->setPosition(c);
+        digit->setOpacity(0);
+        digit->setScale(3.0f);
+        std::vector<FiniteActionPtr> steps;
+        steps.push_back(DelayTime::create(static_cast<float>(i)));
+        steps.push_back(FadeTo::create(0, 255));
+        steps.push_back(DelayTime::create(0.5f));
+        steps.push_back(EaseSineIn(ScaleTo::create(0.5f, 0.4f)));
+        if (i == 2)
+            steps.push_back(CallFunc::create([this] { StartMatch(); }));
+        steps.push_back(RemoveSelf::create());
+        digit->runAction(Sequence::create(std::move(steps)));
+        addChild(digit, 100);
+    }
+}
+
+void SoccerScene::StartMatch() {
+    matchStarted_ = true;
+    if (session_->Pitch().GameOn())
+        return;
+    session_->StartMatch();
+    if (!firstTutorial())
+        Sound().playEffect(sound_startmatch);
+}
+
+// ---- The frame -----------------------------------------------------------------------------------
+
+void SoccerScene::SceneInput::Frame(uint64_t frame, GestureCommands& commands) {
+    queue.Frame(frame, commands);
+    if (autopilot)
+        autopilot->Frame(frame, commands);
+}
+
+void SoccerScene::update(float dt) {
+    if (paused_ || resultShown_)
+        return;
+    for (auto& b : skillButtons_)
+        b->update(dt);
+    // The session runs the frame in the scene's order: the auto-switch, due telegrams, the clock
+    // and the end on it, the celebration and the lead rule, the gestures of this frame and one
+    // tick of the world. Before the kick-off nothing of the world moves.
+    if (entered_ && matchStarted_ && !session_->Ended()) {
+        session_->Frame();
+        session_->Pitch().Render();
+    }
+    refreshScoreLabels();
+    refreshClock();
+    if (session_->Ended()) {
+        showMatchResult();
+        return;
+    }
+    if (gestureState_ != gesture_idle) {
+        holdTime_ += dt;
+    } else if (lastTapTimer_ >= 0) {
+        lastTapTimer_ += dt;
+        if (lastTapTimer_ > kDoubleTapSeconds)
+            lastTapTimer_ = -1;
+    }
+    view_->update(dt);
+}
+
+void SoccerScene::refreshScoreLabels() {
+    const SoccerPitch& p = session_->Pitch();
+    const int red = p.RightGoal()->NumGoalsScored(), blue = p.LeftGoal()->NumGoalsScored();
+    if (red == labelRed_ && blue == labelBlue_)
+        return;
+    labelRed_ = red;
+    labelBlue_ = blue;
+    if (redScoreLabel_)
+        redScoreLabel_->setString(TwoDigits(red));
+    if (blueScoreLabel_)
+        blueScoreLabel_->setString(TwoDigits(blue));
+}
+
+void SoccerScene::refreshClock() {
+    // Whole seconds left, counted in whole ticks as the session counts them.
+    const uint64_t perSecond = SoccerPitch::kTicksPerSecond;
+    const uint64_t limit = static_cast<uint64_t>(std::max(0, setup_.game.match_time)) * perSecond;
+    const uint64_t played = session_->Pitch().MatchTicks();
+    const int remaining = static_cast<int>(played < limit ? (limit - played) / perSecond : 0);
+    if (remaining == labelSeconds_)
+        return;
+    labelSeconds_ = remaining;
+    if (timeLabel_) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d", (remaining / 60) % 60, remaining % 60);
+        timeLabel_->setString(text);
+    }
+    if (remaining == shownSeconds_)
+        return;
+    if (timeLabel_ && remaining >= 1 && remaining <= 10) {
+        timeLabel_->stopAllActions();
+        timeLabel_->setScale(3.0f);
+        timeLabel_->setColor({255, 0, 0});
+        timeLabel_->runAction(Spawn::create(ScaleTo::create(0.5f, 1.0f), TintTo::create(0.5f, Color3B::White())));
+    }
+    if (remaining == 1 && !firstTutorial())
+        Sound().playEffect(sound_endmatch);
+    shownSeconds_ = remaining;
+}
+
+// ---- Goals ---------------------------------------------------------------------------------------
+
+void SoccerScene::showGoalCelebrate() {
+    celebrating_ = true;
+    view_->setFollowing(SoccerPitchSprite::follow_ball, -1, true);
+    const int oldRed = redScore_, oldBlue = blueScore_;
+    redScore_ = session_->Pitch().RightGoal()->NumGoalsScored();
+    blueScore_ = session_->Pitch().LeftGoal()->NumGoalsScored();
+    RefPtr<GoalCeleLayer> layer =
+        GoalCeleLayer::create(oldRed, oldBlue, redScore_, blueScore_, [this] { onCelebrationDone(); });
+    if (!layer) {
+        // Without its overlay the celebration cannot time itself: it ends at once.
+        KbLog("match scene: no goal celebration overlay");
+        onCelebrationDone();
+        return;
+    }
+    celebration_ = layer;
+    addChild(layer, kOverlayZ);
+}
+
+void SoccerScene::onCelebrationDone() {
+    celebrating_ = false;
+    celebration_ = nullptr;
+    // The session switches the world to the kick-off walk (and ends the match on a five-goal
+    // lead) in its next frame, which is this frame's.
+    session_->EndCelebration();
+    view_->setFollowing(SoccerPitchSprite::follow_ball, -1, true);
+}
+
+// ---- The result ----------------------------------------------------------------------------------
+
+void SoccerScene::showMatchResult() {
+    // Once: a second call would pay twice and stack a second overlay.
+    if (resultShown_)
+        return;
+    setup_.bridge->showGamegiftAd();
+    session_->Pitch().SetPaused(true);
+    resultShown_ = true;
+
+    summary_ = session_->Summary();
+    result_ = MatchResult();
+    result_.score = summary_.score;
+    result_.redGoals = summary_.redGoals;
+    result_.blueGoals = summary_.blueGoals;
+    result_.stars = summary_.stars;
+    result_.coins = summary_.coins;
+    result_.koCount = summary_.koCount;
+    result_.combo = 0;
+    result_.possession = summary_.possession;
+
+    // Granted and saved before anything shows it.
+    if (GameDataMgr* career = setup_.career) {
+        career->matchResult = result_;
+        if (setup_.raceMode == race_mode_mission) {
+            if (GameStage* stage = career->getStage(setup_.stageId))
+                career->recordStageStars(*stage, result_.stars);
+        } else if (setup_.raceMode == race_mode_cup) {
+            GameStage* stage = career->getCupStage(setup_.stageId);
+            if (stage && stage->stars < result_.stars) {
+                stage->stars = result_.stars;
+                career->syncCupStages(true);
+            }
+        }
+    }
+    if (setup_.settings)
+        setup_.settings->addCoins(result_.coins, true);
+
+    RefPtr<Node> overlay;
+    if (summary_.win) {
+        Sound().playEffect(sound_success);
+        overlay = ScoreLayer::create(result_, setup_.bridge, [this] { leave(SceneExit::missions); });
+    } else {
+        Sound().playEffect(sound_fail);
+        const bool teamButton = !(setup_.raceMode == race_mode_mission && setup_.stageId == 101);
+        overlay = FailLayer::create(
+            result_, setup_.bridge, teamButton, [this] { leave(SceneExit::missions); },
+            [this] { leave(SceneExit::team); });
+    }
+    if (overlay)
+        addChild(overlay, kOverlayZ);
+    else
+        KbLog("match scene: no result overlay");
+}
+
+void SoccerScene::leave(SceneExit where) {
+    if (setup_.onExit)
+        setup_.onExit(where, result_);
+}
+
+// ---- Pause ---------------------------------------------------------------------------------------
+
+void SoccerScene::menuPauseCallback() {
+    if (paused_ || resultShown_)
+        return;
+    Sound().playEffect(sound_pause);
+    paused_ = true;
+    holdMatchTimelines(true);
+    printPitchInfo();
+    RefPtr<PauseLayer> layer = PauseLayer::create(this, setup_.settings);
+    if (layer)
+        addChild(layer, kOverlayZ);
+    setup_.bridge->showGamepauseAd();
+}
+
+void SoccerScene::onPuaseGame() {
+    paused_ = true;
+    holdMatchTimelines(true);
+}
+
+void SoccerScene::onResumeGame() {
+    paused_ = false;
+    holdMatchTimelines(false);
+}
+
+void SoccerScene::onExitGame() {
+    leave(SceneExit::missions);
+}
+
+namespace {
+
+void PauseTree(Node* n, bool hold) {
+    if (hold)
+        n->pause();
+    else
+        n->resume();
+    for (const auto& c : n->getChildren())
+        PauseTree(c.get(), hold);
+}
+
+} // namespace
+
+void SoccerScene::holdMatchTimelines(bool hold) {
+    if (celebration_)
+        PauseTree(celebration_, hold);
+    if (Node* cinematic = view_->getCinematic())
+        PauseTree(cinematic, hold);
+}
+
+void SoccerScene::printPitchInfo() const {
+    const SoccerPitch& p = session_->Pitch();
+    KbLog("============= Pitch Info =============");
+    KbLog("Ball : %5.01f, %5.01f", static_cast<double>(p.Ball()->Pos().x), static_cast<double>(p.Ball()->Pos().y));
+    if (const PlayerBase* owner = p.Ball()->Dribbler())
+        KbLog("Dribbler : %d", owner->ID());
+    for (const SoccerTeam* team : {p.RedTeam(), p.BlueTeam()}) {
+        KbLog(team == p.RedTeam() ? "Team : [ red ]" : "Team : [ blue ]");
+        if (team->ControllingPlayer())
+            KbLog("Controller : %d", team->ControllingPlayer()->ID());
+        if (team->Receiver())
+            KbLog("Receiver   : %d", team->Receiver()->ID());
+        if (team->SupportingPlayer())
+            KbLog("Supporter  : %d", team->SupportingPlayer()->ID());
+        for (const PlayerBase* m : team->Members()) {
+            std::string state;
+            const PlayerBase* focus = nullptr;
+            if (const auto* f = dynamic_cast<const FieldPlayer*>(m)) {
+                state = f->GetNameOfCurrentState();
+                focus = f->FocusTarget();
+            } else if (const auto* k = dynamic_cast<const GoalKeeper*>(m)) {
+                state = k->GetNameOfCurrentState();
+            }
+            const double x = m->Pos().x, y = m->Pos().y;
+            if (state == "AI_FocusOpponent" && focus && focus->ID() > 0)
+                KbLog("Player %d: %5.01f, %5.01f %s %d", m->ID(), x, y, state.c_str(), focus->ID());
+            else
+                KbLog("Player %d: %5.01f, %5.01f %s", m->ID(), x, y, state.c_str());
+        }
+    }
+}
+
+Node* SoccerScene::topOverlay() const {
+    Node* top = nullptr;
+    for (const auto& c : getChildren())
+        if (c->getLocalZOrder() == kOverlayZ)
+            top = c.get();
+    return top;
+}
+
+// ---- Skills and the match item ---------------------------------------------------------------------
+
+bool SoccerScene::doCastSkill(SoccerPitch::skill_type skill) {
+    SoccerPitch& pitch = session_->Pitch();
+    switch (skill) {
+    case SoccerPitch::skill_qiaoba:
+    case SoccerPitch::skill_saber:
+    case SoccerPitch::skill_mingren:
+    case SoccerPitch::skill_gangtiexia:
+        break;
+    default:
+        return false;
+    }
+    if (paused_ || resultShown_ || !pitch.GameOn() || pitch.IsPaused())
+        return false;
+    // One cinematic at a time: a second would run the match during the first.
+    if (view_->hasCinematic())
+        return false;
+    PlayerBaseSprite* caster = view_->GetControlledPlayer();
+    PlayerBase* p = caster ? caster->getPlayer() : nullptr;
+    if (!p || p->IsGoalKeeper())
+        return false;
+    // Ready now (a visible button is not enough: keys and scripts press it too); the power kick
+    // also needs the ball.
+    if (!pitch.isSkillCooldownEnabled(skill))
+        return false;
+    const Vector2 direction(1, 0);
+    switch (skill) {
+    case SoccerPitch::skill_qiaoba:
+        return view_->castSkillQiaoba(caster, direction);
+    case SoccerPitch::skill_saber:
+        return view_->castSkillSaber(caster, direction);
+    case SoccerPitch::skill_mingren:
+        return view_->castSkillMingren(caster, direction);
+    default:
+        return view_->castSkillGangtiexia(caster, direction);
+    }
+}
+
+void SoccerScene::menuPropsCallback() {
+    useProps();
+}
+
+void SoccerScene::useProps() {
+    SoccerPitch& pitch = session_->Pitch();
+    const GameParam& game = setup_.game;
+    if (!pitch.GameOn() || !propsNode_)
+        return;
+    if (game.tutorial_mode &&
+        (game.tutorial_step == 36 || game.tutorial_step == 37 || game.tutorial_step == 38 || game.tutorial_step == 52))
+        return;
+    PlayerBaseSprite* sprite = view_->GetControlledPlayer();
+    PlayerBase* c = sprite ? sprite->getPlayer() : nullptr;
+    if (!c || !propsNode_->isEnabled() || propsNode_->getItemNum() <= 0)
+        return;
+    if (GameDataMgr* career = setup_.career)
+        if (GameItem* item = career->getGameItem(setup_.itemId)) {
+            item->count = std::max(0, item->count - 1);
+            career->syncBoughtItems(true);
+        }
+    propsNode_->setItemNum(propsNode_->getItemNum() - 1);
+    switch (propsNode_->getPropsId()) {
+    case PropsMenuItemNode::props_run_fast:
+        c->SetBuffer(PlayerBase::buff_run_fast, 5);
+        break;
+    case PropsMenuItemNode::props_shield:
+        c->SetBuffer(PlayerBase::buff_shield, 5);
+        break;
+    case PropsMenuItemNode::props_ice_bomb:
+        PitchItemIceBomb::castIceBomb(&pitch, c, c->Pos(), 300);
+        break;
+    default:
+        c->SetBuffer(PlayerBase::buff_lianqiu, 5);
+        break;
+    }
+    if (game.InTutorialStep(41))
+        setup_.game.tutorial_step = 42;
+}
+
+// ---- Gestures ------------------------------------------------------------------------------------
+
+void SoccerScene::setTapsEnabled(bool on) {
+    session_->Gestures().SetTapsEnabled(on);
+}
+
+void SoccerScene::setLinesEnabled(bool on) {
+    session_->Gestures().SetLinesEnabled(on);
+}
+
+void SoccerScene::queueGesture(const Gesture& g) {
+    input_.queue.Push(session_->FrameCount(), g);
+}
+
+bool SoccerScene::onTouchBegan(Touch&) {
+    if (paused_ || !session_->Pitch().ControlledPlayer())
+        return false;
+    gestureState_ = gesture_pressed;
+    holdTime_ = 0;
+    return true;
+}
+
+void SoccerScene::onTouchMoved(Touch& t) {
+    if (paused_ || !view_->GetControlledPlayer())
+        return;
+    const float d = Vec2DDistance(t.getStartLocation(), t.getLocation());
+    if (gestureState_ == gesture_pressed && (holdTime_ > kTapSeconds || d > kTapSlop))
+        gestureState_ = gesture_ignored;
+    if (gestureState_ != gesture_pressed && session_->Gestures().LinesEnabled()) {
+        if (d < kLineLength) {
+            gestureState_ = gesture_ignored;
+            view_->hidePassLine();
+        } else {
+            gestureState_ = gesture_line;
+            const Vector2 a = t.getStartLocation() - t.getLocation();
+            double angle = std::atan2(-a.y, a.x);
+            if (std::fabs(angle) < FLT_EPSILON)
+                angle = 0;
+            view_->showPassLine(static_cast<float>(angle * 180.0 / M_PI + 180.0), 1.0f);
+        }
+    }
+}
+
+void SoccerScene::onTouchEnded(Touch& t) {
+    if (!view_->GetControlledPlayer())
+        return;
+    const float d = Vec2DDistance(t.getStartLocation(), t.getLocation());
+    if (gestureState_ == gesture_pressed) {
+        if (holdTime_ < kTapSeconds)
+            gestureState_ = gesture_tap;
+        else if (d > kTapSlop)
+            gestureState_ = gesture_ignored;
+    }
+    if (gestureState_ != gesture_tap)
+        gestureState_ = d < kLineLength ? gesture_ignored : gesture_line;
+    if (gestureState_ == gesture_tap) {
+        if (lastTapTimer_ >= 0 && lastTapTimer_ < kDoubleTapSeconds &&
+            Vec2DDistance(lastTapPos_, t.getLocation()) <= kDoubleTapSlop) {
+            lastTapTimer_ = -1;
+            onGestureClick(t, true);
+        } else {
+            lastTapTimer_ = 0;
+            lastTapPos_ = t.getLocation();
+            onGestureClick(t, false);
+        }
+    } else if (gestureState_ == gesture_line) {
+        lastTapTimer_ = -1;
+        onGestureLine(t);
+    }
+    gestureState_ = gesture_idle;
+    holdTime_ = 0;
+    view_->hidePassLine();
+}
+
+void SoccerScene::onTouchCancelled(Touch&) {
+    gestureState_ = gesture_idle;
+    view_->hidePassLine();
+    holdTime_ = 0;
+}
+
+void SoccerScene::onGestureClick(const Touch& t, bool doubleTap) {
+    SoccerPitch& pitch = session_->Pitch();
+    PlayerBase* c = pitch.ControlledPlayer();
+    if (!session_->Gestures().TapsEnabled() || !c)
+        return;
+    PlayerBase* touched = view_->getTouchedPlayer(t.getLocation());
+    const Vector2 p = view_->windowToPitch(t.getLocation());
+    if (!touched || touched->Team() == c->Team())
+        view_->showMovingTip(session_->Gestures().TapTarget(p), true);
+    queueGesture(Gesture::Tap(p, FootballerIndex(pitch, touched), doubleTap));
+}
+
+void SoccerScene::onGestureLine(const Touch& t) {
+    if (!session_->Gestures().LinesEnabled() || !view_->GetControlledPlayer())
+        return;
+    queueGesture(Gesture::Line(t.getLocation() - t.getStartLocation()));
+}
+
+void SoccerScene::onExit() {
+    Layer::onExit();
+    if (Director* d = Director::current()) {
+        d->animationCache().removeAll();
+        d->spriteFrameCache().removeUnusedSpriteFrames();
+        d->textureCache().removeUnusedTextures();
+    }
+}

@@ -1,0 +1,212 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Random48.h"
+#include "control/Autopilot.h"
+#include "control/GestureQueue.h"
+#include "data/GameDataMgr.h"
+#include "engine/core/BitmapFont.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Menu.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "match/MatchSession.h"
+#include "match/Replay.h"
+#include "match_view/MatchBridge.h"
+#include "match_view/PauseLayer.h"
+#include "match_view/SkillButtonSprite.h"
+#include "simulation/GameParam.h"
+#include "simulation/TutorialSteps.h"
+
+class GameSettings;
+class PropsMenuItemNode;
+class SoccerPitchSprite;
+
+// Where a match leads when it is left: the mission list (continue, or exit from the pause panel)
+// or the team screen (the lose screen's team button).
+enum class SceneExit { missions = 2, team = 3 };
+
+// Everything a match needs to be played on screen. The parameters are prepared before the scene
+// is built (from a career stage with PrepareSceneMatch, or from plain switches); the rest says
+// where the result goes.
+struct SceneMatchSetup {
+    GameParam game;
+    long seed = 0;
+    // Red is played by the autopilot (headless runs, benchmarks) as well as by any touches.
+    bool autopilot = false;
+    autopilot_level autopilotLevel = autopilot_expert;
+    // Where stars, item counts and the match result go, and coins and the sound switches; either
+    // may be null (a run that keeps nothing).
+    GameDataMgr* career = nullptr;
+    GameSettings* settings = nullptr;
+    MatchBridge* bridge = nullptr; // the desktop's when null
+    // The stage the match is of (race mode none for a match without one) and the match item taken
+    // in ("" for none).
+    int raceMode = race_mode_none;
+    int stageId = 0;
+    std::string itemId;
+    // Called when the match is left; the scene does not replace itself.
+    std::function<void(SceneExit, const MatchResult&)> onExit;
+    // When set, every gesture the red side makes goes here with its frame (a recording).
+    std::vector<GestureQueue::Entry>* record = nullptr;
+};
+
+// Prepares a match of the career's chosen stage (raceParams): the match parameters for the active
+// footballer, the stage, the item (blue's looks drawn as the headless career match draws them);
+// the level buff is used up (and saved) here, before the match begins. A request without a stage
+// (race mode none) is refused with a log line: the caller goes home instead.
+bool PrepareSceneMatch(GameDataMgr& career, long seed, SceneMatchSetup& setup);
+
+// The screen a match is played on. It owns the match session (the one copy of the frame order,
+// clock, celebration, lead rule and result rules) and calls it once a frame after the count-down;
+// around it: the pitch view, the heads-up display (score, clock, pause, skill and item buttons),
+// the goal celebration's overlay, the pause panel and the result with its payout. Touches become
+// gestures for the session's gesture commands at the frame they were made.
+class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, public PauseLayerDelegate {
+  public:
+    static engine::RefPtr<SoccerScene> create(SceneMatchSetup setup);
+    // An engine scene holding a new match scene; null when it could not be built.
+    static engine::RefPtr<engine::Scene> scene(SceneMatchSetup setup);
+    ~SoccerScene() override;
+
+    // ---- Frame and life cycle
+    void update(float dt) override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void playMatchStart();
+    void StartMatch();
+    void showGoalCelebrate();
+    void showMatchResult();
+
+    // ---- Touches (the gesture recogniser)
+    bool onTouchBegan(engine::Touch& t) override;
+    void onTouchMoved(engine::Touch& t) override;
+    void onTouchEnded(engine::Touch& t) override;
+    void onTouchCancelled(engine::Touch& t) override;
+
+    // ---- Buttons
+    bool doCastSkill(SoccerPitch::skill_type skill) override;
+    void menuPauseCallback();
+    void menuPropsCallback();
+    void useProps();
+
+    // ---- PauseLayerDelegate
+    void onPuaseGame() override;
+    void onResumeGame() override;
+    void onRestartGame() override {}
+    void onExitGame() override;
+
+    // The debug dump written when pausing.
+    void printPitchInfo() const;
+
+    // ---- What the scene shows and knows (tests, the desktop controls, the tutorials)
+    MatchSession& session() { return *session_; }
+    SoccerPitch& pitch() { return session_->Pitch(); }
+    GameParam& game() { return setup_.game; }
+    SoccerPitchSprite* pitchView() const { return view_.get(); }
+    bool isEntered() const { return entered_; }
+    bool isMatchStarted() const { return matchStarted_; }
+    bool isPaused() const { return paused_; }
+    bool isResultShown() const { return resultShown_; }
+    bool isCelebrating() const { return celebrating_; }
+    int shownSeconds() const { return shownSeconds_; }
+    const MatchResult& result() const { return result_; }
+    const MatchSummary& summary() const { return summary_; }
+    engine::BitmapLabel* getTimeLabel() const { return timeLabel_.get(); }
+    engine::BitmapLabel* getRedScoreLabel() const { return redScoreLabel_.get(); }
+    engine::BitmapLabel* getBlueScoreLabel() const { return blueScoreLabel_.get(); }
+    engine::Node* getClockBoard() const { return clockBoard_.get(); }
+    engine::MenuItem* getPauseButton() const { return pauseButton_.get(); }
+    engine::Menu* getPauseMenu() const { return pauseMenu_.get(); }
+    const std::vector<engine::RefPtr<SkillButtonSprite>>& getSkillButtons() const { return skillButtons_; }
+    PropsMenuItemNode* getPropsButton() const { return propsNode_.get(); }
+    engine::MenuItem* getPropsMenuItem() const { return propsItem_.get(); }
+    // The newest overlay at z 254 (pause, celebration, result), or null.
+    engine::Node* topOverlay() const;
+    void setTapsEnabled(bool on);
+    void setLinesEnabled(bool on);
+    // The presentation's own generator, seeded from the match seed: skill waits, shines, the
+    // scene's cosmetic draws. The match's generator is never drawn from here.
+    Random48& looks() { return looks_; }
+
+    static constexpr int kOverlayZ = 254;
+    // The gesture thresholds: window points and seconds.
+    static constexpr float kTapSeconds = 0.5f;
+    static constexpr float kTapSlop = 40.0f;
+    static constexpr float kLineLength = 100.0f;
+    static constexpr float kDoubleTapSeconds = 0.5f;
+    static constexpr float kDoubleTapSlop = 40.0f;
+
+  private:
+    enum gesture_state {
+        gesture_idle = 0,
+        gesture_pressed = 1,
+        gesture_tap = 2,
+        gesture_ignored = 4,
+        gesture_line = 5
+    };
+
+    // The red side's gestures: those the touch layer queued for the frame, then the autopilot's.
+    class SceneInput : public InputSource {
+      public:
+        void Frame(uint64_t frame, GestureCommands& commands) override;
+        GestureQueue queue;
+        std::unique_ptr<Autopilot> autopilot;
+    };
+
+    explicit SoccerScene(SceneMatchSetup setup);
+    bool init();
+    void buildHud();
+    void buildSkillButtons();
+    void buildPropsButton();
+    void refreshScoreLabels();
+    void refreshClock();
+    void onCelebrationDone();
+    void leave(SceneExit where);
+    // Holds or releases the presentation timelines that drive the match (the celebration), so a
+    // pause holds the match as a whole and a replay lands every frame where the match did.
+    void holdMatchTimelines(bool hold);
+    void onGestureClick(const engine::Touch& t, bool doubleTap);
+    void onGestureLine(const engine::Touch& t);
+    void queueGesture(const Gesture& g);
+    bool firstTutorial() const { return setup_.game.InTutorial(tutorial_first); }
+
+    SceneMatchSetup setup_;
+    Random48 looks_;
+    std::unique_ptr<MatchSession> session_;
+    SceneInput input_;
+    std::unique_ptr<GestureRecorder> recorder_;
+    engine::RefPtr<SoccerPitchSprite> view_;
+
+    engine::RefPtr<engine::BitmapLabel> redScoreLabel_, blueScoreLabel_, timeLabel_;
+    engine::RefPtr<engine::Sprite> scoreBoard_, clockBoard_;
+    engine::RefPtr<engine::Menu> pauseMenu_;
+    engine::RefPtr<engine::MenuItem> pauseButton_;
+    std::vector<engine::RefPtr<SkillButtonSprite>> skillButtons_;
+    engine::RefPtr<PropsMenuItemNode> propsNode_;
+    engine::RefPtr<engine::MenuItem> propsItem_;
+    engine::RefPtr<engine::Node> celebration_;
+
+    int redScore_ = 0, blueScore_ = 0;
+    bool autoAdjustControlled_ = true;
+    bool celebrating_ = false;
+    bool paused_ = false;
+    bool entered_ = false;
+    bool matchStarted_ = false;
+    bool resultShown_ = false;
+    float matchTime_ = 180;
+    int shownSeconds_ = 180;
+    // What the labels show now, so they are laid out only when it changes.
+    int labelRed_ = -1, labelBlue_ = -1, labelSeconds_ = -1;
+    MatchResult result_;
+    MatchSummary summary_;
+
+    gesture_state gestureState_ = gesture_idle;
+    double holdTime_ = 0;
+    double lastTapTimer_ = -1;
+    Vector2 lastTapPos_;
+};

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Log.h"
+#include "base/Tick.h"
+#include "data/BuildSettings.h"
+#include "data/GameDataMgr.h"
+#include "data/GameSettings.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/headless/HeadlessEngine.h"
+#include "harness/TempDir.h"
+#include "match_view/SettingsSoundSwitches.h"
+#include "match_view/SoccerPitchSprite.h"
+#include "match_view/SoccerScene.h"
+#include "platform/DesktopPlatform.h"
+#include "sound/SoundManager.h"
+#include "world/SoccerPitch.h"
+
+// The log lines of the running test (the sink is a plain function).
+inline std::vector<std::string>* g_sceneLog = nullptr;
+
+inline int Frames(double seconds) {
+    return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
+}
+
+// The real thing, headless: the engine over the generated assets, the settings file and the
+// career in a temporary directory, the desktop bridge writing into it, the sound manager on the
+// recording audio engine with the settings' switches.
+class SceneTest : public ::testing::Test {
+  public:
+    SceneTest()
+        : engine({1280, 720}, KB_ASSETS_ROOT, {"phone-en"}), settings(environment()), career(settings, 3),
+          switches(settings), sound(engine.audio(), switches) {
+        g_sceneLog = &log;
+        SetLogSink([](const char* line) { g_sceneLog->emplace_back(line); });
+        PlatformConfig config;
+        config.dataDir = temp.dir() + "data";
+        DesktopPlatform::install(config);
+        SoundManager::install(&sound);
+    }
+    ~SceneTest() override {
+        if (engine.director().getRunningScene())
+            engine.director().getRunningScene()->removeAllChildren();
+        engine.runFrames(1);
+        SoundManager::install(nullptr);
+        DesktopPlatform::uninstall();
+        SetLogSink(nullptr);
+        g_sceneLog = nullptr;
+    }
+
+    SettingsEnvironment environment() {
+        SettingsEnvironment env;
+        env.writableDir = temp.dir();
+        env.deviceId = [] { return std::string("scene-test-device"); };
+        env.appVersion = "9.9.9";
+        return env;
+    }
+
+    // A match of a mission stage of this career, set up as the mission screen would.
+    SceneMatchSetup missionSetup(int stageId, long seed, bool autopilot = true) {
+        GameStage* stage = career.getStage(stageId);
+        EXPECT_TRUE(stage) << stageId;
+        EXPECT_TRUE(career.prepareRace(race_mode_mission, *stage));
+        SceneMatchSetup setup;
+        EXPECT_TRUE(PrepareSceneMatch(career, seed, setup));
+        setup.autopilot = autopilot;
+        setup.onExit = [this](SceneExit where, const MatchResult&) { exits.push_back(where); };
+        return setup;
+    }
+
+    // Builds the scene and makes it the running one; the next frame enters it.
+    SoccerScene* run(SceneMatchSetup setup) {
+        engine::RefPtr<engine::Scene> s = SoccerScene::scene(std::move(setup));
+        EXPECT_TRUE(s);
+        if (!s)
+            return nullptr;
+        if (engine.director().getRunningScene())
+            engine.director().replaceScene(s);
+        else
+            engine.director().runWithScene(s);
+        root = s;
+        scene = static_cast<SoccerScene*>(s->getChildren().front().get());
+        return scene;
+    }
+
+    void frames(int n) { engine.runFrames(n); }
+    // Runs frames until `done` holds; false when `limit` frames pass first.
+    bool framesUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            engine.runFrames(1);
+        }
+        return done();
+    }
+    int effects(const std::string& name) {
+        int n = 0;
+        for (const auto& c : engine.audio().calls())
+            n += c.op == "playEffect" && c.name == name;
+        return n;
+    }
+    bool logged(const std::string& part) const {
+        for (const auto& l : log)
+            if (l.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    TempDir temp;
+    engine::HeadlessEngine engine;
+    GameSettings settings;
+    GameDataMgr career;
+    SettingsSoundSwitches switches;
+    SoundManager sound;
+    engine::RefPtr<engine::Scene> root;
+    SoccerScene* scene = nullptr;
+    std::vector<SceneExit> exits;
+    std::vector<std::string> log;
+};
