@@ -12,8 +12,8 @@
 #include "data/LanguageUtil.h"
 #include "engine/core/Director.h"
 #include "engine/http/HttpClient.h"
-#include "menus/HomeScene.h"
 #include "match_view/SettingsSoundSwitches.h"
+#include "menus/HomeScene.h"
 #include "menus/WaitingScene.h"
 #include "online/EzHttp.h"
 #include "platform/DeviceUtil.h"
@@ -123,15 +123,16 @@ bool GameApplication::applicationDidFinishLaunching() {
     // The career over the settings, the game flow, the check-in and the keys.
     GameDataMgr& career = GameDataMgr::install(settings, random_.Next(), texts);
     flow_ = std::make_unique<GameFlow>(career);
-    flow_->setMatchFactory([this, &career](std::function<void(const MatchExit&)> finished) -> engine::RefPtr<engine::Scene> {
-        SceneMatchSetup setup;
-        if (!PrepareSceneMatch(career, nextMatchSeed(), setup))
-            return nullptr;
-        setup.onExit = [finished](SceneExit where, const MatchResult& result) {
-            finished({result, where == SceneExit::team});
-        };
-        return SoccerScene::scene(std::move(setup));
-    });
+    flow_->setMatchFactory(
+        [this, &career](std::function<void(const MatchExit&)> finished) -> engine::RefPtr<engine::Scene> {
+            SceneMatchSetup setup;
+            if (!PrepareSceneMatch(career, nextMatchSeed(), setup))
+                return nullptr;
+            setup.onExit = [finished](SceneExit where, const MatchResult& result) {
+                finished({result, where == SceneExit::team});
+            };
+            return SoccerScene::scene(std::move(setup));
+        });
     if (!options_.checkin.baseUrl.empty()) {
         http_ = std::make_unique<engine::HttpClient>();
         ezHttp_ = std::make_unique<EzHttp>(*http_);

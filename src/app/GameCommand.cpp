@@ -116,6 +116,8 @@ int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfi
     int rc = exit_ok;
     {
         GameApplication game(*backend, launch);
+        // Before the launch: it preloads the effects.
+        backend->resolveSoundsThrough(game.director().assetFiles());
         if (!game.applicationDidFinishLaunching()) {
             err << "kickbrawl: the game could not start\n";
             return exit_failure;

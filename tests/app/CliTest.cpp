@@ -403,14 +403,17 @@ TEST(Cli, BareRunPlaysTheGameFromStartUpToTheHomeScene) {
     EXPECT_NE(dir.read("headless.json").find("\"home_s\":"), std::string::npos);
     EXPECT_NE(dir.read("headless.json").find("\"frames\":60"), std::string::npos);
 
-    const RunResult w = RunKickbrawl("--seed 4 --window 960x540 --frames 90 --checkin-url off --data-dir " +
-                                         dir.dir() + "window --frame-stats " + dir.file("window.json"),
+    const RunResult w = RunKickbrawl("--seed 4 --window 960x540 --frames 90 --checkin-url off --data-dir " + dir.dir() +
+                                         "window --frame-stats " + dir.file("window.json"),
                                      std::string(kOffscreen) + " ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(w.status, 0) << (w.err.empty() ? "" : w.err.back());
     const std::string stats = dir.read("window.json");
     EXPECT_NE(stats.find("\"first_present_s\":"), std::string::npos) << stats;
     EXPECT_NE(stats.find("\"home_s\":"), std::string::npos) << stats;
     EXPECT_TRUE(dir.exists("window/settings.json"));
+    // The window's sounds open through the game's asset files (effects are preloaded at launch).
+    for (const std::string& line : w.err)
+        EXPECT_EQ(line.find("audio: no sound"), std::string::npos) << line;
     EXPECT_EQ(RunKickbrawl("--frames 0").status, 2);
     EXPECT_EQ(RunKickbrawl("--checkin-url ftp://x").status, 2);
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/GameApplication.h"
-#include "platform/DesignSize.h"
 #include "base/Log.h"
 #include "base/MainQueue.h"
 #include "controls/FocusNavigator.h"
@@ -19,6 +18,7 @@
 #include "menus/HomeScene.h"
 #include "menus/WaitingScene.h"
 #include "platform/Clock.h"
+#include "platform/DesignSize.h"
 #include "platform/DesktopPlatform.h"
 
 namespace {
