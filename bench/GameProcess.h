@@ -24,8 +24,7 @@ inline double Now() {
 
 // Starts `args` (found on PATH) with `extraEnv` before the inherited environment; -1 on failure.
 // Its log (stderr) goes nowhere as well with `quiet`.
-inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-                   bool quiet = false) {
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, bool quiet = false) {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));

@@ -52,7 +52,8 @@ int main() {
     std::vector<double> firsts, homes;
     bool ok = true;
     for (int run = 0; run < kRuns && ok; ++run) {
-        const std::string data = std::string(root) + "/data" + std::to_string(run), stats = std::string(root) + "/stats";
+        const std::string data = std::string(root) + "/data" + std::to_string(run),
+                          stats = std::string(root) + "/stats";
         const double launched = Now();
         const pid_t pid = Spawn({KICKBRAWL_BIN, "--window", "1280x720", "--frames", "90", "--checkin-url", "off",
                                  "--data-dir", data, "--frame-stats", stats},
