@@ -14,10 +14,12 @@
 #include "engine/http/HttpClient.h"
 #include "match_view/SettingsSoundSwitches.h"
 #include "menus/HomeScene.h"
+#include "menus/PurchaseBoxes.h"
 #include "menus/WaitingScene.h"
 #include "online/EzHttp.h"
 #include "platform/DeviceUtil.h"
 #include "platform/FileUtil.h"
+#include "platform/PurchaseUtil.h"
 #include "platform/UmengUtils.h"
 #include "platform/ViewUtil.h"
 #include "sound/SoundManager.h"
@@ -43,6 +45,7 @@ GameApplication::~GameApplication() {
     }
     if (launched_) {
         DeviceUtil::setExitHandler(nullptr);
+        PurchaseUtil::getInstance()->setPresenter(nullptr);
         GameSettings::getInstance()->saveIfDirty();
     }
     // The scene goes before what its screens use.
@@ -146,6 +149,8 @@ bool GameApplication::applicationDidFinishLaunching() {
                                                     [] { return DeviceUtil::currentUtcDateString(); });
         flow_->setCheckin(checkin_.get());
     }
+    purchaseBoxes_ = std::make_unique<PurchaseBoxes>();
+    PurchaseUtil::getInstance()->setPresenter(purchaseBoxes_.get());
     navigator_ = std::make_unique<FocusNavigator>(*director_);
     director_->setKeyHandler([this](const engine::KeyEvent& e) { navigator_->onKey(e); });
     director_->setQuitHandler([this] { quit(); });

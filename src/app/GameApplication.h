@@ -12,6 +12,7 @@
 #include "platform/DesktopPlatform.h"
 
 class FocusNavigator;
+class PurchaseBoxes;
 class SettingsSoundSwitches;
 class SoundManager;
 namespace engine {
@@ -71,5 +72,6 @@ class GameApplication : public engine::AppDelegate {
     std::unique_ptr<CheckinManager> checkin_;
     std::unique_ptr<GameFlow> flow_;
     std::unique_ptr<FocusNavigator> navigator_;
+    std::unique_ptr<PurchaseBoxes> purchaseBoxes_;
     bool launched_ = false;
 };

@@ -12,13 +12,17 @@
 #include "engine/core/Director.h"
 #include "engine/core/NodeUtil.h"
 #include "engine/core/Touch.h"
+#include "menus/CupMissionLayer.h"
 #include "menus/DoorPanels.h"
 #include "menus/GameFlow.h"
+#include "menus/GameItemLayer.h"
 #include "menus/GreetingLayer.h"
 #include "menus/MenuUi.h"
 #include "menus/MissionLayer.h"
 #include "menus/MusicLayer.h"
 #include "menus/RankLayer.h"
+#include "menus/ShopLayer.h"
+#include "menus/TeamLayer.h"
 #include "online/CheckinAwards.h"
 #include "online/CheckinManager.h"
 #include "platform/DeviceUtil.h"
@@ -485,8 +489,12 @@ void HomeScene::goToRoomCenter() {
         moveCamera({kBgDoorAnchor.x, kRoomAnchorY}, bgRoomPosition(kBgDoorAnchor.x), baseScale_ * kZoom, [this] {
             if (rankLayer_)
                 rankLayer_->removeFromParent(), rankLayer_ = nullptr;
-            if (teamLayer_)
+            if (teamLayer_) {
                 teamLayer_->removeFromParent(), teamLayer_ = nullptr;
+                if (auto* items = dynamic_cast<GameItemLayer*>(itemsLayer_.get()))
+                    items->refreshPlayerInfo();
+            }
+            // Only what nothing shows any more: the items screen's figure keeps its sheets.
             if (Director* d = Director::current())
                 d->purgeUnusedCachedData();
             fadeRoom(true);
@@ -633,8 +641,17 @@ void HomeScene::openCorner(bool team) {
     FadeNode(back, true);
     GameFlow* flow = GameFlow::current();
     if (team) {
-        teamLayer_ = nullptr;
-        KbLog("home: the team screen is not part of this build yet");
+        RefPtr<TeamLayer> screen = flow ? TeamLayer::create(flow->career()) : nullptr;
+        if (screen) {
+            screen->onCoinsChanged([this](int) { refreshCoin(); });
+            screen->onDiamondsChanged([this](int) { refreshDiamond(); });
+            // Touches count once it has faded in fully.
+            screen->setOpacity(0);
+            screen->setTouchEnabled(true);
+            addChild(screen, 4);
+            screen->runAction(EaseExponentialOut(FadeTo::create(kMoveSeconds, 255)));
+        }
+        teamLayer_ = screen;
         finish(home_team_room);
         return;
     }
@@ -758,11 +775,24 @@ void HomeScene::rankPressed() {
 }
 
 void HomeScene::coinsPressed() {
-    KbLog("home: the coin shop is not part of this build yet");
+    if (moving_)
+        return;
+    RefPtr<ShopCoinLayer> shop = ShopCoinLayer::create(true);
+    if (!shop)
+        return;
+    shop->onCoinsChanged([this](int) { refreshCoin(); });
+    shop->onDiamondsChanged([this](int) { refreshDiamond(); });
+    addChild(shop, 254);
 }
 
 void HomeScene::diamondsPressed() {
-    KbLog("home: the diamond shop is not part of this build yet");
+    if (moving_)
+        return;
+    RefPtr<ShopDiamondLayer> shop = ShopDiamondLayer::create(true);
+    if (!shop)
+        return;
+    shop->onDiamondsChanged([this](int) { refreshDiamond(); });
+    addChild(shop, 254);
 }
 
 void HomeScene::modePressed(int mode) {
@@ -799,7 +829,18 @@ void HomeScene::modeCup() {
             addChild(box, 254);
         return;
     }
-    KbLog("home: the cup is not part of this build yet");
+    GameFlow* flow = GameFlow::current();
+    if (!flow || (cupLayer_ && cupLayer_->getParent()))
+        return;
+    RefPtr<CupMissionLayer> list = CupMissionLayer::create(*flow);
+    if (!list)
+        return;
+    list->onStageClicked([this](GameStage& s) { startStage(race_mode_cup, s); });
+    list->onCoinsChanged([this](int) { refreshCoin(); });
+    list->onDiamondsChanged([this](int) { refreshDiamond(); });
+    list->onClose([this] { cupLayer_ = nullptr; });
+    cupLayer_ = list;
+    addChild(list, 254);
 }
 
 void HomeScene::removeLock(Node* button, int tag) {
@@ -817,17 +858,62 @@ void HomeScene::startStage(int mode, const GameStage& stage) {
     if (!flow)
         return;
     GameDataMgr& career = flow->career();
-    if (!career.prepareRace(mode, stage))
+    if (itemsLayer_ || !career.prepareRace(mode, stage))
         return;
-    if (missionLayer_ && mode == race_mode_mission) {
-        missionLayer_->setVisible(false);
-        missionLayer_->setInputEnabled(false);
+    NoTouchLayer* list = mode == race_mode_mission ? static_cast<NoTouchLayer*>(missionLayer_.get()) : cupLayer_.get();
+    const auto showList = [](NoTouchLayer* l, bool on) {
+        if (!l)
+            return;
+        l->setVisible(on);
+        if (auto* m = dynamic_cast<MissionLayer*>(l))
+            m->setInputEnabled(on);
+        if (auto* c = dynamic_cast<CupMissionLayer*>(l))
+            c->setInputEnabled(on);
+    };
+    showList(list, false);
+    const int stageId = stage.id;
+    const auto start = [this, mode, stageId] {
+        GameFlow* f = GameFlow::current();
+        if (!f)
+            return;
+        char id[16];
+        std::snprintf(id, sizeof id, "%d", stageId);
+        if (UmengUtils* a = UmengUtils::getInstance())
+            a->onEvent(mode == race_mode_cup ? "evt_race_cup" : "evt_race_pro", id);
+        f->goTo(target_match);
+    };
+    // The first tutorial goes straight in; every other match first shows the items screen.
+    if (mode == race_mode_mission && stageId == 100) {
+        start();
+        return;
     }
-    char id[16];
-    std::snprintf(id, sizeof id, "%d", stage.id);
-    if (UmengUtils* a = UmengUtils::getInstance())
-        a->onEvent(mode == race_mode_cup ? "evt_race_cup" : "evt_race_pro", id);
-    flow->goTo(target_match);
+    RefPtr<GameItemLayer> items = GameItemLayer::create(career, stageId);
+    if (!items) {
+        start();
+        return;
+    }
+    RefPtr<NoTouchLayer> keepList(list);
+    items->onClose([this, keepList, showList] {
+        itemsLayer_ = nullptr;
+        // Backing out forgets the chosen stage, so nothing of it is left to apply later.
+        if (GameFlow* f = GameFlow::current())
+            f->career().clearRace();
+        if (keepList && keepList->getParent())
+            showList(keepList.get(), true);
+    });
+    items->onCoinsChanged([this](int) { refreshCoin(); });
+    items->onDiamondsChanged([this](int) { refreshDiamond(); });
+    items->onShowTip([this](const std::string& text, bool autoHide) { showTipText(text, autoHide); });
+    items->onHideTip([this] { hideTipText(); });
+    items->onRequestGotoTeamView([this] {
+        if (moving_ || state_ != home_room || !itemsLayer_)
+            return;
+        itemsLayer_->fadeOutAndStopTouchCapture(kMoveSeconds);
+        goToRoomRight();
+    });
+    items->onStartClicked(start);
+    itemsLayer_ = items;
+    addChild(items, 254);
 }
 
 void HomeScene::showFirstVisitHint() {

@@ -2,6 +2,7 @@
 // match the result shown (granted before it shows), through the real flow from the match's end.
 #include "MenuTest.h"
 
+#include "menus/GameItemLayer.h"
 #include "menus/MissionLayer.h"
 #include "menus/RewardLayer.h"
 #include "menus/WaitingScene.h"
@@ -54,9 +55,14 @@ class MissionLayerTest : public MenuTest {
         seconds(0.4);
         return h->getMissionLayer();
     }
-    // Presses a card the way a finger does, waits for the loading scene to open the match.
+    // Presses a card the way a finger does, then play on the items screen when one opens (every
+    // stage but the first), and waits for the loading scene to open the match.
     void playCard(MissionLayer* list, int stageId) {
         tap(list->cardOf(stageId));
+        seconds(0.4);
+        dropTips();
+        if (std::vector<GameItemLayer*> items = shown<GameItemLayer>(); !items.empty())
+            tap(items.back()->getPlayButton());
         frames(4);
     }
     // The match ends: back through the loading scene to the room, which reopens the list.
