@@ -116,6 +116,8 @@ class HomeScene : public engine::Layer, public FocusClient {
     int getPressedButton() const { return pressed_; }
     MissionLayer* getMissionLayer() const { return missionLayer_.get(); }
     RankLayer* getRankLayer() const { return rankLayer_.get(); }
+    engine::Node* getTeamLayer() const { return teamLayer_.get(); }
+    NoTouchLayer* getItemsLayer() const { return itemsLayer_.get(); }
     engine::Node* getMissionsFrame() const { return missionsFrame_; }
     engine::Node* getCupFrame() const { return cupFrame_; }
     engine::Node* getTeamButton() const { return teamButton_; }

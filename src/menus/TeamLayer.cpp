@@ -92,8 +92,6 @@ TeamLayer::TeamLayer(GameDataMgr& career) : career_(career) {}
 TeamLayer::~TeamLayer() = default;
 
 bool TeamLayer::init() {
-    if (!initWithColor({0, 0, 0, 0}))
-        return false;
     setCascadeOpacityEnabled(true);
     buildAvatar();
     buildTabs();
@@ -926,8 +924,9 @@ void TeamLayer::buy(int tab, int idx) {
 }
 
 void TeamLayer::openShop(bool diamonds) {
+    // Only over a screen still fully there: not once the player has started to leave it.
     Node* parent = getParent();
-    if (!parent)
+    if (!parent || getDisplayedOpacity() != 255)
         return;
     RefPtr<ShopLayer> shop;
     if (diamonds)
@@ -973,7 +972,7 @@ std::string TeamLayer::tipText() const {
 // ---- touches -------------------------------------------------------------------------------------
 
 void TeamLayer::onExit() {
-    LayerColor::onExit();
+    Layer::onExit();
     career_.settings().saveIfDirty();
 }
 
@@ -1086,6 +1085,8 @@ RefPtr<TeamDialog> TeamDialog::createUpgradeDlg(int body, int tech, int speed, i
 bool TeamDialog::initUpgrade(int body, int tech, int speed, int shoot) {
     if (!NoTouchLayer::init({0, 0, 0, 128}))
         return false;
+    // Nothing is kept from closing: a tap anywhere ends it.
+    setNonAutoExitRect({0, 0, 0, 0});
     gains_ = {body, tech, speed, shoot};
     RefPtr<Sprite> bg = Sprite::create("ui/team/dlg/dialog_bg.png");
     if (!bg)

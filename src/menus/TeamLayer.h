@@ -19,12 +19,13 @@
 class GameDataMgr;
 struct ShopItemBase;
 
-// The team screen in the home scene's team corner: the active footballer on the left (figure in
+// The team screen in the home scene's team corner (a plain layer: it draws nothing itself, and its
+// opacity, which the home scene fades, cascades to everything on it): the active footballer on the left (figure in
 // his mask, the turning ball, level, skill slots, four bars, the upgrade button), four tabs on the
 // right (bodies, masks, skills, balls) whose cards are bought, equipped and previewed. Every
 // purchase and upgrade is paid and applied in one save before anything animates; a balance short
 // of the price says which currency and opens its shop 0.3 s later (a delay of this screen).
-class TeamLayer : public engine::LayerColor, public PagedScrollViewDelegate, public FocusClient {
+class TeamLayer : public engine::Layer, public PagedScrollViewDelegate, public FocusClient {
   public:
     enum tab { tab_bodies = 0, tab_masks = 1, tab_skills = 2, tab_balls = 3 };
 
