@@ -110,7 +110,7 @@ TEST_F(CupTest, AWinAdvancesTheRunAndPaysItsStageOnDiskBeforeTheListShowsIt) {
         int rewardType; // the reward's kind
         int value;
     };
-    const Row rows[] = {{0, 203, 500}, {1, act_item_01, 2}, {2, 202, 10}, {3, act_item_01, 3},
+    const Row rows[] = {{0, 203, 500},  {1, act_item_01, 2}, {2, 202, 10}, {3, act_item_01, 3},
                         {4, 203, 1000}, {5, act_item_01, 4}, {6, 202, 30}};
     CupMissionLayer* cup = openCup();
     ASSERT_TRUE(cup);

@@ -59,9 +59,7 @@ class ShopsTest : public MenuTest {
         seconds(0.35);
         return shop.get();
     }
-    void setCoins(int coins) {
-        settings->setDoubleForKey(SettingsKey::kCoins, coins, true);
-    }
+    void setCoins(int coins) { settings->setDoubleForKey(SettingsKey::kCoins, coins, true); }
     int itemCount(Disk& d, const char* id) { return d.career->getGameItem(id)->count; }
 
     PurchaseBoxes boxes;

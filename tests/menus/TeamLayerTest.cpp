@@ -2,11 +2,11 @@
 // shared with the items screen; every change read back from the file as a new launch would.
 #include "MenuTest.h"
 
+#include "engine/core/Actions.h"
+#include "engine/core/Texture.h"
 #include "menus/GameItemLayer.h"
 #include "menus/ShopLayer.h"
 #include "menus/TeamLayer.h"
-#include "engine/core/Actions.h"
-#include "engine/core/Texture.h"
 
 using namespace engine;
 using namespace menu_test;
@@ -190,9 +190,9 @@ TEST_F(TeamLayerTest, UpgradesCostWhatTheLevelSaysAndAreOnDiskBeforeTheBarsMove)
         bool diamonds;
         bool button;
     };
-    const Row rows[] = {{"01", 1, 209, false, true},   {"01", 20, 684, false, true}, {"01", 29, 1161, false, true},
-                        {"01", 30, 0, false, false},   {"05", 20, 684, false, true}, {"05", 29, 1161, false, true},
-                        {"05", 30, 50, true, true},    {"05", 45, 0, false, false}};
+    const Row rows[] = {{"01", 1, 209, false, true}, {"01", 20, 684, false, true}, {"01", 29, 1161, false, true},
+                        {"01", 30, 0, false, false}, {"05", 20, 684, false, true}, {"05", 29, 1161, false, true},
+                        {"05", 30, 50, true, true},  {"05", 45, 0, false, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.body << " at " << r.level);
         career->getShopBody(r.body)->bought = true;
