@@ -110,7 +110,8 @@ void CupMissionLayer::buildBracket() {
     c->removeAllChildren();
     stages_.clear();
     const Vector2 size = c->getContentSize();
-    const Vector2 centre{size.x / 2, size.y / 2 - 30};
+    // 15 points lower than the centre keeps the lower stages' labels inside the view.
+    const Vector2 centre{size.x / 2, size.y / 2 - 15};
     std::vector<GameStage>& cup = career_->getCupStages();
     for (size_t i = 0; i < cup.size() && i < 7; ++i) {
         const GameStage& stage = cup[i];

@@ -138,6 +138,7 @@ void GameItemLayer::refreshPlayerInfo() {
     if (LoadPlayerFigureSheets(p.bodyId, head))
         if (RefPtr<Armature> figure = CreatePlayerFigure(p.bodyId, head)) {
             figure->setPosition({0, 150});
+            figure->setScale(1.4f);
             figure->getAnimation().play("man-d");
             panel->addChild(figure);
             figure_ = figure.get();

@@ -281,7 +281,11 @@ RefPtr<Node> TeamLayer::makePriceButton(int tab, const ShopItemBase& item, bool 
     if (word)
         word->setScale(0.7f);
     RefPtr<Node> row = menu_ui::Row({price.get(), icon.get(), word.get()}, 4);
-    b->setPreferredSize({std::max(b->getOriginalSize().x, row->getContentSize().x + 16), b->getOriginalSize().y});
+    // As wide as a card at most, so neighbouring buttons never overlap.
+    b->setPreferredSize(b->getOriginalSize());
+    const float room = b->getContentSize().x - 12;
+    if (row->getContentSize().x > room)
+        row->setScale(room / row->getContentSize().x);
     row->setPosition(b->getContentSize() * 0.5f);
     b->addChild(row, 0, kPriceTag);
     if (pressed)
@@ -474,7 +478,7 @@ void TeamLayer::switchToTab(int tab) {
                 icon->setPosition(size * 0.5f);
                 n->addChild(icon);
             }
-            tabFrame_->addChild(n, -1);
+            tabFrame_->addChild(n, -1); // behind the frame's edge
             tabButtons_[size_t(old)] = n;
         }
     }
@@ -490,7 +494,7 @@ void TeamLayer::switchToTab(int tab) {
             icon->setPosition(size * 0.5f);
             n->addChild(icon);
         }
-        tabFrame_->addChild(n, -1);
+        tabFrame_->addChild(n, 1); // the current tab comes over the frame's edge
         tabButtons_[size_t(tab)] = n;
         if (title_) {
             title_->setTexture(kTabTitles[tab]);
@@ -635,6 +639,7 @@ void TeamLayer::refreshAvaArmature(const std::string& body, const std::string& h
     if (!figure_)
         return;
     figure_->setPosition({panel_->getContentSize().x / 2, 250});
+    figure_->setScale(1.7f);
     idleLoops_ = 0;
     figure_->getAnimation().setMovementEventCallback(
         [this](Armature*, MovementEventType type, const std::string& movement) {
@@ -756,7 +761,8 @@ void TeamLayer::refreshUpgradeButtonSprites() {
             icon->setScale(0.7f);
         RefPtr<Node> number = Digits("ui/team/val_nums.png", 10, price);
         RefPtr<Node> row = menu_ui::Row({icon.get(), number.get()}, 4);
-        row->setPosition({pic->getContentSize().x * 0.62f, pic->getContentSize().y / 2});
+        // Over the button: its picture carries its own word.
+        row->setPosition({pic->getContentSize().x / 2, pic->getContentSize().y + 14});
         pic->addChild(row);
     }
 }
