@@ -32,7 +32,7 @@ struct PlatformConfig {
     StoreAnswer storeAnswer = StoreAnswer::approve;
     double storeDelaySeconds = 0.5;    // how long the store "thinks" before answering
     double storeTimeoutSeconds = 60.0; // a purchase the store has not answered by then has failed
-    std::string channel = "desktop"; // distribution channel reported to analytics
+    std::string channel = "desktop";   // distribution channel reported to analytics
 };
 
 // The desktop bridge: the process's writable directory and assets, its clock, the device facts

@@ -11,7 +11,6 @@
 
 PurchaseUtil::PurchaseUtil(StoreBackend& store) : store_(store) {}
 
-
 PurchaseUtil* PurchaseUtil::getInstance() {
     return &DesktopPlatform::current().purchases();
 }

@@ -70,6 +70,6 @@ class PurchaseUtil {
     int code_ = 0;
     std::function<void(bool)> callback_;
     double timeoutSeconds_ = 60.0;
-    uint64_t serial_ = 0;         // the purchase started last
-    unsigned staleAnswers_ = 0;   // answers still to come for purchases that timed out
+    uint64_t serial_ = 0;       // the purchase started last
+    unsigned staleAnswers_ = 0; // answers still to come for purchases that timed out
 };
