@@ -94,10 +94,15 @@ void CollectMenuItems(Node* n, const Node* scope, std::vector<Node*>& out) {
     }
 }
 
-// The scene's own client: the last one in drawing order that is on screen.
+// The scene's own client: the outermost one on screen (a screen nested in it, such as the home
+// scene's team corner, is offered through it).
 void FindClient(Node* n, Node*& found) {
-    if (dynamic_cast<FocusClient*>(n) && Usable(n))
+    if (found)
+        return;
+    if (dynamic_cast<FocusClient*>(n) && Usable(n)) {
         found = n;
+        return;
+    }
     for (const auto& child : n->getChildren())
         if (child->isVisible())
             FindClient(child.get(), found);

@@ -1247,6 +1247,11 @@ Node* HomeScene::focusDefaultTarget() {
     }
 }
 
+Node* HomeScene::focusKeyTarget(const KeyEvent& e) {
+    auto* client = dynamic_cast<FocusClient*>(teamLayer_.get());
+    return client && state_ == home_team_room ? client->focusKeyTarget(e) : nullptr;
+}
+
 bool HomeScene::handleFocusKey(const KeyEvent& e) {
     if (auto* client = dynamic_cast<FocusClient*>(teamLayer_.get()); client && state_ == home_team_room)
         if (client->handleFocusKey(e))

@@ -108,6 +108,7 @@ class HomeScene : public engine::Layer, public FocusClient {
     engine::Node* focusBackTarget() override;
     engine::Node* focusDefaultTarget() override;
     bool handleFocusKey(const engine::KeyEvent& e) override;
+    engine::Node* focusKeyTarget(const engine::KeyEvent& e) override;
 
     // ---- what tests and the keys look at
     int getState() const { return state_; }

@@ -290,3 +290,40 @@ TEST_F(TeamLayerTest, AFigureTheItemsScreenShowsKeepsItsPicturesWhenTheTeamScree
     EXPECT_FALSE(textures.textureForKey("players/man_01_body.png"));
     EXPECT_TRUE(textures.textureForKey("players/man_06_body.png"));
 }
+
+// The keyboard alone: from the door into the team corner, to the masks with the tab key, onto a
+// mask's price button and Enter; then back to the room with Esc.
+TEST_F(TeamLayerTest, TheKeyboardAloneBuysAMaskInTheTeamCorner) {
+    settings->setBoolForKey(SettingsKey::kStarterRewardTaken, true, false);
+    settings->setBoolForKey(SettingsKey::kTeamUnlocked, true, false);
+    setBalances(2800, 0);
+    HomeScene* h = startHome();
+    key(Key::Enter); // play
+    seconds(0.5);
+    ASSERT_EQ(h->getState(), HomeScene::home_room);
+    // From the missions frame to the team button, which lies to the lower right.
+    for (int i = 0; i < 6 && nav->focused() != h->getTeamButton(); ++i)
+        key(Key::Right);
+    ASSERT_EQ(nav->focused(), h->getTeamButton());
+    key(Key::Enter);
+    seconds(1.0);
+    ASSERT_EQ(h->getState(), HomeScene::home_team_room);
+    auto* team = dynamic_cast<TeamLayer*>(h->getTeamLayer());
+    ASSERT_TRUE(team);
+    key(Key::E); // the next tab: masks
+    EXPECT_EQ(team->currentTab(), TeamLayer::tab_masks);
+    Node* price = team->priceButton(TeamLayer::tab_masks, indexOf(TeamLayer::tab_masks, "07"));
+    ASSERT_TRUE(price);
+    // Tab walks the ring over every button of the corner in turn.
+    for (int i = 0; i < 40 && nav->focused() != price; ++i)
+        key(Key::Tab);
+    ASSERT_EQ(nav->focused(), price);
+    key(Key::Enter);
+    EXPECT_TRUE(team->isBought(TeamLayer::tab_masks, indexOf(TeamLayer::tab_masks, "07")));
+    EXPECT_EQ(reload().career->activeProfile->headId, "07");
+    EXPECT_EQ(reload().settings->getCoinsCount(), 0);
+    // Esc goes back to the room through the corner's back button.
+    key(Key::Escape);
+    seconds(0.5);
+    EXPECT_EQ(h->getState(), HomeScene::home_room);
+}
