@@ -163,7 +163,10 @@ TEST_F(MissionLayerTest, TheStarterRewardUnlocksTheCornersAndChecksInLater) {
     list = finishMatch(2);
     HomeScene* h = HomeScene::running();
     EXPECT_TRUE(h->hasLock(HomeScene::press_team));
+    EXPECT_FALSE(h->isScheduled("home.dailyLogin"));
     EXPECT_EQ(collect(), 5);
+    // The check-in follows 3.5 s later, a timer of the home scene's own.
+    EXPECT_TRUE(h->isScheduled("home.dailyLogin"));
     EXPECT_FALSE(h->hasLock(HomeScene::press_team));
     EXPECT_FALSE(h->hasLock(HomeScene::press_rank));
     EXPECT_EQ(settings->getCoinsCount(), 5000);
