@@ -223,7 +223,7 @@ void TeamLayer::buildTabs() {
     }
     title_ = Sprite::create(kTabTitles[0]);
     if (title_) {
-        title_->setPosition({fs.x / 2, fs.y - 45});
+        title_->setPosition({fs.x / 2, fs.y - 62});
         tabFrame_->addChild(title_);
     }
     const Vector2 view{fs.x - 40, fs.y - 130};
