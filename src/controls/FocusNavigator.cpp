@@ -207,6 +207,9 @@ void FocusNavigator::ensureFocus(const Scope& s, const std::vector<Node*>& list)
 }
 
 void FocusNavigator::refresh() {
+    // Until a key is used there is no ring to keep in place (a mouse player never pays for it).
+    if (!keyboardUsed_)
+        return;
     const Scope s = front();
     std::vector<Node*> list;
     collect(s, list);
