@@ -9,9 +9,7 @@
 //   window_rss_mb: the largest peak resident memory of the runs.
 // The same figures with "_software" come from SDL's software renderer without any GL driver.
 // Prints `name: value unit` lines for scripts/bench.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,59 +24,14 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "GameProcess.h"
+
+using namespace game_process;
 
 namespace {
 
 constexpr int kRuns = 3;
 constexpr int kFrames = 600;
-
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The game's own lines stay out of the figures: its stdout goes nowhere.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> env(extraEnv);
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    return rc == 0 ? pid : -1;
-}
-
-// An Xvfb of its own; its display name, or "" when none could be started.
-std::string StartXvfb(pid_t& pid) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr};
-    const int rc = posix_spawnp(&pid, "Xvfb", &fa, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (rc == 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    return rc == 0 && !number.empty() ? ":" + number : "";
-}
 
 // The numbers of a JSON list field.
 std::vector<double> List(const std::string& json, const std::string& key) {
@@ -91,11 +44,6 @@ std::vector<double> List(const std::string& json, const std::string& key) {
     for (std::string v; std::getline(values, v, ',');)
         out.push_back(std::stod(v));
     return out;
-}
-
-std::string Field(const std::string& json, const std::string& key) {
-    std::smatch m;
-    return std::regex_search(json, m, std::regex("\"" + key + "\":([-0-9.e]+)")) ? m[1].str() : "";
 }
 
 double Percentile(std::vector<double> v, double p) {

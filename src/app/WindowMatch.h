@@ -22,9 +22,12 @@ struct WindowMatchOptions {
     bool headless = false;             // no window (also when none can be opened)
     int frames = 0;                    // end after this many frames (0: no limit)
     std::string frameStats;            // the window's frame figures, as JSON
+
+    // A match straight away rather than the game from its door.
+    bool wanted() const { return match || stage || cup || record || autoplay || matches > 0 || minutes; }
 };
 
-// Adds --match, --stage, --cup, --record, --autoplay and --matches to `app`.
+// Adds --match, --stage, --cup, --record, --autoplay, --matches and --minutes to `app`.
 void AddWindowMatchOptions(CLI::App& app, WindowMatchOptions& options);
 
 // Plays matches of the player's career (its furthest open mission stage unless told) from the

@@ -1,6 +1,6 @@
 // The kickbrawl command: the game's front end. Each command lives in its own file and adds its
-// own options; this file only wires them. Until the game's screens exist, a bare run plays a match
-// of the player's career in a window; --debug-scene opens the debug scene.
+// own options; this file only wires them. A bare run plays the game; --debug-scene opens the
+// debug scene, and --match (or --stage, --cup, --record) one match of the career in a window.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -11,6 +11,7 @@
 #include "app/CheckinCommand.h"
 #include "app/CommandLine.h"
 #include "app/DebugSceneCommand.h"
+#include "app/GameCommand.h"
 #include "app/PlatformOptions.h"
 #include "app/ReplayCommand.h"
 #include "app/SaveCommand.h"
@@ -44,10 +45,19 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", windowOptions.fullscreen, "Full-screen window (F11 toggles)");
     DebugSceneOptions debugOptions;
     AddDebugSceneOptions(app, debugOptions);
-    PlatformConfig platformConfig; // read by the game's start-up once the window exists
+    PlatformConfig platformConfig; // read by the game's start-up
     AddPlatformOptions(app, platformConfig);
     WindowMatchOptions matchOptions;
     AddWindowMatchOptions(app, matchOptions);
+    std::string checkinUrl;
+    app.add_option("--checkin-url", checkinUrl, "The game's check-in server, or \"off\" (default: the built-in one)")
+        ->check(CLI::Validator(
+            [](const std::string& v) {
+                return v == "off" || v.starts_with("http://") || v.starts_with("https://")
+                           ? std::string()
+                           : "expected off or an http:// or https:// URL";
+            },
+            "URL|off"));
 
     SimulateOptions simulateOptions;
     CLI::App* simulate = AddSimulateCommand(app, simulateOptions);
@@ -92,10 +102,18 @@ int main(int argc, char** argv) {
         return RunCheckinServer(checkinServerOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
 
     if (!simulate->parsed()) {
-        matchOptions.headless = debugOptions.headless;
-        matchOptions.frames = debugOptions.frames;
-        matchOptions.frameStats = debugOptions.frameStats;
-        return RunWindowMatch(matchOptions, windowOptions, platformConfig, globalSeed, std::cout, std::cerr);
+        if (matchOptions.wanted()) {
+            matchOptions.headless = debugOptions.headless;
+            matchOptions.frames = debugOptions.frames;
+            matchOptions.frameStats = debugOptions.frameStats;
+            return RunWindowMatch(matchOptions, windowOptions, platformConfig, globalSeed, std::cout, std::cerr);
+        }
+        GameRunOptions game;
+        game.headless = debugOptions.headless;
+        game.frames = debugOptions.frames;
+        game.frameStats = debugOptions.frameStats;
+        game.checkinUrl = checkinUrl;
+        return RunGame(game, windowOptions, platformConfig, globalSeed, std::cout, std::cerr);
     }
     if (!simulateOptions.seed)
         simulateOptions.seed = globalSeed;

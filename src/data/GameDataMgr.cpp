@@ -578,10 +578,14 @@ void GameDataMgr::recordCupResult(GameStage& stage, bool won, int score) {
     if (position < 0)
         return;
     if (won) {
+        // The best score and level are written with the stages, in the one save below: saved on
+        // their own first, a kill could keep them (and whatever was pending with them, such as the
+        // stage's reward) without the result.
         if (score > getCupStageMaxScore())
-            setCupStageMaxScore(score);
+            settings_.setIntForKey(SettingsKey::kBestCupScore, std::max(0, score), false);
         if (position + 1 > getCupStageMaxLevel())
-            setCupStageMaxLevel(static_cast<int>(position + 1));
+            settings_.setIntForKey(SettingsKey::kBestCupLevel,
+                                   std::clamp(static_cast<int>(position + 1), 0, kCupMaxLevel), false);
         stage.setCupState(GameStage::cup_state_won);
         GameStage* next = getNextCupStage(stage);
         if (next && next->getCupState() != GameStage::cup_state_current)

@@ -42,17 +42,11 @@ bool DebugFootballer::init(const std::string& body, const std::string& head, boo
         KbLog("debug scene: footballer %s/%s is missing its art", body.c_str(), head.c_str());
         return false;
     }
-    RefPtr<Armature> arm = Armature::create("player_animation");
+    // The head re-skin: every display with "-tou" in its name shows the same part of this head.
+    RefPtr<Armature> arm =
+        Armature::create("player_animation", [&head](const std::string& frame) { return HeadDisplayFor(frame, head); });
     if (!arm)
         return false;
-    // The head re-skin: every display with "-tou" in its name shows the same part of this head.
-    for (auto& bone : arm->getBones())
-        for (int i = 0; i < bone->getDisplayCount(); ++i) {
-            const std::string& name = bone->getDisplayName(i);
-            const std::size_t at = name.find("-tou");
-            if (at != std::string::npos)
-                bone->replaceDisplay(i, "man" + head + name.substr(at));
-        }
     arm->refreshPose();
     arm->setMirrored(facingLeft);
     facingLeft_ = facingLeft;

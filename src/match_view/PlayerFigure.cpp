@@ -10,7 +10,6 @@ using namespace engine;
 namespace {
 
 constexpr const char* kArmatureName = "player_animation";
-constexpr const char* kHeadMark = "-tou";
 
 } // namespace
 
@@ -32,16 +31,7 @@ RefPtr<Armature> CreatePlayerFigure(const std::string& body, const std::string& 
         KbLog("player figure: no armature file \"%s\"", file.c_str());
         return nullptr;
     }
-    RefPtr<Armature> figure = Armature::create(kArmatureName);
-    if (!figure)
-        return nullptr;
-    // man01-tou-a.png → man<head>-tou-a.png, display by display, so the head keeps its pivots.
-    for (auto& bone : figure->getBones())
-        for (int i = 0; i < bone->getDisplayCount(); ++i) {
-            const std::string& name = bone->getDisplayName(i);
-            const auto at = name.find(kHeadMark);
-            if (at != std::string::npos)
-                bone->replaceDisplay(i, "man" + head + name.substr(at));
-        }
-    return figure;
+    // Every head display named for this head before its frame is looked up, so the file's own head
+    // sheet need not be loaded; the displays keep their pivots.
+    return Armature::create(kArmatureName, [&head](const std::string& frame) { return HeadDisplayFor(frame, head); });
 }

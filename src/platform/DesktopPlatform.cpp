@@ -50,6 +50,7 @@ DesktopPlatform::DesktopPlatform(PlatformConfig config, const Clock* clock)
 
     store_ = std::make_unique<SimulatedStore>(*this);
     purchases_ = std::make_unique<PurchaseUtil>(*store_);
+    purchases_->setTimeout(config_.storeTimeoutSeconds);
     analytics_ = std::make_unique<UmengUtils>(*this);
     analytics_->setChannel(config_.channel);
     video_ = std::make_unique<VideoPlayer>(*this);

@@ -30,8 +30,9 @@ struct PlatformConfig {
     bool musicOn = true;       // the device's music preference at launch
     bool allowOpenUrl = false; // run xdg-open for links; otherwise they are only logged
     StoreAnswer storeAnswer = StoreAnswer::approve;
-    double storeDelaySeconds = 0.5;  // how long the store "thinks" before answering
-    std::string channel = "desktop"; // distribution channel reported to analytics
+    double storeDelaySeconds = 0.5;    // how long the store "thinks" before answering
+    double storeTimeoutSeconds = 60.0; // a purchase the store has not answered by then has failed
+    std::string channel = "desktop";   // distribution channel reported to analytics
 };
 
 // The desktop bridge: the process's writable directory and assets, its clock, the device facts

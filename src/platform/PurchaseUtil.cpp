@@ -28,12 +28,29 @@ void PurchaseUtil::purchase(int code, std::function<void(bool)> callback) {
     answered_ = false;
     code_ = code;
     callback_ = std::move(callback);
+    const uint64_t serial = ++serial_;
     const std::string waiting = LanguageUtil::getInstance()->getLocalizedString("LS_063");
     if (presenter_)
         presenter_->showWaiting(waiting);
     else
         KbLog("purchase: %s", waiting.c_str());
     store_.purchase(code);
+    // A store that never answers must not leave the purchase pending for the run.
+    PurchaseUtil* self = this;
+    ViewUtil::scheduleFunction(
+        [self, serial] {
+            if (getInstance() == self)
+                self->onTimeout(serial);
+        },
+        static_cast<float>(timeoutSeconds_));
+}
+
+void PurchaseUtil::onTimeout(uint64_t serial) {
+    if (serial != serial_ || !pending_ || answered_)
+        return;
+    KbLog("purchase: %s had no answer in %.0f s; it failed", productIdForCode(code_), timeoutSeconds_);
+    ++staleAnswers_;
+    finish(false);
 }
 
 void PurchaseUtil::purchaseCallback(int result) {
@@ -41,12 +58,20 @@ void PurchaseUtil::purchaseCallback(int result) {
 }
 
 void PurchaseUtil::onResult(int result) {
+    if (staleAnswers_ > 0) {
+        --staleAnswers_;
+        KbLog("purchase: a late answer (%d) to a purchase that timed out is dropped", result);
+        return;
+    }
     if (!pending_ || answered_) {
         KbLog("purchase: an answer (%d) with no purchase waiting for it is dropped", result);
         return;
     }
+    finish(result == 0);
+}
+
+void PurchaseUtil::finish(bool bought) {
     answered_ = true;
-    const bool bought = result == 0;
     if (presenter_)
         presenter_->dismissWaiting();
     if (bought)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -40,8 +41,11 @@ class PurchaseUtil {
     // Starts buying pack `code` unless a purchase is still pending (then nothing happens, not
     // even the waiting dialog). `callback` gets the outcome on the game thread as soon as the
     // store answers, before the result box is shown, so the caller credits and saves the pack
-    // first; the next purchase can start once the box is closed.
+    // first; the next purchase can start once the box is closed. A store that has not answered
+    // within `timeoutSeconds` has failed: the callback gets false, and its late answer is
+    // dropped (stores answer in order).
     void purchase(int code, std::function<void(bool bought)> callback);
+    void setTimeout(double seconds) { timeoutSeconds_ = seconds; }
 
     // The store's answer to the purchase started last: 0 bought, anything else not. Any thread;
     // the work happens on the game thread.
@@ -55,6 +59,8 @@ class PurchaseUtil {
 
   private:
     void onResult(int result);
+    void onTimeout(uint64_t serial);
+    void finish(bool bought);
     void onResultClosed();
 
     StoreBackend& store_;
@@ -63,4 +69,7 @@ class PurchaseUtil {
     bool answered_ = false;
     int code_ = 0;
     std::function<void(bool)> callback_;
+    double timeoutSeconds_ = 60.0;
+    uint64_t serial_ = 0;       // the purchase started last
+    unsigned staleAnswers_ = 0; // answers still to come for purchases that timed out
 };

@@ -385,12 +385,43 @@ TEST(Cli, BadRecordingsExitOneWithOneLine) {
     EXPECT_NE(unwritable.err[0].find("cannot write /nonexistent/dir/r.jsonl"), std::string::npos);
 }
 
-// Without a window a bare run says so and plays the default match.
-// A bare run plays a match of the player's career (headless here: no window in the test); its
-// frames are limited, the settings file is the player's.
-TEST(Cli, ABareRunPlaysAMatchOfTheCareer) {
+constexpr const char* kOffscreen =
+    "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy";
+
+// A bare run plays the game: headless for a number of frames, or in a window (SDL's off-screen one
+// here; the Xvfb runs are tests/e2e) until it ends; both open the home scene from a fresh data
+// directory.
+TEST(Cli, BareRunPlaysTheGameFromStartUpToTheHomeScene) {
     TempDir dir;
-    const RunResult r = RunKickbrawl("--seed 4 --headless --frames 300 --data-dir " + dir.dir());
+    const RunResult h = RunKickbrawl("--seed 4 --headless --frames 60 --checkin-url off --data-dir " + dir.dir() +
+                                     "headless --frame-stats " + dir.file("headless.json"));
+    ASSERT_EQ(h.status, 0) << (h.err.empty() ? "" : h.err.back());
+    EXPECT_TRUE(h.out.empty());
+    EXPECT_TRUE(dir.exists("headless/settings.json"));
+    EXPECT_NE(dir.read("headless/bridge.log").find("ad showGamestartAd"), std::string::npos);
+    EXPECT_NE(dir.read("headless.json").find("\"home_s\":"), std::string::npos);
+    EXPECT_NE(dir.read("headless.json").find("\"frames\":60"), std::string::npos);
+
+    const RunResult w = RunKickbrawl("--seed 4 --window 960x540 --frames 90 --checkin-url off --data-dir " + dir.dir() +
+                                         "window --frame-stats " + dir.file("window.json"),
+                                     std::string(kOffscreen) + " ASAN_OPTIONS=detect_leaks=0");
+    ASSERT_EQ(w.status, 0) << (w.err.empty() ? "" : w.err.back());
+    const std::string stats = dir.read("window.json");
+    EXPECT_NE(stats.find("\"first_present_s\":"), std::string::npos) << stats;
+    EXPECT_NE(stats.find("\"home_s\":"), std::string::npos) << stats;
+    EXPECT_TRUE(dir.exists("window/settings.json"));
+    // The window's sounds open through the game's asset files (effects are preloaded at launch).
+    for (const std::string& line : w.err)
+        EXPECT_EQ(line.find("audio: no sound"), std::string::npos) << line;
+    EXPECT_EQ(RunKickbrawl("--frames 0").status, 2);
+    EXPECT_EQ(RunKickbrawl("--checkin-url ftp://x").status, 2);
+}
+
+// --match plays a match of the player's career (headless here: no window in the test); its
+// frames are limited, the settings file is the player's.
+TEST(Cli, MatchPlaysAMatchOfTheCareer) {
+    TempDir dir;
+    const RunResult r = RunKickbrawl("--match --seed 4 --headless --frames 300 --data-dir " + dir.dir());
     EXPECT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
     ASSERT_FALSE(r.out.empty());
     EXPECT_EQ(r.out[0], "match: stage 102 seed 4 started");
@@ -416,7 +447,7 @@ TEST(Cli, AWindowMatchIsPaidAndItsRecordingReplays) {
         // A file that never held a balance has none: 0 coins.
         return std::regex_search(all, m, std::regex("\"KEY4000\" *: *([0-9.]+)")) ? std::stod(m[1]) : 0.0;
     };
-    ASSERT_EQ(RunKickbrawl("--headless --frames 2 --data-dir " + dir.dir()).status, 0);
+    ASSERT_EQ(RunKickbrawl("--match --headless --frames 2 --data-dir " + dir.dir()).status, 0);
     const double before = coins();
 
     const std::string rec = dir.file("match.jsonl");
@@ -438,8 +469,6 @@ TEST(Cli, AWindowMatchIsPaidAndItsRecordingReplays) {
 
 // The debug scene: headless for a number of frames, in a window (SDL's off-screen one here; the
 // Xvfb run is tests/e2e), and headless after all when no window can be opened.
-constexpr const char* kOffscreen =
-    "SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy";
 
 TEST(Cli, DebugSceneRunsHeadlessForItsFrames) {
     const RunResult r = RunKickbrawl("--debug-scene --headless --frames 150");

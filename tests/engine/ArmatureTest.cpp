@@ -180,6 +180,20 @@ TEST_F(ArmatureTest, AHeadReskinSwapsDisplaysByIndexInOneArmatureOnly) {
     EXPECT_FALSE(a->getBone("head")->replaceDisplay(3, "man07-tou-a.png"));
 }
 
+TEST_F(ArmatureTest, AHeadNamedAtCreationNeedsNoneOfTheFilesOwnHeadFrames) {
+    ASSERT_TRUE(director().spriteFrameCache().addSpriteFramesWithFile("other.plist"));
+    director().spriteFrameCache().removeSpriteFrameByName("man01-tou-a.png");
+    RefPtr<Armature> a =
+        Armature::create("fixture_figure", [](const std::string& f) { return HeadDisplayFor(f, "07"); });
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(Logged("misses frame")) << "the file's own head was looked up";
+    EXPECT_EQ(a->getBone("head")->getDisplayName(0), "man07-tou-a.png");
+    EXPECT_EQ(a->getBone("body")->getDisplayName(0), figure()->getBone("body")->getDisplayName(0));
+    EXPECT_NEAR(a->getBoundingBox().height, 30, 1e-3f); // the 10 x 10 head, as after a re-skin by index
+    EXPECT_EQ(HeadDisplayFor("man01-tou-b.png", "12"), "man12-tou-b.png");
+    EXPECT_EQ(HeadDisplayFor("arm.png", "12"), "arm.png");
+}
+
 TEST_F(ArmatureTest, AMissingDisplayFrameIsBlankAndLogged) {
     director().spriteFrameCache().removeSpriteFrameByName("arm.png");
     RefPtr<Armature> a = figure();

@@ -125,3 +125,39 @@ TEST_F(PlatformTest, AStrayAnswerIsDropped) {
     EXPECT_FALSE(PurchaseUtil::getInstance()->isPending());
     EXPECT_EQ(analyticsLog().find("evt_purchase"), std::string::npos);
 }
+
+TEST_F(PlatformTest, AStoreThatDoesNotAnswerInTimeHasFailedAndItsLateAnswerCreditsNothing) {
+    // Never: the purchase fails at the time-out and the next one can start.
+    PlatformConfig never;
+    never.storeAnswer = StoreAnswer::never;
+    never.storeTimeoutSeconds = 0.2;
+    install(never);
+    RecordingPresenter presenter;
+    PurchaseUtil::getInstance()->setPresenter(&presenter);
+    std::vector<bool> outcomes;
+    PurchaseUtil::getInstance()->purchase(8, [&](bool b) { outcomes.push_back(b); });
+    ASSERT_TRUE(pumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    EXPECT_EQ(presenter.events, (std::vector<std::string>{"waiting", "dismiss", "result"}));
+    presenter.close();
+    EXPECT_FALSE(PurchaseUtil::getInstance()->isPending());
+    PurchaseUtil::getInstance()->setPresenter(nullptr);
+
+    // Slow: the answer comes after the time-out. It is dropped, and the next purchase gets its own.
+    PlatformConfig slow;
+    slow.storeDelaySeconds = 0.3;
+    slow.storeTimeoutSeconds = 0.05;
+    install(slow);
+    outcomes.clear();
+    PurchaseUtil::getInstance()->purchase(1, [&](bool b) { outcomes.push_back(b); });
+    ASSERT_TRUE(pumpUntil([&] { return !PurchaseUtil::getInstance()->isPending(); }));
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    PurchaseUtil::getInstance()->setTimeout(60.0); // the queue runs 16 times faster than the store here
+    PurchaseUtil::getInstance()->purchase(2, [&](bool b) { outcomes.push_back(b); });
+    // The first purchase's late approval arrives first and must not count for the second.
+    ASSERT_TRUE(pumpUntil([&] { return Count(bridgeLog(), "approve") == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
+    EXPECT_NE(analyticsLog().find("\tevt_purchase\ten-coin2\n"), std::string::npos);
+    EXPECT_EQ(analyticsLog().find("\tevt_purchase\ten-coin1\n"), std::string::npos);
+}

@@ -39,6 +39,11 @@ Rect2 DisplayRect(const SpriteFrame& f, const Vector2& pivot) {
 
 } // namespace
 
+std::string HeadDisplayFor(const std::string& frame, const std::string& head) {
+    const std::size_t at = frame.find("-tou");
+    return at == std::string::npos ? frame : "man" + head + frame.substr(at);
+}
+
 // ---- Bone ----------------------------------------------------------------------------------------
 
 int Bone::getDisplayIndex() const {
@@ -158,30 +163,37 @@ void ArmatureAnimation::advance(float dt) {
 // ---- Armature ------------------------------------------------------------------------------------
 
 RefPtr<Armature> Armature::create(const std::string& name) {
+    return create(name, DisplayRename());
+}
+
+RefPtr<Armature> Armature::create(const std::string& name, const DisplayRename& rename) {
     Director* d = Director::current();
     ArmatureDataPtr data = d ? d->armatureDataStore().getArmatureData(name) : nullptr;
     if (!data) {
         KbLog("armature: no armature named \"%s\"", name.c_str());
         return nullptr;
     }
-    return create(std::move(data));
+    return RefPtr<Armature>(new Armature(std::move(data), rename));
 }
 
 RefPtr<Armature> Armature::create(ArmatureDataPtr data) {
     if (!data)
         return nullptr;
-    return RefPtr<Armature>(new Armature(std::move(data)));
+    return RefPtr<Armature>(new Armature(std::move(data), DisplayRename()));
 }
 
-Armature::Armature(ArmatureDataPtr data) : data_(std::move(data)) {
+Armature::Armature(ArmatureDataPtr data, const DisplayRename& rename) : data_(std::move(data)) {
     setOriginAtAnchor(true);
     animation_.armature_ = this;
     for (const auto& bd : data_->bones) {
         auto bone = std::make_unique<Bone>();
         bone->data_ = &bd;
         bone->armature_ = this;
-        for (const auto& dd : bd.displays)
-            bone->displays_.push_back({dd.frame, ResolveFrame(dd.frame, data_->name), dd.pivot});
+        for (const auto& dd : bd.displays) {
+            std::string frame = rename ? rename(dd.frame) : dd.frame;
+            SpriteFramePtr resolved = ResolveFrame(frame, data_->name);
+            bone->displays_.push_back({std::move(frame), std::move(resolved), dd.pivot});
+        }
         bone->display_ = bd.display;
         bones_.push_back(std::move(bone));
     }

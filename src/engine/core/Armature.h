@@ -85,6 +85,11 @@ class ArmatureAnimation {
     FrameEventCallback onFrameEvent_;
 };
 
+// The head re-skin of the footballers' armatures: a display whose frame name contains "-tou" shows
+// the same part of another head ("man01-tou-a.png" → "man07-tou-a.png" for head "07"); any other
+// name is kept.
+std::string HeadDisplayFor(const std::string& frame, const std::string& head);
+
 // A skeletal figure: bones posed by the playing movement, each drawing its current display (a sprite
 // frame) in bone z order. The armature's own space has its origin at the feet, which sit at its
 // position; its content size and anchor describe the box the visible displays fill, so the bounding
@@ -95,6 +100,10 @@ class Armature : public Node {
     // From the latest registration of `name` in the director's armature store; null when none.
     static RefPtr<Armature> create(const std::string& name);
     static RefPtr<Armature> create(ArmatureDataPtr data);
+    // The same with every display's frame name passed through `rename` before its frame is looked
+    // up (a re-skin at creation): frames of the file's own defaults need not be loaded.
+    using DisplayRename = std::function<std::string(const std::string&)>;
+    static RefPtr<Armature> create(const std::string& name, const DisplayRename& rename);
 
     const std::string& getName() const { return data_->name; }
     const ArmatureDataPtr& getArmatureData() const { return data_; }
@@ -117,7 +126,7 @@ class Armature : public Node {
 
   private:
     friend class ArmatureAnimation;
-    explicit Armature(ArmatureDataPtr data);
+    Armature(ArmatureDataPtr data, const DisplayRename& rename);
 
     ArmatureDataPtr data_;
     std::vector<std::unique_ptr<Bone>> bones_;

@@ -11,6 +11,7 @@
 
 #include "base/Log.h"
 #include "engine/core/Affine.h"
+#include "engine/core/AudioFiles.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlEvents.h"
 
@@ -224,6 +225,10 @@ TextureHandle SdlBackend::adopt(SDL_Texture* texture, bool opaque) {
     const TextureHandle h = ++nextHandle_;
     textures_[h] = {texture, opaque};
     return h;
+}
+
+void SdlBackend::resolveSoundsThrough(const AssetFiles& files) {
+    audio_->setResolver([&files](const std::string& name) { return files.fullPathFor(AudioFileFor(name)); });
 }
 
 std::optional<TextureInfo> SdlBackend::loadTexture(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/AssetFiles.h"
 #include "engine/core/Backend.h"
 #include "engine/sdl/SdlText.h"
 
@@ -73,6 +74,9 @@ class SdlBackend : public Backend {
 
     AudioEngine& audio() override;
     SdlAudio& sdlAudio() { return *audio_; }
+    // Sounds are named as the game names them; this opens them through the director's asset files
+    // (search paths and the on-disk name of a sound). `files` must outlive the backend's use.
+    void resolveSoundsThrough(const AssetFiles& files);
     SdlText& text() { return *text_; }
 
     // ---- Window

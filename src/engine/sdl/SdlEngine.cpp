@@ -1,8 +1,5 @@
 #include "engine/sdl/SdlEngine.h"
 
-#include "engine/core/AudioFiles.h"
-#include "engine/sdl/SdlAudio.h"
-
 namespace engine {
 
 std::unique_ptr<SdlEngine> SdlEngine::Create(const SdlOptions& options, const Vector2& designSize,
@@ -18,9 +15,7 @@ std::unique_ptr<SdlEngine> SdlEngine::Create(const SdlOptions& options, const Ve
     d.assetFiles().setRoot(assetsRoot);
     d.assetFiles().setSearchPaths(std::move(searchPaths));
     e->backend_->setDesignSize(designSize);
-    const AssetFiles* files = &d.assetFiles();
-    e->backend_->sdlAudio().setResolver(
-        [files](const std::string& name) { return files->fullPathFor(AudioFileFor(name)); });
+    e->backend_->resolveSoundsThrough(d.assetFiles());
     return e;
 }
 

@@ -227,7 +227,10 @@ SDL_Surface* SdlText::render(const std::string& utf8, const TextStyle& style, fl
     const int pixels = int(std::lround(style.size * scale));
     const int pad = l.pad > 0 ? std::max(1, int(std::lround(l.pad * scale))) : 0;
     TTF_Font* fill = font(face, pixels, 0);
-    TTF_Font* stroke = pad > 0 ? font(face, pixels, pad) : nullptr;
+    // A stroke in the fill's own colour only fattens the glyphs; wider than a pixel it closes their
+    // gaps (the dot of an "i" runs into its stem). It keeps its room in the layout either way.
+    const int strokePixels = style.strokeColor == style.fill ? std::min(pad, 1) : pad;
+    TTF_Font* stroke = strokePixels > 0 ? font(face, pixels, strokePixels) : nullptr;
     if (!fill)
         return nullptr;
 
@@ -266,12 +269,13 @@ SDL_Surface* SdlText::render(const std::string& utf8, const TextStyle& style, fl
             const int gx = x + pad + std::max(0, -sx), gy = y + pad + std::max(0, -sy);
             if (style.shadow) {
                 SDL_Surface* s = TTF_RenderUTF8_Blended(stroke ? stroke : fill, line.c_str(), shadowColor);
-                Over(out, s, gx + sx - (stroke ? pad : 0), gy + sy - (stroke ? pad : 0), style.shadowColor.a);
+                Over(out, s, gx + sx - (stroke ? strokePixels : 0), gy + sy - (stroke ? strokePixels : 0),
+                     style.shadowColor.a);
                 SDL_FreeSurface(s);
             }
             if (stroke) {
                 SDL_Surface* s = TTF_RenderUTF8_Blended(stroke, line.c_str(), strokeColor);
-                Over(out, s, gx - pad, gy - pad, 255);
+                Over(out, s, gx - strokePixels, gy - strokePixels, 255);
                 SDL_FreeSurface(s);
             }
             SDL_Surface* s = TTF_RenderUTF8_Blended(fill, line.c_str(), fillColor);

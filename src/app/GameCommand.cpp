@@ -1,0 +1,134 @@
+#include "app/GameCommand.h"
+
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+
+#include "app/GameApplication.h"
+#include "data/BuildSettings.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "engine/sdl/SdlBackend.h"
+#include "menus/HomeScene.h"
+
+using namespace engine;
+
+namespace {
+
+long PeakRssKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+LaunchOptions Launch(const GameRunOptions& o, const WindowOptions& w, const PlatformConfig& platform,
+                     std::optional<long> seed) {
+    LaunchOptions l;
+    l.seed = seed;
+    l.lang = w.lang;
+    l.platform = platform;
+    l.platform.dataDir = w.dataDir.value_or("");
+    l.platform.assetsRoot = w.assets.value_or("");
+    if (o.checkinUrl != "off") {
+        l.checkin.baseUrl = o.checkinUrl.empty() ? std::string(BuildSettings::checkinBaseUrl()) : o.checkinUrl;
+        l.checkin.salt = std::string(BuildSettings::checkinSalt());
+        l.checkin.publicKeyPem = std::string(BuildSettings::checkinPublicKeyPem());
+    }
+    return l;
+}
+
+// Watches for the first frame the home scene is on screen, and ends the loop after `frames`.
+struct Watch {
+    Backend& backend;
+    Director& director;
+    int frames;
+    std::optional<double> homeAt;
+
+    void install() {
+        director.scheduler().schedule(
+            [this](float) {
+                if (!homeAt && HomeScene::running())
+                    homeAt = backend.now();
+                if (frames > 0 && director.getFrameCount() >= uint64_t(frames))
+                    director.end();
+            },
+            this, 0.0f, Scheduler::kRepeatForever, 0.0f, false, "app-watch");
+    }
+    ~Watch() { director.scheduler().unscheduleAllForTarget(this); }
+};
+
+bool WriteStats(const std::string& path, std::optional<double> firstPresent, std::optional<double> home,
+                uint64_t frames) {
+    std::ofstream out(path, std::ios::trunc);
+    out << std::setprecision(9) << "{\"frames\":" << frames;
+    if (firstPresent)
+        out << ",\"first_present_s\":" << *firstPresent;
+    if (home)
+        out << ",\"home_s\":" << *home;
+    out << ",\"peak_rss_kb\":" << PeakRssKb() << "}\n";
+    return bool(out);
+}
+
+int Finish(const GameRunOptions& o, std::optional<double> firstPresent, const Watch& watch, uint64_t frames,
+           std::ostream& err) {
+    if (!o.frameStats.empty() && !WriteStats(o.frameStats, firstPresent, watch.homeAt, frames)) {
+        err << "kickbrawl: cannot write " << o.frameStats << "\n";
+        return exit_failure;
+    }
+    return exit_ok;
+}
+
+int RunHeadless(const GameRunOptions& o, const LaunchOptions& launch, std::ostream& err) {
+    HeadlessBackend backend({1280, 720});
+    GameApplication game(backend, launch);
+    if (!game.applicationDidFinishLaunching()) {
+        err << "kickbrawl: the game could not start\n";
+        return exit_failure;
+    }
+    Watch watch{backend, game.director(), o.frames > 0 ? o.frames : kHeadlessGameFrames, {}};
+    watch.install();
+    game.run();
+    return Finish(o, std::nullopt, watch, game.director().getFrameCount(), err);
+}
+
+} // namespace
+
+int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfig& platform, std::optional<long> seed,
+            std::ostream&, std::ostream& err) {
+    const LaunchOptions launch = Launch(o, w, platform, seed);
+    if (o.headless)
+        return RunHeadless(o, launch, err);
+    SdlOptions so;
+    so.windowSize = WindowSizeOf(w);
+    so.fullscreen = w.fullscreen;
+    std::string why;
+    std::unique_ptr<SdlBackend> backend = SdlBackend::Create(so, &why);
+    if (!backend) {
+        err << "kickbrawl: no window (" << why << "); running the game headless\n";
+        return RunHeadless(o, launch, err);
+    }
+    uint64_t frames = 0;
+    std::optional<double> firstPresent;
+    int rc = exit_ok;
+    {
+        GameApplication game(*backend, launch);
+        // Before the launch: it preloads the effects.
+        backend->resolveSoundsThrough(game.director().assetFiles());
+        if (!game.applicationDidFinishLaunching()) {
+            err << "kickbrawl: the game could not start\n";
+            return exit_failure;
+        }
+        backend->setDesignSize(game.director().getWinSize());
+        Watch watch{*backend, game.director(), o.frames, {}};
+        watch.install();
+        game.run();
+        frames = game.director().getFrameCount();
+        firstPresent = backend->firstPresentAt();
+        rc = Finish(o, firstPresent, watch, frames, err);
+    }
+    return rc;
+}

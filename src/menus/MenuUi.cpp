@@ -1,0 +1,111 @@
+#include "menus/MenuUi.h"
+
+#include <algorithm>
+
+#include "data/LanguageUtil.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Touch.h"
+#include "sound/SoundManager.h"
+
+using namespace engine;
+
+namespace menu_ui {
+
+std::string Text(const char* id) {
+    return LanguageUtil::getInstance()->getLocalizedString(id);
+}
+
+void Click() {
+    SoundManager::shared().playEffect(sound_click);
+}
+
+RefPtr<Node> StripText(const std::string& strip, int cells, const std::string& text,
+                       const std::function<int(char)>& cellOf, const Vector2& anchor, float overlap) {
+    RefPtr<Node> row = Node::create();
+    row->setCascadeOpacityEnabled(true);
+    row->setAnchorPoint(anchor);
+    RefPtr<Sprite> whole = Sprite::create(strip);
+    if (!whole || cells < 1)
+        return row;
+    const Vector2 size = whole->getContentSize();
+    const float cw = size.x / float(cells);
+    float x = 0;
+    for (char ch : text) {
+        const int cell = cellOf(ch);
+        if (cell < 0 || cell >= cells)
+            continue;
+        RefPtr<Sprite> d = Sprite::create(strip, {cw * float(cell), 0, cw, size.y});
+        if (!d)
+            continue;
+        if (x > 0)
+            x -= overlap;
+        d->setAnchorPoint({0, 0});
+        d->setPosition({x, 0});
+        row->addChild(d);
+        x += cw;
+    }
+    row->setContentSize({x, size.y});
+    return row;
+}
+
+RefPtr<Node> DigitRow(const std::string& strip, int cells, int firstCell, long long value, const Vector2& anchor,
+                      float overlap) {
+    return StripText(
+        strip, cells, std::to_string(value < 0 ? -value : value),
+        [firstCell](char c) { return c >= '0' && c <= '9' ? c - '0' + firstCell : -1; }, anchor, overlap);
+}
+
+RefPtr<Node> Row(std::initializer_list<Node*> parts, float gap, const Vector2& anchor) {
+    RefPtr<Node> row = Node::create();
+    row->setCascadeOpacityEnabled(true);
+    row->setAnchorPoint(anchor);
+    float x = 0, h = 0;
+    for (Node* p : parts)
+        if (p)
+            h = std::max(h, p->getContentSize().y * p->getScaleY());
+    for (Node* p : parts) {
+        if (!p)
+            continue;
+        const Vector2 s{p->getContentSize().x * p->getScaleX(), p->getContentSize().y * p->getScaleY()};
+        if (x > 0)
+            x += gap;
+        p->setAnchorPoint({0.5f, 0.5f});
+        p->setPosition({x + s.x / 2, h / 2});
+        row->addChild(p);
+        x += s.x;
+    }
+    row->setContentSize({x, h});
+    return row;
+}
+
+RefPtr<MenuItemSprite> Button(const std::string& normal, const std::string& pressed, MenuItem::Callback cb) {
+    RefPtr<Sprite> n = Sprite::create(normal);
+    if (!n)
+        return nullptr;
+    RefPtr<Sprite> p = pressed.empty() ? nullptr : Sprite::create(pressed);
+    return MenuItemSprite::create(n, p, std::move(cb));
+}
+
+RefPtr<Menu> MenuOf(std::initializer_list<MenuItem*> items) {
+    RefPtr<Menu> m = Menu::create();
+    m->setPosition({0, 0});
+    for (MenuItem* i : items)
+        if (i)
+            m->addItem(i);
+    return m;
+}
+
+bool Contains(const Node* node, const Touch& t) {
+    return node && node->isVisibleInTree() && node->hitTest(t.location);
+}
+
+void After(Node* owner, float seconds, std::function<void()> fn, int tag) {
+    if (!owner)
+        return;
+    auto seq = Sequence::create(DelayTime::create(seconds), CallFunc::create(std::move(fn)));
+    if (tag != -1)
+        seq->setTag(tag);
+    owner->runAction(std::move(seq));
+}
+
+} // namespace menu_ui
