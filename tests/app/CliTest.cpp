@@ -455,16 +455,19 @@ TEST(Cli, AWindowMatchIsPaidAndItsRecordingReplays) {
         RunKickbrawl("--seed 9 --headless --autoplay --matches 1 --frames 40000 --stage 103 --data-dir " + dir.dir() +
                      " --record " + rec);
     ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
-    ASSERT_EQ(r.out.size(), 2u);
-    EXPECT_EQ(r.out[0], "match: stage 103 seed 9 started");
-    EXPECT_EQ(r.out[1].rfind("match 1 seed 9: ", 0), 0u) << r.out[1];
-    const double paid = std::stod(std::regex_replace(r.out[1], std::regex(".* coins ([0-9]+) .*"), "$1"));
+    // The start, what a watching script is told (the pause button, goals, pauses), the result.
+    ASSERT_GE(r.out.size(), 3u);
+    EXPECT_EQ(r.out.front(), "match: stage 103 seed 9 started");
+    EXPECT_EQ(r.out[1].rfind("match: pause button at ", 0), 0u) << r.out[1];
+    const std::string result = r.out.back();
+    EXPECT_EQ(result.rfind("match 1 seed 9: ", 0), 0u) << result;
+    const double paid = std::stod(std::regex_replace(result, std::regex(".* coins ([0-9]+) .*"), "$1"));
     EXPECT_EQ(coins(), before + paid);
 
     const RunResult replay = RunKickbrawl("replay " + rec);
     ASSERT_EQ(replay.status, 0) << (replay.err.empty() ? "" : replay.err.back());
     ASSERT_EQ(replay.out.size(), 1u);
-    EXPECT_EQ(WithoutMs(replay.out[0]), WithoutMs(r.out[1]));
+    EXPECT_EQ(WithoutMs(replay.out[0]), WithoutMs(result));
 }
 
 // The debug scene: headless for a number of frames, in a window (SDL's off-screen one here; the
