@@ -216,12 +216,20 @@ TEST_F(SdlWindowTest, LargePicturesStretchedOverTheWindowSampleTheirOwnPixels) {
         std::vector<std::pair<Vector2, Rgb>> samples; // design point → colour
     };
     const Case cases[] = {
-        {"the lowest band", {0, 1536, 512, 512}, 0,
+        {"the lowest band",
+         {0, 1536, 512, 512},
+         0,
          {{{40, 40}, {0, 0, 255}}, {{640, 360}, {0, 0, 255}}, {{1240, 680}, {0, 0, 255}}}},
-        {"the lowest band, turned", {0, 1536, 512, 512}, 3,
+        {"the lowest band, turned",
+         {0, 1536, 512, 512},
+         3,
          {{{300, 200}, {0, 0, 255}}, {{640, 360}, {0, 0, 255}}, {{1000, 500}, {0, 0, 255}}}},
-        {"all of it", {0, 0, 512, 2048}, 0,
-         {{{640, 680}, {255, 0, 0}}, {{640, 450}, {0, 255, 0}}, {{640, 270}, {255, 255, 255}},
+        {"all of it",
+         {0, 0, 512, 2048},
+         0,
+         {{{640, 680}, {255, 0, 0}},
+          {{640, 450}, {0, 255, 0}},
+          {{640, 270}, {255, 255, 255}},
           {{640, 40}, {0, 0, 255}}}},
     };
     for (const Case& c : cases) {

@@ -341,9 +341,9 @@ void SdlBackend::draw(const DrawList& list, const Letterbox& box, const Vector2&
             SDL_SetRenderDrawBlendMode(renderer_, mode);
         SDL_RenderSetClipRect(renderer_, &clip);
         if (software_ && cutForSoftware(list, b, tex, clip)) {
-            SDL_RenderGeometryRaw(renderer_, tex, cutXy_.data(), 2 * sizeof(float), reinterpret_cast<const SDL_Color*>(cutColors_.data()),
-                                  sizeof(Color4B), cutUv_.data(), 2 * sizeof(float), int(cutColors_.size()), nullptr,
-                                  0, 0);
+            SDL_RenderGeometryRaw(renderer_, tex, cutXy_.data(), 2 * sizeof(float),
+                                  reinterpret_cast<const SDL_Color*>(cutColors_.data()), sizeof(Color4B), cutUv_.data(),
+                                  2 * sizeof(float), int(cutColors_.size()), nullptr, 0, 0);
             continue;
         }
         SDL_RenderGeometryRaw(renderer_, tex, xy_.data(), 2 * sizeof(float), colors, sizeof(Vertex), uv, sizeof(Vertex),
@@ -377,7 +377,7 @@ bool SdlBackend::cutForSoftware(const DrawList& list, const DrawBatch& b, SDL_Te
         auto avg = [](uint8_t x, uint8_t y) { return uint8_t((int(x) + int(y) + 1) / 2); };
         return Corner{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.u + q.u) / 2, (p.v + q.v) / 2,
                       Color4B{avg(p.color.r, q.color.r), avg(p.color.g, q.color.g), avg(p.color.b, q.color.b),
-                                avg(p.color.a, q.color.a)}};
+                              avg(p.color.a, q.color.a)}};
     };
     // Pieces wholly outside the clip are dropped (most of a picture larger than the window).
     auto outside = [&](const Corner& a, const Corner& c1, const Corner& c2) {

@@ -132,7 +132,7 @@ class SdlBackend : public Backend {
         float x, y, u, v;
         Color4B color;
     };
-    std::vector<Corner> cut_;  // a batch's triangles once cut to sizes the software filler can take
+    std::vector<Corner> cut_; // a batch's triangles once cut to sizes the software filler can take
     std::vector<float> cutXy_, cutUv_;
     std::vector<Color4B> cutColors_;
     std::vector<_SDL_GameController*> pads_;
