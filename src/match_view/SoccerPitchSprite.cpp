@@ -14,6 +14,7 @@
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/SkillCinematics.h"
 #include "match_view/SoccerBallSprite.h"
+#include "match_view/TutorialScript.h"
 #include "players/PlayerBase.h"
 #include "simulation/ParamLoader.h"
 #include "sound/SoundManager.h"
@@ -423,6 +424,16 @@ void SoccerPitchSprite::update(float dt) {
         s->update(dt);
     updateFollowing(dt);
     updateBallIndicator();
+}
+
+void SoccerPitchSprite::updateTutorial(float dt) {
+    if (pitch_ && tutorialScript_ && pitch_->Game().tutorial_mode)
+        tutorialScript_->update(dt);
+}
+
+void SoccerPitchSprite::onTutSkillButtonFlyDone() {
+    if (tutorialScript_)
+        tutorialScript_->onSkillButtonFlyDone();
 }
 
 void SoccerPitchSprite::sortInFieldNodes() {
