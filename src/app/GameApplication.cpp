@@ -131,6 +131,7 @@ bool GameApplication::applicationDidFinishLaunching() {
             SceneMatchSetup setup;
             if (!PrepareSceneMatch(career, nextMatchSeed(), setup))
                 return nullptr;
+            setup.onResult = [this](const MatchResult& result) { flow_->matchResulted(result); };
             setup.onExit = [finished](SceneExit where, const MatchResult& result) {
                 finished({result, where == SceneExit::team});
             };

@@ -561,6 +561,8 @@ void SoccerScene::showMatchResult() {
     }
     if (setup_.settings)
         setup_.settings->addCoins(result_.coins, true);
+    if (setup_.onResult)
+        setup_.onResult(result_);
 
     RefPtr<Node> overlay;
     if (summary_.win) {

@@ -61,6 +61,9 @@ struct SceneMatchSetup {
     std::string itemId;
     int itemCount = 0;
     std::vector<std::string> skills;
+    // Called once when the result comes up, after stars and coins are saved and before any screen
+    // shows them: the career's rules that follow a result are applied (and saved) here.
+    std::function<void(const MatchResult&)> onResult;
     // Called when the match is left; the scene does not replace itself.
     std::function<void(SceneExit, const MatchResult&)> onExit;
     // When set, the match is recorded here: its setup, every gesture the red side makes and every

@@ -49,6 +49,7 @@ RefPtr<Scene> GameFlow::sceneFor(TTargetScene target) {
     switch (target) {
     case target_match: {
         RefPtr<Scene> match;
+        resultApplied_ = false;
         if (canStartMatch() && matchFactory_)
             match = matchFactory_([this](const MatchExit& exit) { matchFinished(exit); });
         if (!match) {
@@ -68,16 +69,25 @@ RefPtr<Scene> GameFlow::sceneFor(TTargetScene target) {
     }
 }
 
-void GameFlow::matchFinished(const MatchExit& exit) {
+void GameFlow::matchResulted(const MatchResult& result) {
+    if (resultApplied_)
+        return;
+    resultApplied_ = true;
     const RaceParams race = career_.raceParams;
-    career_.matchResult = exit.result;
+    career_.matchResult = result;
     if (race.mode == race_mode_mission) {
-        missionOutcome_ = ApplyMissionResult(career_, race.stage.id, exit.result,
+        missionOutcome_ = ApplyMissionResult(career_, race.stage.id, result,
                                              [this] { return percent_ ? percent_() : career_.rng().RandInt(100); });
     } else if (race.mode == race_mode_cup) {
-        cupOutcome_ = ApplyCupResult(career_, race.stage.id, exit.result, career_.rng());
+        cupOutcome_ = ApplyCupResult(career_, race.stage.id, result, career_.rng());
     }
-    goTo(exit.toTeam ? target_home_team : race.mode != race_mode_none ? target_home_mode : target_home_start);
+}
+
+void GameFlow::matchFinished(const MatchExit& exit) {
+    const int mode = career_.raceParams.mode;
+    matchResulted(exit.result);
+    resultApplied_ = false;
+    goTo(exit.toTeam ? target_home_team : mode != race_mode_none ? target_home_mode : target_home_start);
 }
 
 std::optional<MissionOutcome> GameFlow::takeMissionOutcome() {

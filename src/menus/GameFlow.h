@@ -66,8 +66,12 @@ class GameFlow {
     bool canStartMatch() const;
 
     // ---- results
-    // The match is over: the result is recorded and its career rules applied and saved at once,
-    // then the loading scene takes the player home (to the list of the mode, or to the team).
+    // The match's result has come up: it is recorded and its career rules applied and saved at
+    // once, before any screen shows it (a kill on the result screen loses nothing). Once a match.
+    void matchResulted(const MatchResult& result);
+    // The player left the match: its result is applied now if it was not at the result (a match
+    // left through its pause), then the loading scene takes the player home (to the list of the
+    // mode, or to the team).
     void matchFinished(const MatchExit& exit);
     // The outcome of the last mission or cup match, until the screen takes it to show it.
     std::optional<MissionOutcome> takeMissionOutcome();
@@ -98,5 +102,6 @@ class GameFlow {
     std::function<int()> percent_;
     std::optional<MissionOutcome> missionOutcome_;
     std::optional<CupOutcome> cupOutcome_;
+    bool resultApplied_ = false; // the running match's result went through matchResulted
     bool checkinFailureShown_ = false;
 };

@@ -113,6 +113,9 @@ TEST_F(ResultTest, TheResultRunsOnce) {
         overlays += c->getLocalZOrder() == SoccerScene::kOverlayZ;
     EXPECT_EQ(overlays, 1);
     EXPECT_EQ(effects("sound/success.mp3"), 1);
+    // The career's rules hear of it once, with the coins already paid.
+    EXPECT_EQ(resultCoins, (std::vector<double>{start + 48}));
+    EXPECT_EQ(resultStars, (std::vector<int>{2}));
 }
 
 // Continue leads to the mission list; the lose screen's team button to the team screen, except on

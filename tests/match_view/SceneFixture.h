@@ -72,6 +72,11 @@ class SceneTest : public ::testing::Test {
         EXPECT_TRUE(PrepareSceneMatch(career, seed, setup));
         setup.autopilot = autopilot;
         setup.onExit = [this](SceneExit where, const MatchResult&) { exits.push_back(where); };
+        setup.onResult = [this](const MatchResult& r) {
+            // Reported after the payout is saved, before any overlay shows it.
+            resultCoins.push_back(settings.getCoinsCount());
+            resultStars.push_back(r.stars);
+        };
         return setup;
     }
 
@@ -122,5 +127,7 @@ class SceneTest : public ::testing::Test {
     engine::RefPtr<engine::Scene> root;
     SoccerScene* scene = nullptr;
     std::vector<SceneExit> exits;
+    std::vector<double> resultCoins; // the balance when each result was reported
+    std::vector<int> resultStars;
     std::vector<std::string> log;
 };

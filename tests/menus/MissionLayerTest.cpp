@@ -153,6 +153,34 @@ TEST_F(MissionLayerTest, TheFirstTutorialsResultIsOnDiskBeforeItShowsAndOpensThe
     EXPECT_EQ(h->getMissionLayer()->unlockAnimations(), 0);
 }
 
+// The result's grants are applied and saved when the result comes up, while the result screen is
+// still showing (a kill there loses nothing), and leaving the screen does not apply them again.
+TEST_F(MissionLayerTest, TheResultIsAppliedWhenItComesUpAndOnlyOnce) {
+    MissionLayer* list = openList();
+    ASSERT_TRUE(list);
+    dropTips();
+    playCard(list, 100);
+    ASSERT_TRUE(match);
+    MatchResult r;
+    r.stars = 3;
+    flow->matchResulted(r);
+    flow->matchResulted(r); // a second report of the same result pays nothing more
+    {
+        Disk d = reload();
+        EXPECT_TRUE(d.career->getStage(101)->isUnlocked());
+        EXPECT_EQ(d.career->getStage(100)->getStars(), 3);
+        EXPECT_EQ(d.career->getGameItem("03")->count, 2);
+        EXPECT_EQ(d.career->tourActState, 4);
+    }
+    list = finishMatch(3);
+    ASSERT_TRUE(list);
+    Disk d = reload();
+    EXPECT_EQ(d.career->getGameItem("03")->count, 2);
+    EXPECT_EQ(collect(), 1);
+    seconds(0.4);
+    EXPECT_EQ(list->unlockAnimations(), 1);
+}
+
 TEST_F(MissionLayerTest, TheStarterRewardUnlocksTheCornersAndChecksInLater) {
     unlockThrough(101);
     career->tourActState = 4;
