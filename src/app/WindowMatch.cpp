@@ -23,6 +23,7 @@
 #include "match_view/SoccerScene.h"
 #include "match_view/TutorialScript.h"
 #include "platform/DesignSize.h"
+#include "platform/FileUtil.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;
@@ -316,6 +317,8 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     if (w.assets)
         platform.assetsRoot = *w.assets;
     DesktopPlatform& desktop = DesktopPlatform::install(platform);
+    // The match's texts (the lesson cards, the tutorial's board) come from the game's language files.
+    LanguageUtil::getInstance()->setAssetReader(FileUtil::contentOfFileInResource);
     GameSettings& settings = GameSettings::install(desktop.settingsEnvironment());
     const long first = seed ? *seed : ClockSeed();
     GameDataMgr& career = GameDataMgr::install(settings, first, LanguageUtil::getInstance());
