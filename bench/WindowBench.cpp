@@ -6,7 +6,7 @@
 //     under Xvfb includes the GPU's work done in software by the GL driver's own threads;
 //   first_frame_ms: from the launch (just before the process is spawned) to the first present, the
 //     median of the runs;
-//   window_rss_mb: the largest peak resident memory of the runs.
+//   debug_scene_rss_mb: the largest peak resident memory of the runs.
 // The same figures with "_software" come from SDL's software renderer without any GL driver.
 // Prints `name: value unit` lines for scripts/bench.
 #include <signal.h>
@@ -99,7 +99,7 @@ void Print(const Figures& f, const std::string& suffix) {
     std::printf("frame_process_cpu_median_ms%s: %.3f ms\n", suffix.c_str(), Percentile(f.processFrames, 0.5));
     std::printf("frame_process_cpu_p99_ms%s: %.3f ms\n", suffix.c_str(), Percentile(f.processFrames, 0.99));
     std::printf("first_frame_ms%s: %.1f ms\n", suffix.c_str(), Percentile(f.firsts, 0.5));
-    std::printf("window_rss_mb%s: %.1f MB\n", suffix.c_str(), f.rssKb / 1024.0);
+    std::printf("debug_scene_rss_mb%s: %.1f MB\n", suffix.c_str(), f.rssKb / 1024.0);
 }
 
 } // namespace

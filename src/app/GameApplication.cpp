@@ -12,6 +12,7 @@
 #include "data/LanguageUtil.h"
 #include "engine/core/Director.h"
 #include "engine/http/HttpClient.h"
+#include "match_view/MatchControls.h"
 #include "match_view/SettingsSoundSwitches.h"
 #include "menus/HomeScene.h"
 #include "menus/PurchaseBoxes.h"
@@ -39,7 +40,7 @@ GameApplication::GameApplication(engine::Backend& backend, LaunchOptions options
 GameApplication::~GameApplication() {
     navigator_.reset();
     if (director_) {
-        director_->setKeyHandler(nullptr);
+        MatchControls::removeKeyPath(*director_);
         director_->setQuitHandler(nullptr);
         director_->setAppDelegate(nullptr);
     }
@@ -135,7 +136,9 @@ bool GameApplication::applicationDidFinishLaunching() {
             setup.onExit = [finished](SceneExit where, const MatchResult& result) {
                 finished({result, where == SceneExit::team});
             };
-            return SoccerScene::scene(std::move(setup));
+            engine::RefPtr<engine::Scene> scene = SoccerScene::scene(std::move(setup));
+            MatchControls::attach(scene.get());
+            return scene;
         });
     if (!options_.checkin.baseUrl.empty()) {
         http_ = std::make_unique<engine::HttpClient>();
@@ -153,7 +156,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     purchaseBoxes_ = std::make_unique<PurchaseBoxes>();
     PurchaseUtil::getInstance()->setPresenter(purchaseBoxes_.get());
     navigator_ = std::make_unique<FocusNavigator>(*director_);
-    director_->setKeyHandler([this](const engine::KeyEvent& e) { navigator_->onKey(e); });
+    // The keys are the running match's while it is in front, the navigator's everywhere else.
+    MatchControls::installKeyPath(*director_, *navigator_);
     director_->setQuitHandler([this] { quit(); });
     DeviceUtil::setExitHandler([this] { director_->end(); });
 

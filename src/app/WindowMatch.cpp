@@ -9,6 +9,7 @@
 #include "app/SimulateCommand.h"
 #include "base/Log.h"
 #include "controls/Dialogs.h"
+#include "controls/FocusNavigator.h"
 #include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
 #include "data/LanguageUtil.h"
@@ -132,8 +133,7 @@ class MatchRun : public AppDelegate {
             return false;
         }
         match_ = static_cast<SoccerScene*>(scene->getChildren().front().get());
-        controls_ = MatchControls::create(match_);
-        match_->addChild(controls_);
+        MatchControls::attach(scene.get());
         // What a script watching the window needs: where the pause button is, goals, pauses, the result.
         told_ = {};
         match_->schedule([this, m = match_](float) { announce(m); }, 0, "window-match-result");
@@ -151,7 +151,6 @@ class MatchRun : public AppDelegate {
     std::ofstream* recordFile = nullptr;
     std::vector<double> rssAfterMatchKb;
     const std::string& error() const { return error_; }
-    MatchControls* controls() const { return controls_.get(); }
     SoccerScene* match() const { return match_; }
 
   private:
@@ -262,7 +261,6 @@ class MatchRun : public AppDelegate {
     int announced_ = 0;
     long currentSeed_ = 0;
     SoccerScene* match_ = nullptr;
-    RefPtr<MatchControls> controls_;
     RecordedMatch recorded_;
 };
 
@@ -288,6 +286,35 @@ bool WriteFrameStats(const std::string& path, Stage& s, const MatchRun& run, uin
 }
 
 } // namespace
+
+std::string ControlsHelp() {
+    struct Row {
+        std::string action, keys, pad;
+    };
+    std::vector<Row> rows = {{"In the menus", "", ""},
+                             {"move the focus ring over the buttons", "arrows, Tab", "D-pad"},
+                             {"press the focused button", "Enter or Space", "A"},
+                             {"back, close, cancel", "Esc or Backspace", "B"},
+                             {"turn a page (missions)", "PgUp/PgDn, Q/E", "LB/RB"},
+                             {"full screen", "F11", ""},
+                             {"In a match (the mouse is the finger: click to tap, drag to swipe)", "", ""}};
+    for (const MatchControls::Binding& b : MatchControls::Bindings())
+        rows.push_back({b.action, b.keys, b.pad});
+    std::ostringstream out;
+    out << "Controls (keyboard | gamepad):\n";
+    for (const Row& r : rows) {
+        if (r.keys.empty()) {
+            out << "  " << r.action << "\n";
+            continue;
+        }
+        out << "    " << std::left << std::setw(56) << r.action << " ";
+        if (r.pad.empty())
+            out << r.keys << "\n";
+        else
+            out << std::setw(24) << r.keys << " " << r.pad << "\n";
+    }
+    return out.str();
+}
 
 int FurthestOpenStage(GameDataMgr& career) {
     // A career that has not passed the first tutorial starts with it.
@@ -352,22 +379,14 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
         settings.saveIfDirty();
         d.end();
     });
-    d.setKeyHandler([&run](const KeyEvent& e) {
-        if (run.controls())
-            run.controls()->key(e);
-    });
-    d.setStickHandler([&run](const Vector2& axes) {
-        if (run.controls())
-            run.controls()->stick(axes);
-    });
-    d.setFocusLostHandler([&run] {
-        if (run.controls())
-            run.controls()->focusLost();
-    });
+    // The match's keys, and the navigator's over its panels and the play-again question.
+    FocusNavigator navigator(d);
+    MatchControls::installKeyPath(d, navigator);
     if (!run.next()) {
         err << "kickbrawl: " << run.error() << "\n";
         SoundManager::install(nullptr);
         d.setAppDelegate(nullptr);
+        MatchControls::removeKeyPath(d);
         return exit_usage;
     }
     if (o.frames > 0 || stage.headless) {
@@ -383,9 +402,7 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
         stage.window->run();
     }
     d.setAppDelegate(nullptr);
-    d.setKeyHandler(nullptr);
-    d.setStickHandler(nullptr);
-    d.setFocusLostHandler(nullptr);
+    MatchControls::removeKeyPath(d);
     settings.saveIfDirty();
     int rc = exit_ok;
     if (!o.frameStats.empty() && !WriteFrameStats(o.frameStats, stage, run, d.getFrameCount())) {

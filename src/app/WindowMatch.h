@@ -27,6 +27,9 @@ struct WindowMatchOptions {
     bool wanted() const { return match || stage || cup || record || autoplay || matches > 0 || minutes; }
 };
 
+// The keys and pad buttons of the menus and of a match, as --help shows them.
+std::string ControlsHelp();
+
 // Adds --match, --stage, --cup, --record, --autoplay, --matches and --minutes to `app`.
 void AddWindowMatchOptions(CLI::App& app, WindowMatchOptions& options);
 

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version",
                          std::string(BuildSettings::appName()) + " " + std::string(BuildSettings::appVersion()));
     app.require_subcommand(0, 1);
+    app.footer(ControlsHelp());
     app.fallthrough();
 
     WindowOptions windowOptions;

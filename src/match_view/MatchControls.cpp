@@ -5,12 +5,13 @@
 #include <limits>
 
 #include "base/Geometry.h"
+#include "controls/FocusNavigator.h"
+#include "controls/ModalStack.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/TouchDispatcher.h"
-#include "match_view/PauseLayer.h"
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/PropsMenuItemNode.h"
-#include "match_view/ResultLayers.h"
 #include "match_view/SkillButtonSprite.h"
 #include "match_view/SoccerPitchSprite.h"
 #include "match_view/SoccerScene.h"
@@ -53,8 +54,9 @@ const std::vector<MatchControls::Binding>& MatchControls::Bindings() {
         {"skills, left to right", "1 2 3 4", "RB RT LT Y"},
         {"match item", "E", "D-pad up"},
         {"pause", "Esc or P", "Start"},
-        {"a panel's main button (resume, continue)", "Enter or Space", "A"},
-        {"a panel's back (resume)", "Esc", "B"},
+        {"on a panel: the button in the ring (resume, continue)", "Enter or Space", "A"},
+        {"on a panel: move the ring", "the arrows or Tab", "D-pad"},
+        {"on a panel: back (resume)", "Esc", "B"},
     };
     return kBindings;
 }
@@ -63,6 +65,60 @@ RefPtr<MatchControls> MatchControls::create(SoccerScene* scene) {
     RefPtr<MatchControls> c(new MatchControls(scene));
     c->scheduleUpdate();
     return c;
+}
+
+namespace {
+
+SoccerScene* MatchIn(Scene* scene) {
+    if (scene)
+        for (const auto& layer : scene->getChildren())
+            if (auto* match = dynamic_cast<SoccerScene*>(layer.get()))
+                return match;
+    return nullptr;
+}
+
+} // namespace
+
+MatchControls* MatchControls::attach(Scene* scene) {
+    SoccerScene* match = MatchIn(scene);
+    if (!match)
+        return nullptr;
+    RefPtr<MatchControls> c = create(match);
+    match->addChild(c);
+    return c.get();
+}
+
+MatchControls* MatchControls::of(Scene* scene) {
+    // The scene holds the match layer, the match layer its controls.
+    if (SoccerScene* match = MatchIn(scene))
+        for (const auto& c : match->getChildren())
+            if (auto* controls = dynamic_cast<MatchControls*>(c.get()))
+                return controls;
+    return nullptr;
+}
+
+void MatchControls::installKeyPath(Director& d, FocusNavigator& navigator) {
+    d.setKeyHandler([&d, &navigator](const KeyEvent& e) {
+        MatchControls* match = of(d.getRunningScene());
+        if (match && match->key(e))
+            return;
+        navigator.onKey(e);
+    });
+    d.setStickHandler([&d](const Vector2& axes) {
+        if (MatchControls* match = of(d.getRunningScene()))
+            match->stick(axes);
+    });
+    // The platform has cancelled the touch and let go of every key before it says so.
+    d.setFocusLostHandler([&d] {
+        if (MatchControls* match = of(d.getRunningScene()))
+            match->focusLost();
+    });
+}
+
+void MatchControls::removeKeyPath(Director& d) {
+    d.setKeyHandler(nullptr);
+    d.setStickHandler(nullptr);
+    d.setFocusLostHandler(nullptr);
 }
 
 PlayerBase* MatchControls::controlled() const {
@@ -96,93 +152,77 @@ Vector2 MatchControls::aim() const {
     return {1, 0};
 }
 
-void MatchControls::key(const KeyEvent& e) {
+bool MatchControls::key(const KeyEvent& e) {
     if (!e.down) {
         held_.erase(e.key);
-        if (e.key == Key::Shift)
-            held_.erase(Key::Shift);
-        return;
+        return false;
     }
+    // A panel over the match has the keys; what is held stays held for when it goes.
+    if (ModalStack::top())
+        return false;
     const bool first = !e.repeat && !held_.count(e.key);
     held_.insert(e.key);
     // A held key's repeats never press anything again.
     if (!first)
-        return;
-    const bool overlay = scene_->topOverlay() != nullptr;
+        return true;
     switch (e.key) {
-    case Key::Enter:
-        pressPrimary();
-        return;
     case Key::Escape:
-        if (overlay)
-            pressBack();
-        else
-            scene_->menuPauseCallback();
-        return;
     case Key::P:
     case Key::PadStart:
-        if (!overlay)
-            scene_->menuPauseCallback();
-        return;
+        scene_->menuPauseCallback();
+        return true;
     case Key::PadB:
-        if (overlay)
-            pressBack();
-        else
-            shoot();
-        return;
-    case Key::Space:
-    case Key::PadA:
-        if (overlay)
-            pressPrimary();
-        else
-            line();
-        return;
     case Key::K:
         shoot();
-        return;
+        return true;
+    case Key::Space:
+    case Key::PadA:
+        line();
+        return true;
     case Key::J:
     case Key::PadX:
         attack();
-        return;
+        return true;
     case Key::Shift:
     case Key::PadLeftShoulder:
         move(true);
-        return;
+        return true;
     case Key::Num1:
         pressSkill(0);
-        return;
+        return true;
     case Key::Num2:
         pressSkill(1);
-        return;
+        return true;
     case Key::Num3:
         pressSkill(2);
-        return;
+        return true;
     case Key::Num4:
         pressSkill(3);
-        return;
+        return true;
     case Key::PadRightShoulder:
         pressSkill(0);
-        return;
+        return true;
     case Key::PadRightTrigger:
         pressSkill(1);
-        return;
+        return true;
     case Key::PadLeftTrigger:
         pressSkill(2);
-        return;
+        return true;
     case Key::PadY:
         pressSkill(3);
-        return;
+        return true;
     case Key::E:
     case Key::PadUp:
         press(scene_->getPropsMenuItem());
-        return;
+        return true;
     default:
         if (IsMoveKey(e.key)) {
             // A fresh direction moves at once; holding it moves on every interval.
             move(held_.count(Key::Shift) != 0);
             moveTimer_ = kMoveInterval;
+            return true;
         }
-        return;
+        return false;
     }
 }
 
@@ -307,19 +347,4 @@ bool MatchControls::pressSkill(int index) {
     if (index < 0 || index >= static_cast<int>(row.size()))
         return false;
     return press(row[static_cast<size_t>(index)]->getShownItem());
-}
-
-bool MatchControls::pressPrimary() {
-    Node* top = scene_->topOverlay();
-    if (auto* pause = dynamic_cast<PauseLayer*>(top))
-        return press(pause->getResumeButton());
-    if (auto* result = dynamic_cast<ResultLayerBase*>(top))
-        return press(result->getContinueButton());
-    return false;
-}
-
-bool MatchControls::pressBack() {
-    if (auto* pause = dynamic_cast<PauseLayer*>(scene_->topOverlay()))
-        return press(pause->getResumeButton());
-    return false;
 }

@@ -7,16 +7,23 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Node.h"
 
+class FocusNavigator;
 class PlayerBase;
 class SoccerScene;
+namespace engine {
+class Director;
+class Scene;
+} // namespace engine
 
 // The keyboard and the gamepad in a match. Nothing here sends a telegram or casts a skill: moves,
 // attacks, passes and shots become the gestures a finger would make, fed to the scene's recogniser
-// entries (refused wherever a finger would be), and the buttons (skills, item, pause, an overlay's
-// main button) are pressed with a touch at their centre through the touch dispatcher, so hidden,
-// grey, covered and cooling buttons stay what they are. A held key's repeats never press again.
+// entries (refused wherever a finger would be), and the buttons (skills, item) are pressed with a
+// touch at their centre through the touch dispatcher, so hidden, grey, covered and cooling buttons
+// stay what they are. A held key's repeats never press again.
+// Whatever panel comes over the match (pause, result, a tip, a dialog) is the focus navigator's,
+// as on every other screen.
 //
-// A child of the scene: it goes with the match.
+// A child of the match scene: it goes with the match.
 class MatchControls : public engine::Node {
   public:
     struct Binding {
@@ -36,8 +43,19 @@ class MatchControls : public engine::Node {
     static constexpr float kLineLength = 120.0f;
 
     static engine::RefPtr<MatchControls> create(SoccerScene* scene);
+    // Creates the controls of the match in `scene` and adds them to it; null when it is no match.
+    static MatchControls* attach(engine::Scene* scene);
+    // The controls of the match in `scene`, or null when it is no match (or has none).
+    static MatchControls* of(engine::Scene* scene);
+    // The one key path of a window: the keys, the stick and the loss of focus go to the running
+    // match's controls while the match is in front, and to `navigator` over any panel and on every
+    // other screen. A key's release reaches both, so nothing stays held on either side.
+    static void installKeyPath(engine::Director& director, FocusNavigator& navigator);
+    static void removeKeyPath(engine::Director& director);
 
-    void key(const engine::KeyEvent& e);
+    // True when the match took the key. A press is refused while a modal layer is in front; a
+    // release is always taken in (and reported as not taken, for whoever saw the press).
+    bool key(const engine::KeyEvent& e);
     void stick(const Vector2& axes);
     // The window lost the focus: every held key is let go of (the platform has sent their
     // releases) and a running match pauses.
@@ -58,9 +76,6 @@ class MatchControls : public engine::Node {
     // A touch at the centre of a button, through the dispatcher: whatever covers it gets it.
     bool press(engine::Node* button);
     bool pressSkill(int index);
-    // The main and the back button of the overlay in front, if any.
-    bool pressPrimary();
-    bool pressBack();
     PlayerBase* controlled() const;
 
     SoccerScene* scene_;

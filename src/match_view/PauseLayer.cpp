@@ -111,6 +111,15 @@ bool PauseLayer::onTouchBegan(Touch& t) {
     return NoTouchLayer::onTouchBegan(t);
 }
 
+void PauseLayer::collectFocusTargets(std::vector<Node*>& out) {
+    // Top to bottom, left to right: the switches flip where a finger goes down on them.
+    Node* const order[] = {close_.get(), effects_.background.get(), music_.background.get(), exit_.get(),
+                           resume_.get()};
+    for (Node* n : order)
+        if (n)
+            out.push_back(n);
+}
+
 void PauseLayer::closePressed() {
     // Two presses in one pop (a key held, two buttons at once) resume once.
     if (leaving_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/FocusNavigator.h"
 #include "controls/NoTouchLayer.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Sprite.h"
@@ -17,8 +18,9 @@ class PauseLayerDelegate {
 };
 
 // The pause panel: the two sound switches, resume and exit. A switch flips when the finger goes
-// down on it and is stored at once; the panel closes only through its buttons.
-class PauseLayer : public NoTouchLayer {
+// down on it and is stored at once; the panel closes only through its buttons. The keys focus
+// resume first, and Esc closes it.
+class PauseLayer : public NoTouchLayer, public FocusClient {
   public:
     // The switches are read from `settings` (their defaults without one).
     static engine::RefPtr<PauseLayer> create(PauseLayerDelegate* delegate, GameSettings* settings);
@@ -27,6 +29,11 @@ class PauseLayer : public NoTouchLayer {
     void exitPressed();
     void willAutoExit() override {}
     bool onTouchBegan(engine::Touch& t) override;
+
+    // ---- FocusClient
+    void collectFocusTargets(std::vector<engine::Node*>& out) override;
+    engine::Node* focusBackTarget() override { return close_.get(); }
+    engine::Node* focusDefaultTarget() override { return resume_.get(); }
 
     engine::Node* getPanel() const { return panel_.get(); }
     engine::Menu* getMenu() const { return menu_.get(); }

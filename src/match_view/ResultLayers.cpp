@@ -113,6 +113,27 @@ bool ResultLayerBase::takeExit() {
     return true;
 }
 
+namespace {
+
+void CollectItems(Node* n, std::vector<Node*>& out) {
+    for (const auto& c : n->getChildren()) {
+        if (dynamic_cast<NoTouchLayer*>(c.get()))
+            continue;
+        if (auto* item = dynamic_cast<MenuItem*>(c.get()))
+            out.push_back(item);
+        else
+            CollectItems(c.get(), out);
+    }
+}
+
+} // namespace
+
+void ResultLayerBase::collectFocusTargets(std::vector<Node*>& out) {
+    if (continue_)
+        out.push_back(continue_.get());
+    CollectItems(this, out);
+}
+
 void ResultLayerBase::continuePressed() {
     if (!takeExit())
         return;

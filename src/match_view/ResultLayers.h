@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/Dialogs.h"
+#include "controls/FocusNavigator.h"
 #include "controls/NoTouchLayer.h"
 #include "data/GameDataMgr.h"
 #include "engine/core/BitmapFont.h"
@@ -13,14 +14,18 @@
 
 // The win and lose screens share their counters: knock-downs, combo (shown only while above 0),
 // possession in per cent and coins count up from 0 over 3 s; and their rate, more-games and
-// continue buttons. Neither closes by itself nor on a tap outside.
-class ResultLayerBase : public NoTouchLayer {
+// continue buttons. Neither closes by itself nor on a tap outside. The keys focus continue first.
+class ResultLayerBase : public NoTouchLayer, public FocusClient {
   public:
     static constexpr float kCountUpSeconds = 3.0f;
 
     void willAutoExit() override {}
     void update(float dt) override;
     void continuePressed();
+
+    // ---- FocusClient: every button of the screen, continue first.
+    void collectFocusTargets(std::vector<engine::Node*>& out) override;
+    engine::Node* focusDefaultTarget() override { return continue_.get(); }
 
     const MatchResult& getResult() const { return result_; }
     float getCountUpTime() const { return t_; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "harness/TempDir.h"
+#include "match_view/MatchControls.h"
 
 namespace {
 
@@ -184,10 +185,19 @@ TEST(Cli, ItemsAndHazardsByName) {
 TEST(Cli, HelpAndVersion) {
     const RunResult help = RunKickbrawl("--help");
     EXPECT_EQ(help.status, 0);
-    bool mentionsSimulate = false;
-    for (const auto& l : help.out)
+    bool mentionsSimulate = false, showsControls = false;
+    int bindings = 0;
+    for (const auto& l : help.out) {
         mentionsSimulate |= l.find("simulate") != std::string::npos;
+        showsControls |= l.find("Controls (keyboard | gamepad):") != std::string::npos;
+        for (const MatchControls::Binding& b : MatchControls::Bindings())
+            if (l.find(b.action) != std::string::npos && l.find(b.keys) != std::string::npos &&
+                l.find(b.pad) != std::string::npos)
+                ++bindings;
+    }
     EXPECT_TRUE(mentionsSimulate);
+    EXPECT_TRUE(showsControls);
+    EXPECT_EQ(bindings, static_cast<int>(MatchControls::Bindings().size())) << "every match binding, on its line";
 
     const RunResult version = RunKickbrawl("--version");
     EXPECT_EQ(version.status, 0);

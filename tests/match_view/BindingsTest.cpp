@@ -1,4 +1,5 @@
 #include "SceneFixture.h"
+#include "controls/FocusNavigator.h"
 #include "match_view/MatchControls.h"
 #include "match_view/PauseLayer.h"
 #include "match_view/PlayerBaseSprite.h"
@@ -23,7 +24,8 @@ struct Sent {
 } // namespace
 
 // The keyboard and the gamepad through the real key path (the backend's events, the director's key
-// handler, the match's controls), on the real match with its buttons. The world holds still.
+// handler, the match's controls and the navigator over its panels), on the real match with its
+// buttons. The world holds still.
 class BindingsTest : public SceneTest {
   public:
     void SetUp() override {
@@ -38,11 +40,10 @@ class BindingsTest : public SceneTest {
         ASSERT_TRUE(PrepareSceneMatch(career, 6, setup));
         setup.game.auto_switch = 0;
         ASSERT_TRUE(run(std::move(setup)));
-        controls = MatchControls::create(scene);
-        scene->addChild(controls);
-        engine.director().setKeyHandler([this](const KeyEvent& e) { controls->key(e); });
-        engine.director().setStickHandler([this](const Vector2& a) { controls->stick(a); });
-        engine.director().setFocusLostHandler([this] { controls->focusLost(); });
+        controls = MatchControls::attach(engine.director().getRunningScene());
+        ASSERT_EQ(MatchControls::of(engine.director().getRunningScene()), controls);
+        navigator = std::make_unique<FocusNavigator>(engine.director());
+        MatchControls::installKeyPath(engine.director(), *navigator);
         ASSERT_TRUE(framesUntil([&] { return scene->isMatchStarted(); }, Frames(3.5)));
         frames(2);
         SoccerPitch& p = scene->pitch();
@@ -74,9 +75,8 @@ class BindingsTest : public SceneTest {
         frames(1);
     }
     void TearDown() override {
-        engine.director().setKeyHandler(nullptr);
-        engine.director().setStickHandler(nullptr);
-        engine.director().setFocusLostHandler(nullptr);
+        MatchControls::removeKeyPath(engine.director());
+        navigator.reset();
     }
     // A key pressed and let go of, a frame each.
     void press(Key k, bool repeat = false) {
@@ -89,7 +89,8 @@ class BindingsTest : public SceneTest {
     }
     int last() const { return sent.empty() ? -1 : sent.back().msg; }
 
-    engine::RefPtr<MatchControls> controls;
+    MatchControls* controls = nullptr;
+    std::unique_ptr<FocusNavigator> navigator;
     PlayerBase* me = nullptr;
     PlayerBase* mate = nullptr;
     PlayerBase* other = nullptr;
@@ -252,20 +253,28 @@ TEST_F(BindingsTest, ButtonsArePressedThroughTheirOwnPaths) {
     press(Key::PadUp);
     EXPECT_EQ(item->getItemNum(), 1);
 
-    // Under the pause panel nothing of the match answers: no gesture, no item, no skill.
+    // Under the pause panel nothing of the match answers: no gesture, no item, no skill. The panel
+    // is the navigator's: its ring starts on resume and the arrows reach exit.
     sent.clear();
     press(Key::P);
     ASSERT_TRUE(scene->isPaused());
+    auto* pause = dynamic_cast<PauseLayer*>(scene->topOverlay());
+    ASSERT_TRUE(pause);
     frames(Frames(0.35));
     press(Key::J);
-    press(Key::Space);
     press(Key::E);
     press(Key::Num2);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(item->getItemNum(), 1);
-    press(Key::Enter);
+    EXPECT_EQ(navigator->focused(), pause->getResumeButton());
+    press(Key::Left);
+    EXPECT_EQ(navigator->focused(), pause->getExitButton());
+    press(Key::Right);
+    EXPECT_EQ(navigator->focused(), pause->getResumeButton());
+    press(Key::Space);
     frames(Frames(0.35));
-    EXPECT_FALSE(scene->isPaused()) << "Enter presses the panel's main button";
+    EXPECT_FALSE(scene->isPaused()) << "Space presses the button in the ring";
+    EXPECT_TRUE(sent.empty()) << "the press that resumed is no line";
 
     // A hidden button cannot be pressed.
     item->getParent()->setVisible(false);
