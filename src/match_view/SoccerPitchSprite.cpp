@@ -717,6 +717,12 @@ void SoccerPitchSprite::removeZOrderSprite(Node* node) {
 void SoccerPitchSprite::addPlayerSprite(PlayerBase* p) {
     if (!p || playerSprites_.count(p))
         return;
+    // A footballer who joins later (the tutorials' own) may wear a body or head nobody wore at the
+    // start: its frames must be there before its figure is made.
+    for (const std::string& sheet :
+         {"players/man_" + p->BodyResId() + "_body", "players/man_" + p->HeadResId() + "_head"})
+        if (std::find(loadedSheets_.begin(), loadedSheets_.end(), sheet + ".plist") == loadedSheets_.end())
+            loadSheet(sheet + ".plist", sheet + ".png");
     RefPtr<PlayerBaseSprite> s;
     if (p->IsGoalKeeper()) {
         RefPtr<GoalKeeperSprite> k = GoalKeeperSprite::create(p, mapping_);

@@ -139,6 +139,9 @@ TEST_F(TutorialTest, TheFirstTutorialPlaysToItsWinAndPaysItsReward) {
     EXPECT_EQ(scene->pitch().RedTeam()->Members().size(), 1u);
     EXPECT_TRUE(scene->pitch().BlueTeam()->Members().empty());
     EXPECT_EQ(scene->pitchView()->getFieldPlayerSprites().size(), 1u);
+    // The blue holder of the attack lesson joined later in a kit nobody wore at the start: its
+    // figure had its frames.
+    EXPECT_FALSE(logged("misses frame")) << "a footballer was drawn without his frames";
 
     EXPECT_EQ(scene->result().stars, 3);
     EXPECT_EQ(scene->result().coins, 10);
