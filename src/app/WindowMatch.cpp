@@ -22,7 +22,9 @@
 #include "match_view/SceneMatch.h"
 #include "match_view/SettingsSoundSwitches.h"
 #include "match_view/SoccerScene.h"
+#include "match_view/TutorialScript.h"
 #include "platform/DesignSize.h"
+#include "platform/FileUtil.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;
@@ -177,6 +179,7 @@ class MatchRun : public AppDelegate {
                  << " blue" << std::endl;
         }
         told_.celebrating = m->isCelebrating();
+        announceTutorial(m);
         if (m->isPaused() != told_.paused) {
             told_.paused = m->isPaused();
             out_ << (told_.paused ? "match: paused" : "match: resumed") << std::endl;
@@ -194,6 +197,34 @@ class MatchRun : public AppDelegate {
         }
         if (o_.autoplay)
             m->scheduleOnce([this](float) { finished(); }, 3.5f, "window-match-next");
+    }
+
+    // What a tutorial step asks for, where a person would do it: once per step and kind, and again
+    // when the place moves (the hand follows a footballer or the next pick-up).
+    void announceTutorial(SoccerScene* m) {
+        TutorialScript* script = m->tutorialScript();
+        if (!script || m->isPaused() || m->isResultShown())
+            return;
+        const TutorialPrompt p = script->prompt();
+        const int step = m->game().tutorial_step;
+        if (p.kind == TutorialPrompt::none) {
+            told_.tutorialKind = TutorialPrompt::none;
+            return;
+        }
+        const Vector2 from = windowPoint(p.from), to = windowPoint(p.to);
+        if (step == told_.tutorialStep && p.kind == told_.tutorialKind && Vec2DDistance(from, told_.tutorialAt) < 30 &&
+            Vec2DDistance(to, told_.tutorialTo) < 30)
+            return;
+        told_.tutorialStep = step;
+        told_.tutorialKind = p.kind;
+        told_.tutorialAt = from;
+        told_.tutorialTo = to;
+        out_ << "match: tutorial step " << step << " " << TutorialPrompt::KindName(p.kind);
+        if (p.kind == TutorialPrompt::swipe)
+            out_ << " from " << int(from.x) << "," << int(from.y) << " to " << int(to.x) << "," << int(to.y);
+        else
+            out_ << " at " << int(from.x) << "," << int(from.y);
+        out_ << std::endl;
     }
 
     // The player left the result (or the autopilot did): another match, or the end.
@@ -222,6 +253,9 @@ class MatchRun : public AppDelegate {
     std::string error_;
     struct Told {
         bool pause = false, celebrating = false, paused = false;
+        int tutorialStep = -1;
+        TutorialPrompt::Kind tutorialKind = TutorialPrompt::none;
+        Vector2 tutorialAt, tutorialTo;
     } told_;
     int played_ = 0;
     int announced_ = 0;
@@ -283,6 +317,9 @@ std::string ControlsHelp() {
 }
 
 int FurthestOpenStage(GameDataMgr& career) {
+    // A career that has not passed the first tutorial starts with it.
+    if (GameStage* first = career.getStage(100); first && first->stars == 0)
+        return 100;
     GameStage* last = career.getLastUnlockedStage();
     int id = last ? last->id : 102;
     // The tutorial matches are played from their own stages.
@@ -307,6 +344,8 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     if (w.assets)
         platform.assetsRoot = *w.assets;
     DesktopPlatform& desktop = DesktopPlatform::install(platform);
+    // The match's texts (the lesson cards, the tutorial's board) come from the game's language files.
+    LanguageUtil::getInstance()->setAssetReader(FileUtil::contentOfFileInResource);
     GameSettings& settings = GameSettings::install(desktop.settingsEnvironment());
     const long first = seed ? *seed : ClockSeed();
     GameDataMgr& career = GameDataMgr::install(settings, first, LanguageUtil::getInstance());

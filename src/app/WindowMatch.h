@@ -42,5 +42,6 @@ int RunWindowMatch(const WindowMatchOptions& options, const WindowOptions& windo
 // Shows a recorded match in a window, as it was played; its final state must be the recorded one.
 int RunWindowReplay(const RecordedMatch& m, const WindowOptions& window, std::ostream& out, std::ostream& err);
 
-// The stage a bare run plays: the furthest open mission stage (the tutorials are passed over).
+// The stage a bare run plays: the first tutorial until it is passed, then the furthest open mission
+// stage (the tutorials are passed over).
 int FurthestOpenStage(class GameDataMgr& career);

@@ -118,6 +118,8 @@ void LessonCard::closeCallback(Node*) {
     closed_ = true;
     closeButton_->setEnabled(false);
     RefPtr<Node> keep(this);
+    if (onClosed_)
+        onClosed_(lesson_.openedAt);
     UmengUtils::getInstance()->onEvent(kEvent, lesson_.label);
     SoundManager::shared().playEffect(sound_click);
     animateToExit();

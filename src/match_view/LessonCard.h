@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "controls/NoTouchLayer.h"
 #include "engine/core/Action.h"
@@ -36,6 +36,8 @@ class LessonCard : public NoTouchLayer {
     // Switches a demonstration footballer to a movement.
     static void changePlayerAction(engine::Node* footballer, int kind);
 
+    // Told once, at the close, with the step that opened the card (the match's recording).
+    void setOnClosed(std::function<void(int openedAt)> f) { onClosed_ = std::move(f); }
     const LessonInfo& getLesson() const { return lesson_; }
     bool isClosed() const { return closed_; }
     engine::Sprite* getDialog() const { return dialog_.get(); }
@@ -93,6 +95,7 @@ class LessonCard : public NoTouchLayer {
     engine::RefPtr<engine::Sprite> dialog_;
     engine::RefPtr<engine::MenuItemImage> closeButton_;
     bool closed_ = false;
+    std::function<void(int)> onClosed_;
     int cycles_ = 0;
     float textBottom_ = 0; // the explanation's lower edge on the dialog
 };

@@ -14,6 +14,7 @@
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/SkillCinematics.h"
 #include "match_view/SoccerBallSprite.h"
+#include "match_view/TutorialScript.h"
 #include "players/PlayerBase.h"
 #include "simulation/ParamLoader.h"
 #include "sound/SoundManager.h"
@@ -425,6 +426,16 @@ void SoccerPitchSprite::update(float dt) {
     updateBallIndicator();
 }
 
+void SoccerPitchSprite::updateTutorial(float dt) {
+    if (pitch_ && tutorialScript_ && pitch_->Game().tutorial_mode)
+        tutorialScript_->update(dt);
+}
+
+void SoccerPitchSprite::onTutSkillButtonFlyDone() {
+    if (tutorialScript_)
+        tutorialScript_->onSkillButtonFlyDone();
+}
+
 void SoccerPitchSprite::sortInFieldNodes() {
     if (sortEnabled_) {
         // Stable, so equal heights keep their order and a frame draws the same every run.
@@ -706,6 +717,12 @@ void SoccerPitchSprite::removeZOrderSprite(Node* node) {
 void SoccerPitchSprite::addPlayerSprite(PlayerBase* p) {
     if (!p || playerSprites_.count(p))
         return;
+    // A footballer who joins later (the tutorials' own) may wear a body or head nobody wore at the
+    // start: its frames must be there before its figure is made.
+    for (const std::string& sheet :
+         {"players/man_" + p->BodyResId() + "_body", "players/man_" + p->HeadResId() + "_head"})
+        if (std::find(loadedSheets_.begin(), loadedSheets_.end(), sheet + ".plist") == loadedSheets_.end())
+            loadSheet(sheet + ".plist", sheet + ".png");
     RefPtr<PlayerBaseSprite> s;
     if (p->IsGoalKeeper()) {
         RefPtr<GoalKeeperSprite> k = GoalKeeperSprite::create(p, mapping_);

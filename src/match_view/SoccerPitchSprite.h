@@ -20,6 +20,7 @@ class PlayerBase;
 class PlayerBaseSprite;
 class PropsItemSprite;
 class SoccerBallSprite;
+class TutorialScript;
 
 // The visible pitch: the scene art, one sprite per footballer, the ball, the pick-ups and hazards,
 // the markers of the controlled footballer, the camera that follows and zooms, and the depth
@@ -56,6 +57,14 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
 
     // One frame, called by the match scene every frame (also before the kick-off).
     void update(float dt) override;
+
+    // ---- Tutorials: the script of a tutorial match (not owned; the match scene keeps it).
+    void setTutorialScript(TutorialScript* script) { tutorialScript_ = script; }
+    // One frame of the script; nothing outside a tutorial. The match scene calls it once per match
+    // frame, after the world's tick.
+    void updateTutorial(float dt);
+    // The skill lesson's icon reached its button.
+    void onTutSkillButtonFlyDone();
 
     // ---- Camera
     void setFollowing(int style, float scale, bool immediately);
@@ -185,4 +194,5 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
     engine::RefPtr<engine::Node> controlledMarker_;
     engine::RefPtr<engine::Sprite> onePlayerMarker_, movingTip_, passLineArrow_, ballIndicator_, tutorialHand_;
     bool sortEnabled_ = true;
+    TutorialScript* tutorialScript_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/Log.h"
+#include "base/Tick.h"
 #include "control/Gesture.h"
 #include "controls/NoTouchLayer.h"
 #include "data/GameCatalogue.h"
@@ -14,13 +15,17 @@
 #include "engine/core/Animation.h"
 #include "engine/core/ArmatureData.h"
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/core/NineSliceSprite.h"
 #include "engine/core/Touch.h"
 #include "match/MatchSwitches.h"
 #include "match_view/GoalCeleLayer.h"
+#include "match_view/LessonCard.h"
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/PropsMenuItemNode.h"
 #include "match_view/ResultLayers.h"
 #include "match_view/SoccerPitchSprite.h"
+#include "match_view/TutorialScript.h"
 #include "players/FieldPlayer.h"
 #include "players/GoalKeeper.h"
 #include "players/PlayerBase.h"
@@ -147,9 +152,14 @@ SoccerScene::SoccerScene(SceneMatchSetup setup) : setup_(std::move(setup)), look
 }
 
 SoccerScene::~SoccerScene() {
-    // The view and the buttons let go of the world before it goes.
-    if (view_)
+    // The view and the buttons let go of the world before it goes, the view of the script first.
+    if (view_) {
+        view_->setTutorialScript(nullptr);
         view_->detach();
+    }
+    script_.reset();
+    if (lessonCard_)
+        lessonCard_->setOnClosed(nullptr);
     for (auto& b : skillButtons_)
         b->detach();
     if (session_) {
@@ -240,6 +250,12 @@ bool SoccerScene::init() {
         return false;
     addChild(view_);
     view_->setFollowing(SoccerPitchSprite::follow_ball, -1, true);
+    if (game.tutorial_mode) {
+        script_ = std::make_unique<TutorialScript>(*this, *view_, setup_.seed);
+        view_->setTutorialScript(script_.get());
+        // The first tutorial has no clock: the script ends it.
+        session_->SetTutorialScript(true);
+    }
 
     buildHud();
     if (!firstTutorial()) {
@@ -247,6 +263,8 @@ bool SoccerScene::init() {
         buildPropsButton();
         buildSkillButtons();
     }
+    if (game.tutorial_mode)
+        buildTutorialNodes();
     refreshScoreLabels();
     refreshClock();
 
@@ -417,6 +435,9 @@ void SoccerScene::update(float dt) {
     if (entered_ && matchStarted_ && !session_->Ended()) {
         session_->Frame();
         session_->Pitch().Render();
+        // The script acts on the match's frames, with the tick, so a replay acts where play did.
+        if (!session_->Ended())
+            view_->updateTutorial(kTickSeconds);
     }
     refreshScoreLabels();
     refreshClock();
@@ -657,6 +678,17 @@ Node* SoccerScene::topOverlay() const {
 // ---- Skills and the match item ---------------------------------------------------------------------
 
 bool SoccerScene::doCastSkill(SoccerPitch::skill_type skill) {
+    const bool cast = castSkill(skill);
+    // The skill lesson moves on at the press, cast or not: a replay needs that press too.
+    const bool lessonPress = setup_.game.InTutorialStep(53) && !tutorialPressRecorded_;
+    if (lessonPress)
+        tutorialPressRecorded_ = true;
+    if ((cast || lessonPress) && setup_.record)
+        setup_.record->events.push_back({session_->FrameCount(), SceneEvent::Kind::cast, static_cast<int>(skill)});
+    return cast;
+}
+
+bool SoccerScene::castSkill(SoccerPitch::skill_type skill) {
     SoccerPitch& pitch = session_->Pitch();
     switch (skill) {
     case SoccerPitch::skill_qiaoba:
@@ -696,8 +728,6 @@ bool SoccerScene::doCastSkill(SoccerPitch::skill_type skill) {
         cast = view_->castSkillGangtiexia(caster, direction);
         break;
     }
-    if (cast && setup_.record)
-        setup_.record->events.push_back({session_->FrameCount(), SceneEvent::Kind::cast, static_cast<int>(skill)});
     return cast;
 }
 
@@ -714,6 +744,11 @@ bool SoccerScene::pressRecorded(const SceneEvent& e) {
         menuPropsCallback();
         return true;
     case SceneEvent::Kind::card:
+        // The card's own close, as the finger pressed it.
+        if (lessonCard_ && lessonCard_->getLesson().openedAt == e.value && !lessonCard_->isClosed()) {
+            lessonCard_->closeCallback(lessonCard_->getCloseButton());
+            return true;
+        }
         return false;
     }
     return false;
@@ -911,4 +946,143 @@ void SoccerScene::onExit() {
         d->unloadSheetsWhenUnused({"tutorial/tutorial.plist", "GoalCelebrate/goal_cele_res.plist",
                                    "GoalCelebrate/celebrate.plist", "skills/skill_button.plist"});
     }
+}
+
+// ---- Tutorials -------------------------------------------------------------------------------------
+
+void SoccerScene::buildTutorialNodes() {
+    const Vector2 win = getContentSize();
+    tutorialMask_ = Sprite::create("mask.png");
+    if (!tutorialMask_)
+        tutorialMask_ = Sprite::create();
+    const Vector2 m = tutorialMask_->getContentSize();
+    if (m.x > 0 && m.y > 0) {
+        tutorialMask_->setScaleX(win.x / m.x);
+        tutorialMask_->setScaleY(win.y / m.y);
+    }
+    tutorialMask_->setPosition(win * 0.5f);
+    tutorialMask_->setOpacity(128);
+    tutorialMask_->setVisible(false);
+    addChild(tutorialMask_, 89);
+
+    tutorialPointer_ = Sprite::createWithSpriteFrameName("tut_hand_01.png");
+    if (!tutorialPointer_)
+        tutorialPointer_ = Sprite::create();
+    tutorialPointer_->setAnchorPoint({0.096f, 0.7407407f});
+    tutorialPointer_->setScale(0.8f);
+    if (AnimationPtr a = Director::current()->animationCache().getAnimation("tut_hand"))
+        tutorialPointer_->runAction(RepeatForever::create(Animate::create(a)));
+    tutorialPointer_->setVisible(false);
+    addChild(tutorialPointer_, 100);
+
+    const Vector2 size(870, 60);
+    textBoard_ = Node::create();
+    textBoard_->setContentSize(size);
+    textBoard_->setAnchorPoint({0.5f, 0.5f});
+    textBoard_->setPosition({win.x / 2, win.y - 100});
+    addChild(textBoard_, 110);
+    const Rect2 insets(3, 3, 60, 60);
+    textBgHighlight_ = NineSliceSprite::create("tutorial/tut_bg_02.png", insets);
+    textBgNormal_ = NineSliceSprite::create("tutorial/tut_bg_01.png", insets);
+    for (NineSliceSprite* bg : {textBgHighlight_.get(), textBgNormal_.get()}) {
+        if (!bg)
+            continue;
+        bg->setPreferredSize(size);
+        bg->setAnchorPoint({0.5f, 0.5f});
+        bg->setPosition(size * 0.5f);
+        bg->setCascadeOpacityEnabled(true);
+        textBoard_->addChild(bg);
+    }
+    textOutline_ = Label::create("", "Thonburi", 30);
+    textLabel_ = Label::create("", "Thonburi", 30);
+    textOutline_->setFontFillColor({5, 62, 103});
+    textOutline_->enableStroke({5, 62, 103}, 3);
+    textLabel_->setFontFillColor({252, 254, 255});
+    textLabel_->enableStroke({252, 254, 255}, 1);
+    for (Label* l : {textOutline_.get(), textLabel_.get()}) {
+        l->setAnchorPoint({0.5f, 0.5f});
+        l->setPosition(size * 0.5f);
+        textBoard_->addChild(l);
+    }
+    textBoard_->setVisible(false);
+}
+
+void SoccerScene::showTutorial(int step) {
+    if (!setup_.game.tutorial_mode)
+        return;
+    RefPtr<LessonCard> card = CreateLessonCard(step, setup_.game);
+    if (!card)
+        return;
+    if (lessonCard_)
+        lessonCard_->setOnClosed(nullptr);
+    lessonCard_ = card;
+    card->setOnClosed([this](int openedAt) {
+        if (setup_.record)
+            setup_.record->events.push_back({session_->FrameCount(), SceneEvent::Kind::card, openedAt});
+    });
+    addChild(card, LessonCard::kZOrder);
+}
+
+void SoccerScene::showTutorialText(const char* text, bool highlighted, bool autoHide) {
+    if (!setup_.game.tutorial_mode || !textBoard_)
+        return;
+    if (textBgHighlight_)
+        textBgHighlight_->setVisible(highlighted);
+    if (textBgNormal_)
+        textBgNormal_->setVisible(!highlighted);
+    const Color3B rim = highlighted ? Color3B{218, 161, 73} : Color3B{91, 9, 36};
+    const Color3B face = highlighted ? Color3B{25, 24, 26} : Color3B{255, 255, 255};
+    textOutline_->setFontFillColor(rim);
+    textOutline_->enableStroke(rim, 3);
+    textLabel_->setFontFillColor(face);
+    textLabel_->enableStroke(face, 1);
+    textOutline_->setString(text ? text : "");
+    textLabel_->setString(text ? text : "");
+
+    const float w = getContentSize().x, y = textBoard_->getPositionY();
+    textBoard_->setVisible(true);
+    textBoard_->stopAllActions();
+    textBoard_->setPosition({2 * w, y});
+    if (autoHide)
+        textBoard_->runAction(Sequence::create(EaseSineOut(MoveTo::create(0.5f, {w / 2, y})), DelayTime::create(4),
+                                               EaseSineIn(MoveTo::create(0.5f, {2 * w, y}))));
+    else
+        textBoard_->runAction(EaseSineInOut(MoveTo::create(0.5f, {w / 2, y})));
+}
+
+void SoccerScene::hideTutorialText() {
+    if (!setup_.game.tutorial_mode || !textBoard_)
+        return;
+    textBoard_->setVisible(false);
+}
+
+void SoccerScene::showTutorialMask(int z) {
+    if (!tutorialMask_)
+        return;
+    reorderChild(tutorialMask_, z);
+    tutorialMask_->setVisible(true);
+}
+
+void SoccerScene::showTutorialSkill(bool on) {
+    if (!tutorialPointer_)
+        return;
+    tutorialPointer_->setPosition({getContentSize().x / 2 + 180, 30});
+    tutorialPointer_->setVisible(on);
+    if (on)
+        reorderChild(tutorialMask_, 89);
+    tutorialMask_->setVisible(on);
+}
+
+void SoccerScene::showTutorialProps(bool on) {
+    if (!tutorialPointer_)
+        return;
+    tutorialPointer_->setPosition({getContentSize().x - 100, 30});
+    tutorialPointer_->setVisible(on);
+    if (on)
+        reorderChild(tutorialMask_, 79);
+    tutorialMask_->setVisible(on);
+}
+
+bool SoccerScene::hasUsableItemButton() const {
+    return propsNode_ && propsItem_ && propsNode_->getItemNum() > 0;
 }

@@ -23,8 +23,15 @@
 #include "simulation/TutorialSteps.h"
 
 class GameSettings;
+class LessonCard;
 class PropsMenuItemNode;
 class SoccerPitchSprite;
+class TutorialScript;
+
+namespace engine {
+class Label;
+class NineSliceSprite;
+} // namespace engine
 
 // Where a match leads when it is left: the mission list (continue, or exit from the pause panel)
 // or the team screen (the lose screen's team button).
@@ -128,6 +135,28 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
     void onRestartGame() override {}
     void onExitGame() override;
 
+    // ---- Tutorials (the nodes exist in tutorial matches only; outside them these do nothing)
+    // Opens the lesson card of a script step (1, 7, 20, 29, 36, 43, 50) at z 254.
+    void showTutorial(int step);
+    // The text board slides in from the right; with autoHide it slides out again after 4 s.
+    void showTutorialText(const char* text, bool highlighted, bool autoHide);
+    void hideTutorialText();
+    // The pointer at the first skill button / the item button, with the mask just under it.
+    void showTutorialSkill(bool on);
+    void showTutorialProps(bool on);
+    void showTutorialMask(int z);
+    // The match item can be used: a button with something left to use.
+    bool hasUsableItemButton() const;
+    TutorialScript* tutorialScript() const { return script_.get(); }
+    LessonCard* getLessonCard() const { return lessonCard_.get(); }
+    engine::Node* getTextBoard() const { return textBoard_.get(); }
+    engine::NineSliceSprite* getTextBgNormal() const { return textBgNormal_.get(); }
+    engine::NineSliceSprite* getTextBgHighlight() const { return textBgHighlight_.get(); }
+    engine::Label* getTextLabel() const { return textLabel_.get(); }
+    engine::Label* getTextOutline() const { return textOutline_.get(); }
+    engine::Sprite* getTutorialPointer() const { return tutorialPointer_.get(); }
+    engine::Sprite* getTutorialMask() const { return tutorialMask_.get(); }
+
     // The debug dump written when pausing.
     void printPitchInfo() const;
 
@@ -191,9 +220,11 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
     void buildHud();
     void buildSkillButtons();
     void buildPropsButton();
+    void buildTutorialNodes();
     void refreshScoreLabels();
     void refreshClock();
     void onCelebrationDone();
+    bool castSkill(SoccerPitch::skill_type skill);
     void leave(SceneExit where);
     // Holds or releases the presentation timelines that drive the match (the celebration), so a
     // pause holds the match as a whole and a replay lands every frame where the match did.
@@ -219,6 +250,15 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
     engine::RefPtr<PropsMenuItemNode> propsNode_;
     engine::RefPtr<engine::MenuItem> propsItem_;
     engine::RefPtr<engine::Node> celebration_;
+
+    std::unique_ptr<TutorialScript> script_;
+    engine::RefPtr<engine::Node> textBoard_;
+    engine::RefPtr<engine::NineSliceSprite> textBgNormal_, textBgHighlight_;
+    engine::RefPtr<engine::Label> textLabel_, textOutline_;
+    engine::RefPtr<engine::Sprite> tutorialPointer_, tutorialMask_;
+    engine::RefPtr<LessonCard> lessonCard_;
+    // The skill press of the skill lesson is recorded once, cast or not (the script needs it).
+    bool tutorialPressRecorded_ = false;
 
     int redScore_ = 0, blueScore_ = 0;
     bool autoAdjustControlled_ = true;

@@ -77,6 +77,8 @@ class PlayerBase : public MovingEntity {
     void SetDistSqToBall(double d) { distSqToBall_ = d; }
     float HesitationTime() const { return hesitationTime_; }
     const PlayerParam& Param() const { return param_; }
+    // New attributes for the rest of the match (the tutorial's boost of a whole side).
+    void SetParam(const PlayerParam& p) { param_ = p; }
 
     // Attributes.
     float SpeedNoBall() const { return param_.max_speed; }

@@ -434,7 +434,7 @@ TEST(Cli, MatchPlaysAMatchOfTheCareer) {
     const RunResult r = RunKickbrawl("--match --seed 4 --headless --frames 300 --data-dir " + dir.dir());
     EXPECT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
     ASSERT_FALSE(r.out.empty());
-    EXPECT_EQ(r.out[0], "match: stage 102 seed 4 started");
+    EXPECT_EQ(r.out[0], "match: stage 100 seed 4 started") << "a fresh career starts with the first tutorial";
     EXPECT_TRUE(dir.exists("settings.json"));
 
     const RunResult bad = RunKickbrawl("--stage 999 --headless --data-dir " + dir.dir());

@@ -63,7 +63,8 @@ TEST_F(ResultTest, StarsAndCoinsByScoreLevelAndKnockDowns) {
         EXPECT_EQ(r.koCount, c.ko);
         EXPECT_EQ(r.combo, 0);
         EXPECT_EQ(r.score, c.score);
-        EXPECT_FLOAT_EQ(r.possession, 0.75f);
+        // (The first tutorial's script hands red the ball in its first frame: a frame more of red.)
+        EXPECT_NEAR(r.possession, 0.75f, 0.002f);
         coins += c.coins;
         EXPECT_EQ(settings.getCoinsCount(), coins);
         EXPECT_FALSE(settings.isDirty()) << "saved before it is shown";
