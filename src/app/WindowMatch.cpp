@@ -13,7 +13,9 @@
 #include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
 #include "data/LanguageUtil.h"
+#include "engine/core/Animation.h"
 #include "engine/core/Director.h"
+#include "engine/core/SpriteFrame.h"
 #include "engine/headless/HeadlessEngine.h"
 #include "engine/sdl/SdlEngine.h"
 #include "match/Replay.h"
@@ -149,7 +151,7 @@ class MatchRun : public AppDelegate {
 
     bool recording_ = false;
     std::ofstream* recordFile = nullptr;
-    std::vector<double> rssAfterMatchKb;
+    std::vector<double> rssAfterMatchKb, animationsAfterMatch, framesAfterMatch;
     const std::string& error() const { return error_; }
     SoccerScene* match() const { return match_; }
 
@@ -231,17 +233,37 @@ class MatchRun : public AppDelegate {
     void finished() {
         ++played_;
         rssAfterMatchKb.push_back(static_cast<double>(RssKb()));
+        // What the shared caches hold for the match just played: the same for every match of a stage.
+        animationsAfterMatch.push_back(static_cast<double>(stage_.director().animationCache().size()));
+        framesAfterMatch.push_back(static_cast<double>(stage_.director().spriteFrameCache().size()));
         Director& d = stage_.director();
         if (o_.matches > 0 && played_ >= o_.matches) {
             d.end();
             return;
         }
         if (o_.autoplay) {
-            next();
+            nextAfterLeaving();
             return;
         }
         EzDialog::show(
-            "Play again?", [&d] { d.end(); }, [this] { next(); }, false);
+            "Play again?", [&d] { d.end(); }, [this] { nextAfterLeaving(); }, false);
+    }
+
+    // The last match leaves before the next is built, as the loading scene between them does in the
+    // game: its leave empties the shared animation cache and unloads the sheets nothing shows, which
+    // a match built beforehand would lose (its effects, the pictures it makes later).
+    void nextAfterLeaving() {
+        RefPtr<Scene> between = Scene::create();
+        between->scheduleOnce(
+            [this](float) {
+                if (!next()) {
+                    KbLog("window match: %s", error_.c_str());
+                    stage_.director().end();
+                }
+            },
+            0, "window-match-build");
+        match_ = nullptr;
+        stage_.director().replaceScene(between);
     }
 
     const WindowMatchOptions& o_;
@@ -277,6 +299,8 @@ bool WriteFrameStats(const std::string& path, Stage& s, const MatchRun& run, uin
         out << "]";
     };
     list("rss_after_match_kb", run.rssAfterMatchKb);
+    list("animations_after_match", run.animationsAfterMatch);
+    list("frames_after_match", run.framesAfterMatch);
     if (s.window) {
         list("frame_cpu_ms", s.window->backend().frameCpuMs());
         list("frame_process_cpu_ms", s.window->backend().frameProcessCpuMs());

@@ -480,6 +480,27 @@ TEST(Cli, AWindowMatchIsPaidAndItsRecordingReplays) {
     EXPECT_EQ(WithoutMs(replay.out[0]), WithoutMs(result));
 }
 
+// Matches one after the other in one window process: each is built only once the last has left,
+// whose leave empties the shared animation cache and unloads its sheets. Every match of the same
+// stage holds the same animations and frames after it is played.
+TEST(Cli, MatchesOneAfterTheOtherKeepTheirEffects) {
+    TempDir dir;
+    const std::string stats = dir.file("stats.json");
+    const RunResult r = RunKickbrawl("--seed 4 --headless --autoplay --matches 3 --minutes 0.05 --stage 102 "
+                                     "--frames 6000 --data-dir " +
+                                     dir.dir() + " --frame-stats " + stats);
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
+    const std::string json = dir.read("stats.json");
+    auto list = [&](const std::string& key) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(json, m, std::regex("\"" + key + "\":\\[([0-9.,]*)\\]"))) << key;
+        return m.size() > 1 ? m[1].str() : std::string();
+    };
+    const std::string animations = list("animations_after_match"), frames = list("frames_after_match");
+    EXPECT_TRUE(std::regex_match(animations, std::regex("([1-9][0-9]*),\\1,\\1"))) << animations;
+    EXPECT_TRUE(std::regex_match(frames, std::regex("[1-9][0-9]*,([1-9][0-9]*),\\1"))) << frames;
+}
+
 // The debug scene: headless for a number of frames, in a window (SDL's off-screen one here; the
 // Xvfb run is tests/e2e), and headless after all when no window can be opened.
 
