@@ -65,10 +65,11 @@ struct Figures {
 bool Measure(const std::vector<std::string>& env, int matches, const std::string& dir, Figures& f) {
     const std::string stats = dir + "/stats.json";
     std::filesystem::remove_all(dir + "/data");
-    const pid_t pid =
-        Spawn({KICKBRAWL_BIN, "--match", "--autoplay", "--matches", std::to_string(matches), "--minutes", kMinutes,
-               "--seed", "7", "--window", "1280x720", "--data-dir", dir + "/data", "--frame-stats", stats},
-              env, true);
+    // Stage 102, the first after the two tutorials (a fresh career's --match is the first tutorial).
+    const pid_t pid = Spawn({KICKBRAWL_BIN, "--match", "--stage", "102", "--autoplay", "--matches",
+                             std::to_string(matches), "--minutes", kMinutes, "--seed", "7", "--window", "1280x720",
+                             "--data-dir", dir + "/data", "--frame-stats", stats},
+                            env, true);
     int ws = 0;
     if (pid < 0 || waitpid(pid, &ws, 0) != pid || !WIFEXITED(ws) || WEXITSTATUS(ws) != 0) {
         std::fprintf(stderr, "window match bench: the game failed\n");

@@ -248,6 +248,53 @@ TEST_F(SdlWindowTest, LargePicturesStretchedOverTheWindowSampleTheirOwnPixels) {
     }
 }
 
+// A picture larger than the window (cut for the software filler), upside down, tinted and half
+// transparent over a fill, shows its own cells where they belong, blended.
+TEST_F(SdlWindowTest, PicturesLargerThanTheWindowKeepTheirFlipsAndTint) {
+    open({1280, 720}, {1280, 720});
+    scene->addChild(Fill({0, 0, 0, 255}, {1280, 720}));
+    RefPtr<Sprite> s = Sprite::create("quad.png");
+    ASSERT_TRUE(s);
+    s->setPosition({640, 360});
+    s->setScaleX(1600 / 40.0f);
+    s->setScaleY(900 / 40.0f);
+    scene->addChild(s);
+    struct Case {
+        const char* what;
+        bool mirrored, flipY;
+        Color3B tint;
+        uint8_t opacity;
+        Rgb topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"straight", false, false, {255, 255, 255}, 255, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}},
+        {"upside down", false, true, {255, 255, 255}, 255, {0, 0, 255}, {255, 255, 255}, {255, 0, 0}, {0, 255, 0}},
+        {"upside down, tinted, half",
+         false,
+         true,
+         {255, 0, 255},
+         128,
+         {0, 0, 128},
+         {128, 0, 128},
+         {128, 0, 0},
+         {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->setMirrored(c.mirrored);
+        s->setFlippedY(c.flipY);
+        s->setColor(c.tint);
+        s->setOpacity(c.opacity);
+        const RgbaImage img = frame({1280, 720});
+        const std::pair<Vector2, Rgb> samples[] = {{{200, 600}, c.topLeft},
+                                                   {{1080, 600}, c.topRight},
+                                                   {{200, 120}, c.bottomLeft},
+                                                   {{1080, 120}, c.bottomRight}};
+        for (const auto& [p, want] : samples)
+            EXPECT_TRUE(Near(at(img, p), want, 40)) << p.x << "," << p.y << ": " << Describe(at(img, p));
+    }
+}
+
 TEST_F(SdlWindowTest, ASnapshotIsAJpegOfTheDesignArea) {
     open({400, 300}, {200, 100});
     scene->addChild(Fill({0, 200, 0, 255}, {200, 100}));
