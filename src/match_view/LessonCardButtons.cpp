@@ -112,6 +112,8 @@ void Tutorial06Layer::closeCallback(Node*) {
         return;
     closed_ = true;
     closeButton_->setEnabled(false);
+    if (onClosed_)
+        onClosed_(lesson_.openedAt);
     UmengUtils::getInstance()->onEvent(kEvent, lesson_.label);
     SoundManager::shared().playEffect(sound_click);
     closeButton_->setPosition({-1280, -1280});
