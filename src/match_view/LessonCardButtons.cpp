@@ -10,6 +10,7 @@
 #include "engine/core/BitmapFont.h"
 #include "engine/core/Director.h"
 #include "match_view/LessonCards.h"
+#include "match_view/PropsMenuItemNode.h"
 #include "match_view/TutorialArt.h"
 #include "platform/UmengUtils.h"
 #include "simulation/GameParam.h"
@@ -112,6 +113,8 @@ void Tutorial06Layer::closeCallback(Node*) {
         return;
     closed_ = true;
     closeButton_->setEnabled(false);
+    if (onClosed_)
+        onClosed_(lesson_.openedAt);
     UmengUtils::getInstance()->onEvent(kEvent, lesson_.label);
     SoundManager::shared().playEffect(sound_click);
     closeButton_->setPosition({-1280, -1280});
@@ -142,41 +145,12 @@ RefPtr<Tutorial07Layer> Tutorial07Layer::create(GameParam& game) {
     return card->initCard(false) ? card : nullptr;
 }
 
-// The face of the match-item button: the icon on its round background with the count and a pulsing
-// light, laid out as the match's item button lays out its own.
+// The face of the match-item button, the match's own (`PropsMenuItemNode`), so the card shows exactly
+// what the lesson then points at.
 RefPtr<Sprite> Tutorial07Layer::createPropsButton(int propsId, int count) {
-    static constexpr const char* kIcons[] = {"ui/items/01.png", "ui/items/06.png", "ui/items/02.png",
-                                             "ui/items/03.png"};
-    RefPtr<Sprite> button = Sprite::create();
-    RefPtr<Sprite> background = Sprite::create("daoju_btn_bg.png");
-    if (!background)
-        return button;
-    const Vector2 size = background->getContentSize();
-    button->setContentSize(size);
-    button->setAnchorPoint({0.5f, 0.5f});
-    background->setPosition(size * 0.5f);
-    button->addChild(background);
-    if (propsId >= 0 && propsId < 4)
-        if (RefPtr<Sprite> icon = Sprite::create(kIcons[propsId])) {
-            icon->setScale(0.8f);
-            icon->setPosition({56, 64});
-            background->addChild(icon);
-        }
-    char text[24];
-    std::snprintf(text, sizeof text, "x%d", count);
-    if (RefPtr<BitmapLabel> number = BitmapLabel::create(text, "scenes/daoju_btn_num.fnt")) {
-        number->setScale(0.8f);
-        number->setPosition({103.2f, 28.8f});
-        background->addChild(number);
-    }
-    if (RefPtr<Sprite> light = Sprite::create("daoju_btn_light.png")) {
-        light->setScale(1.2f);
-        light->setPosition({52, 52});
-        light->runAction(RepeatForever::create(
-            Sequence::create(TintTo::create(1.0f, {200, 255, 255}), TintTo::create(0.5f, {255, 255, 255}))));
-        background->addChild(light);
-    }
-    return button;
+    if (RefPtr<PropsMenuItemNode> face = PropsMenuItemNode::create(propsId, count, true))
+        return face;
+    return Sprite::create();
 }
 
 void Tutorial07Layer::buildDemonstration() {

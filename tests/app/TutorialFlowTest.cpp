@@ -110,6 +110,21 @@ TEST_F(TutorialFlowTest, TheFirstTutorialIsWonPaidAndOpensTheSecond) {
     ASSERT_TRUE(framesUntil([&] { return match() && match()->tutorialScript(); }, 60 * 12));
     SoccerScene* m = match();
 
+    // The first card, closed with Enter: the key presses its button, once, however long it is held.
+    ASSERT_TRUE(framesUntil([&] { return m->getLessonCard() && m->game().tutorial_step == 2; }, 60 * 3));
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            press(Key::Enter);
+            return m->game().tutorial_step != 2;
+        },
+        60 * 3));
+    EXPECT_EQ(m->game().tutorial_step, 4) << "the move lesson began";
+    backend->key({Key::Enter, true, false});
+    frames(10);
+    backend->key({Key::Enter, false, false});
+    frames(1);
+    EXPECT_EQ(m->game().tutorial_step, 4) << "nothing else pressed";
+
     // Played as the script shows it, a gesture every half second.
     for (int f = 0; f < 60 * 240 && !m->isResultShown(); f += 30) {
         act(m->tutorialScript()->prompt());

@@ -420,6 +420,45 @@ TEST_F(TutorialTest, TheSecondTutorialHandsOverToANormalMatch) {
     EXPECT_TRUE(scene->shownSeconds() == 0 || scene->session().EndedByLead()) << scene->shownSeconds();
 }
 
+// A recording of the second tutorial (the autopilot's gestures, the item used, the cards closed, the
+// skill lesson's press) replays through the scene to the same end.
+TEST_F(TutorialTest, ARecordedSecondTutorialReplaysToTheSameState) {
+    RecordedMatch rec;
+    SceneMatchSetup s = tutorial(101, true);
+    s.itemId = "03";
+    s.itemCount = 1;
+    s.game.match_time = 80;
+    s.record = &rec;
+    ASSERT_TRUE(run(std::move(s)));
+    ASSERT_TRUE(play([&] { return scene->isResultShown(); }, 400)) << step();
+    const MatchSummary played = scene->summary();
+    rec.frames = played.frames;
+    rec.stateHash = played.stateHash;
+    int cards = 0, casts = 0, items = 0;
+    for (const SceneEvent& e : rec.events) {
+        cards += e.kind == SceneEvent::Kind::card;
+        casts += e.kind == SceneEvent::Kind::cast;
+        items += e.kind == SceneEvent::Kind::item;
+    }
+    EXPECT_EQ(cards, 3);
+    EXPECT_GE(casts, 1) << "the skill lesson's press";
+    EXPECT_EQ(items, 1);
+
+    std::stringstream file;
+    WriteReplayHeader(file);
+    WriteRecordedMatch(file, rec);
+    std::vector<RecordedMatch> read;
+    std::string error;
+    ASSERT_TRUE(ReadReplay(file, read, error)) << error;
+    ASSERT_EQ(read.size(), 1u);
+    bool ok = false;
+    const MatchSummary again = ReplaySceneMatch(engine.director(), read[0], &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(again.frames, played.frames);
+    EXPECT_EQ(again.stateHash, played.stateHash);
+    EXPECT_EQ(again.redGoals, played.redGoals);
+}
+
 // The change of outfit needs a footballer to frame; without one the side changes at once and play
 // goes on (the cinematic would have dereferenced nobody).
 TEST_F(TutorialTest, TheBoostWithoutAControlledFootballerDressesTheSideAtOnce) {
