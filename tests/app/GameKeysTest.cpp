@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "LaunchedGame.h"
 #include "app/GameApplication.h"
 #include "base/MainQueue.h"
 #include "controls/FocusNavigator.h"
@@ -30,55 +31,9 @@
 
 using engine::Key;
 
-class GameKeysTest : public ::testing::Test {
+class GameKeysTest : public LaunchedGame {
   protected:
-    void SetUp() override {
-        MainQueue::Shared().Clear();
-        clock.set(1709985600); // 2024-03-09 12:00 UTC
-        LaunchOptions o;
-        o.seed = 11;
-        o.platform.dataDir = temp.dir() + "data";
-        o.platform.assetsRoot = KB_ASSETS_ROOT;
-        backend = std::make_unique<engine::HeadlessBackend>(Vector2(1280, 720));
-        app = std::make_unique<GameApplication>(*backend, std::move(o), &clock);
-        ASSERT_TRUE(app->applicationDidFinishLaunching());
-    }
-    void TearDown() override {
-        app.reset();
-        GameDataMgr::uninstall();
-        GameSettings::uninstall();
-        DesktopPlatform::uninstall();
-        MainQueue::Shared().Clear();
-    }
-
-    void frames(int n) { app->director().runFrames(n); }
-    bool framesUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            frames(1);
-        }
-        return done();
-    }
-    // A key pressed and let go of, a frame each.
-    void press(Key k) {
-        backend->key({k, true, false});
-        frames(1);
-        backend->key({k, false, false});
-        frames(1);
-    }
-    SoccerScene* match() {
-        if (engine::Scene* s = app->director().getRunningScene())
-            for (const auto& c : s->getChildren())
-                if (auto* m = dynamic_cast<SoccerScene*>(c.get()))
-                    return m;
-        return nullptr;
-    }
-
-    TempDir temp;
-    ManualClock clock;
-    std::unique_ptr<engine::HeadlessBackend> backend;
-    std::unique_ptr<GameApplication> app;
+    GameKeysTest() : LaunchedGame(11) {}
 };
 
 TEST_F(GameKeysTest, AMatchReachedFromHomePlaysWithTheKeysPausesAndPausesOnFocusLoss) {
