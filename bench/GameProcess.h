@@ -8,8 +8,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,26 @@ inline std::string StartXvfb(pid_t& pid) {
 inline std::string Field(const std::string& json, const std::string& key) {
     std::smatch m;
     return std::regex_search(json, m, std::regex("\"" + key + "\":([-0-9.e]+)")) ? m[1].str() : "";
+}
+
+// The numbers of a JSON list field (none when absent).
+inline std::vector<double> List(const std::string& json, const std::string& key) {
+    std::vector<double> out;
+    const std::string open = "\"" + key + "\":[";
+    const std::size_t at = json.find(open);
+    if (at == std::string::npos)
+        return out;
+    std::istringstream values(json.substr(at + open.size(), json.find(']', at) - at - open.size()));
+    for (std::string v; std::getline(values, v, ',');)
+        out.push_back(std::stod(v));
+    return out;
+}
+
+// The value at fraction p (0..1] of the sorted values; `v` must not be empty.
+inline double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, std::size_t(std::ceil(p * double(v.size()))) - 1);
+    return v[i];
 }
 
 } // namespace game_process

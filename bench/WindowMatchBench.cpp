@@ -38,24 +38,6 @@ constexpr const char* kMinutes = "0.5";
 constexpr int kMatches = 10;
 constexpr int kSoftwareMatches = 3;
 
-std::vector<double> List(const std::string& json, const std::string& key) {
-    std::vector<double> out;
-    const std::string open = "\"" + key + "\":[";
-    const std::size_t at = json.find(open);
-    if (at == std::string::npos)
-        return out;
-    std::istringstream values(json.substr(at + open.size(), json.find(']', at) - at - open.size()));
-    for (std::string v; std::getline(values, v, ',');)
-        out.push_back(std::stod(v));
-    return out;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, std::size_t(std::ceil(p * double(v.size()))) - 1);
-    return v[i];
-}
-
 struct Figures {
     std::vector<double> frames, processFrames, rssAfterMatchKb;
     std::string renderer;
