@@ -529,6 +529,28 @@ void TeamLayer::placeCheck(int tab) {
     check->setVisible(true);
 }
 
+// A mask or ball chosen on its tab: one owned is worn (when `equip` is due) and checked; one not
+// owned previews its bonus against what is worn now, an unknown stored one adding nothing.
+template <class Item>
+void TeamLayer::selectBonusItem(int tab, int idx, const Item& item, const Item* worn, bool wear,
+                                const std::function<void()>& equip) {
+    if (item.bought) {
+        if (wear)
+            equip();
+        switchCheckedItemIdx(tab, idx);
+        if (preview_)
+            preview_->setVisible(false);
+        setPreviewVals(0, 0, 0, 0);
+        refreshBarsZone();
+        return;
+    }
+    if (preview_)
+        preview_->setVisible(true);
+    const int wb = worn ? worn->bonusBody : 0, wt = worn ? worn->bonusTech : 0, ws = worn ? worn->bonusSpeed : 0,
+              wh = worn ? worn->bonusShoot : 0;
+    setPreviewVals(item.bonusBody - wb, item.bonusTech - wt, item.bonusSpeed - ws, item.bonusShoot - wh);
+}
+
 void TeamLayer::switchSelItemIdx(int tab, int idx, bool force) {
     if (tab < 0 || tab > 3 || idx < 0 || idx >= cardCount(tab))
         return;
@@ -574,44 +596,15 @@ void TeamLayer::switchSelItemIdx(int tab, int idx, bool force) {
     }
     case tab_masks: {
         ShopMask& k = career_.shopMasks[size_t(idx)];
-        if (k.bought) {
-            if (force || !building)
-                career_.equipMask(k.id);
-            switchCheckedItemIdx(tab_masks, idx);
-            if (preview_)
-                preview_->setVisible(false);
-            setPreviewVals(0, 0, 0, 0);
-            refreshBarsZone();
-        } else {
-            if (preview_)
-                preview_->setVisible(true);
-            // An unknown stored mask adds nothing.
-            const ShopMask* worn = career_.getShopMask(active->headId);
-            const int wb = worn ? worn->bonusBody : 0, wt = worn ? worn->bonusTech : 0,
-                      ws = worn ? worn->bonusSpeed : 0, wh = worn ? worn->bonusShoot : 0;
-            setPreviewVals(k.bonusBody - wb, k.bonusTech - wt, k.bonusSpeed - ws, k.bonusShoot - wh);
-        }
+        selectBonusItem(tab, idx, k, career_.getShopMask(active->headId), force || !building,
+                        [&] { career_.equipMask(k.id); });
         refreshAvaArmature(shownBodyId_.empty() ? active->bodyId : shownBodyId_, k.id);
         break;
     }
     case tab_balls: {
         ShopBall& k = career_.shopBalls[size_t(idx)];
-        if (k.bought) {
-            if (force || !building)
-                career_.equipBall(k.id);
-            switchCheckedItemIdx(tab_balls, idx);
-            if (preview_)
-                preview_->setVisible(false);
-            setPreviewVals(0, 0, 0, 0);
-            refreshBarsZone();
-        } else {
-            if (preview_)
-                preview_->setVisible(true);
-            const ShopBall* used = career_.getShopBall(active->ballId);
-            const int ub = used ? used->bonusBody : 0, ut = used ? used->bonusTech : 0,
-                      us = used ? used->bonusSpeed : 0, uh = used ? used->bonusShoot : 0;
-            setPreviewVals(k.bonusBody - ub, k.bonusTech - ut, k.bonusSpeed - us, k.bonusShoot - uh);
-        }
+        selectBonusItem(tab, idx, k, career_.getShopBall(active->ballId), force || !building,
+                        [&] { career_.equipBall(k.id); });
         refreshPreviewBall(k.id);
         break;
     }

@@ -47,6 +47,9 @@ class TeamLayer : public engine::Layer, public PagedScrollViewDelegate, public F
 
     void switchToTab(int tab);
     void switchSelItemIdx(int tab, int idx, bool force);
+    template <class Item>
+    void selectBonusItem(int tab, int idx, const Item& item, const Item* worn, bool wear,
+                         const std::function<void()>& equip);
     void switchCheckedItemIdx(int tab, int idx);
     void upgradePressed();
 
