@@ -13,15 +13,7 @@
 using engine::Key;
 using engine::KeyEvent;
 
-namespace {
-
-struct Sent {
-    int msg;
-    Vector2 point;
-    const PlayerBase* target;
-};
-
-} // namespace
+namespace {} // namespace
 
 // The keyboard and the gamepad through the real key path (the backend's events, the director's key
 // handler, the match's controls and the navigator over its panels), on the real match with its
@@ -47,13 +39,7 @@ class BindingsTest : public SceneTest {
         ASSERT_TRUE(framesUntil([&] { return scene->isMatchStarted(); }, Frames(3.5)));
         frames(2);
         SoccerPitch& p = scene->pitch();
-        for (PlayerBase* r : p.RedTeam()->Members())
-            if (!r->IsGoalKeeper()) {
-                (me ? (mate ? other : mate) : me) = r;
-            }
-        for (PlayerBase* b : p.BlueTeam()->Members())
-            if (!b->IsGoalKeeper() && !opponent)
-                opponent = b;
+        pickFootballers(me, mate, other, opponent);
         for (PlayerBase* f : p.RedTeam()->Members())
             f->SetPos({300, 100});
         for (PlayerBase* f : p.BlueTeam()->Members())
@@ -63,15 +49,7 @@ class BindingsTest : public SceneTest {
         opponent->SetPos({1900, 435});
         p.SetControlledPlayer(me);
         p.SetPaused(true);
-        scene->session().Gestures().SetSentHook([this](const PlayerBase*, int msg, const void* extra) {
-            Sent s{msg, {}, nullptr};
-            if (msg == msg_ctrl_move_to || msg == msg_ctrl_rush_to || msg == msg_ctrl_shoot ||
-                msg == msg_ctrl_kick_to_space || msg == msg_ctrl_dash_attack)
-                s.point = *static_cast<const Vector2*>(extra);
-            else
-                s.target = static_cast<const PlayerBase*>(extra);
-            sent.push_back(s);
-        });
+        recordOrders(sent);
         frames(1);
     }
     void TearDown() override {
@@ -95,7 +73,7 @@ class BindingsTest : public SceneTest {
     PlayerBase* mate = nullptr;
     PlayerBase* other = nullptr;
     PlayerBase* opponent = nullptr;
-    std::vector<Sent> sent;
+    std::vector<SentOrder> sent;
 };
 
 // Each binding makes the telegram its gesture makes.

@@ -7,15 +7,7 @@
 
 using engine::Node;
 
-namespace {
-
-struct Sent {
-    int msg;
-    Vector2 point;            // a move's target, a kick's vector
-    const PlayerBase* target; // an attack's or a pass's footballer
-};
-
-} // namespace
+namespace {} // namespace
 
 // Real touches on the real match: the scene's recogniser, the view's touch queries and the shared
 // gesture commands. The world stands still (its footballers parked where the test puts them), so
@@ -29,24 +21,10 @@ class GestureTest : public SceneTest {
         ASSERT_TRUE(framesUntil([&] { return scene->isMatchStarted(); }, Frames(3.5)));
         frames(2);
         SoccerPitch& p = scene->pitch();
-        for (PlayerBase* r : p.RedTeam()->Members())
-            if (!r->IsGoalKeeper()) {
-                (me ? (mate ? other : mate) : me) = r;
-            }
-        for (PlayerBase* b : p.BlueTeam()->Members())
-            if (!b->IsGoalKeeper() && !opponent)
-                opponent = b;
+        pickFootballers(me, mate, other, opponent);
         place();
         p.SetControlledPlayer(me);
-        scene->session().Gestures().SetSentHook([this](const PlayerBase*, int msg, const void* extra) {
-            Sent s{msg, {}, nullptr};
-            if (msg == msg_ctrl_move_to || msg == msg_ctrl_rush_to || msg == msg_ctrl_shoot ||
-                msg == msg_ctrl_kick_to_space || msg == msg_ctrl_dash_attack)
-                s.point = *static_cast<const Vector2*>(extra);
-            else
-                s.target = static_cast<const PlayerBase*>(extra);
-            sent.push_back(s);
-        });
+        recordOrders(sent);
         frames(1);
     }
     // Everybody where the table wants them, the world holding still between the touches.
@@ -78,7 +56,7 @@ class GestureTest : public SceneTest {
     }
     std::vector<int> messages() const {
         std::vector<int> m;
-        for (const Sent& s : sent)
+        for (const SentOrder& s : sent)
             m.push_back(s.msg);
         return m;
     }
@@ -87,7 +65,7 @@ class GestureTest : public SceneTest {
     PlayerBase* mate = nullptr;
     PlayerBase* other = nullptr;
     PlayerBase* opponent = nullptr;
-    std::vector<Sent> sent;
+    std::vector<SentOrder> sent;
 };
 
 // The edge cases of the recogniser, with real presses, moves and releases over real frames.

@@ -20,8 +20,11 @@
 #include "match_view/SoccerPitchSprite.h"
 #include "match_view/SoccerScene.h"
 #include "platform/DesktopPlatform.h"
+#include "players/PlayerBase.h"
+#include "simulation/Telegram.h"
 #include "sound/SoundManager.h"
 #include "world/SoccerPitch.h"
+#include "world/SoccerTeam.h"
 
 // The log lines of the running test (the sink is a plain function).
 inline std::vector<std::string>* g_sceneLog = nullptr;
@@ -33,6 +36,13 @@ inline int Frames(double seconds) {
 // The real thing, headless: the engine over the generated assets, the settings file and the
 // career in a temporary directory, the desktop bridge writing into it, the sound manager on the
 // recording audio engine with the settings' switches.
+// An order the gestures sent the controlled footballer.
+struct SentOrder {
+    int msg;
+    Vector2 point;            // a move's target, a kick's vector
+    const PlayerBase* target; // an attack's or a pass's footballer
+};
+
 class SceneTest : public ::testing::Test {
   public:
     SceneTest()
@@ -116,6 +126,29 @@ class SceneTest : public ::testing::Test {
             if (l.find(part) != std::string::npos)
                 return true;
         return false;
+    }
+
+    // The running match's field players: red's first three and blue's first.
+    void pickFootballers(PlayerBase*& me, PlayerBase*& mate, PlayerBase*& other, PlayerBase*& opponent) {
+        SoccerPitch& p = scene->pitch();
+        for (PlayerBase* r : p.RedTeam()->Members())
+            if (!r->IsGoalKeeper())
+                (me ? (mate ? other : mate) : me) = r;
+        for (PlayerBase* b : p.BlueTeam()->Members())
+            if (!b->IsGoalKeeper() && !opponent)
+                opponent = b;
+    }
+    // Every order the running match's gestures send goes to `out`.
+    void recordOrders(std::vector<SentOrder>& out) {
+        scene->session().Gestures().SetSentHook([&out](const PlayerBase*, int msg, const void* extra) {
+            SentOrder s{msg, {}, nullptr};
+            if (msg == msg_ctrl_move_to || msg == msg_ctrl_rush_to || msg == msg_ctrl_shoot ||
+                msg == msg_ctrl_kick_to_space || msg == msg_ctrl_dash_attack)
+                s.point = *static_cast<const Vector2*>(extra);
+            else
+                s.target = static_cast<const PlayerBase*>(extra);
+            out.push_back(s);
+        });
     }
 
     TempDir temp;
