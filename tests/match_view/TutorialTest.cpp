@@ -106,6 +106,21 @@ class TutorialTest : public SceneTest {
     }
     bool visited(int s) const { return std::find(steps.begin(), steps.end(), s) != steps.end(); }
     int shown(const char* key) const { return static_cast<int>(std::count(texts.begin(), texts.end(), Text(key))); }
+    // A recording written and read back as `kickbrawl replay` reads it, then played through the
+    // scene; `ok` is false when it cannot be read or played.
+    MatchSummary replayThroughFile(const RecordedMatch& rec, bool& ok) {
+        std::stringstream file;
+        WriteReplayHeader(file);
+        WriteRecordedMatch(file, rec);
+        std::vector<RecordedMatch> read;
+        std::string error;
+        ok = ReadReplay(file, read, error) && read.size() == 1;
+        if (!ok) {
+            ADD_FAILURE() << "the recording does not read back: " << error;
+            return {};
+        }
+        return ReplaySceneMatch(engine.director(), read[0], &ok);
+    }
 
     std::vector<int> steps;
     std::vector<std::string> texts;
@@ -254,15 +269,8 @@ TEST_F(TutorialTest, ARecordedTutorialReplaysToTheSameState) {
     EXPECT_EQ(cards, 4);
 
     // Through the file, as `kickbrawl replay` reads it.
-    std::stringstream file;
-    WriteReplayHeader(file);
-    WriteRecordedMatch(file, rec);
-    std::vector<RecordedMatch> read;
-    std::string error;
-    ASSERT_TRUE(ReadReplay(file, read, error)) << error;
-    ASSERT_EQ(read.size(), 1u);
     bool ok = false;
-    const MatchSummary again = ReplaySceneMatch(engine.director(), read[0], &ok);
+    const MatchSummary again = replayThroughFile(rec, ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(again.frames, played.frames);
     EXPECT_EQ(again.stateHash, played.stateHash);
@@ -444,15 +452,8 @@ TEST_F(TutorialTest, ARecordedSecondTutorialReplaysToTheSameState) {
     EXPECT_GE(casts, 1) << "the skill lesson's press";
     EXPECT_EQ(items, 1);
 
-    std::stringstream file;
-    WriteReplayHeader(file);
-    WriteRecordedMatch(file, rec);
-    std::vector<RecordedMatch> read;
-    std::string error;
-    ASSERT_TRUE(ReadReplay(file, read, error)) << error;
-    ASSERT_EQ(read.size(), 1u);
     bool ok = false;
-    const MatchSummary again = ReplaySceneMatch(engine.director(), read[0], &ok);
+    const MatchSummary again = replayThroughFile(rec, ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(again.frames, played.frames);
     EXPECT_EQ(again.stateHash, played.stateHash);
