@@ -73,14 +73,12 @@ void GameFlow::matchResulted(const MatchResult& result) {
     if (resultApplied_)
         return;
     resultApplied_ = true;
-    const RaceParams race = career_.raceParams;
-    career_.matchResult = result;
-    if (race.mode == race_mode_mission) {
-        missionOutcome_ = ApplyMissionResult(career_, race.stage.id, result,
-                                             [this] { return percent_ ? percent_() : career_.rng().RandInt(100); });
-    } else if (race.mode == race_mode_cup) {
-        cupOutcome_ = ApplyCupResult(career_, race.stage.id, result, career_.rng());
-    }
+    RaceOutcome outcome =
+        ApplyRaceResult(career_, result, [this] { return percent_ ? percent_() : career_.rng().RandInt(100); });
+    if (outcome.mission)
+        missionOutcome_ = std::move(outcome.mission);
+    if (outcome.cup)
+        cupOutcome_ = std::move(outcome.cup);
 }
 
 void GameFlow::matchFinished(const MatchExit& exit) {

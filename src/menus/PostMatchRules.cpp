@@ -169,3 +169,14 @@ CupOutcome ApplyCupResult(GameDataMgr& career, int stageId, const MatchResult& r
     career.settings().saveIfDirty();
     return out;
 }
+
+RaceOutcome ApplyRaceResult(GameDataMgr& career, const MatchResult& result, const std::function<int()>& percent) {
+    RaceOutcome out;
+    const RaceParams race = career.raceParams;
+    career.matchResult = result;
+    if (race.mode == race_mode_mission)
+        out.mission = ApplyMissionResult(career, race.stage.id, result, percent);
+    else if (race.mode == race_mode_cup)
+        out.cup = ApplyCupResult(career, race.stage.id, result, career.rng());
+    return out;
+}

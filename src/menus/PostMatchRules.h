@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "data/GameDataMgr.h"
@@ -51,6 +52,17 @@ struct CupOutcome {
 // Applies a cup result to the current cup stage: won (best score and level kept, the next stage
 // current, the stage's reward paid) or lost; one save. `draw` picks the item of the item rewards.
 CupOutcome ApplyCupResult(GameDataMgr& career, int stageId, const MatchResult& result, Random48& draw);
+
+// What a result changed, whichever kind of race it was.
+struct RaceOutcome {
+    std::optional<MissionOutcome> mission;
+    std::optional<CupOutcome> cup;
+};
+
+// The career's rules for the result of the race in `career.raceParams` (mission or cup), applied
+// and saved at once: what a match opened from the menus and `kickbrawl --match` both run when the
+// result comes up. Nothing for a race of neither kind.
+RaceOutcome ApplyRaceResult(GameDataMgr& career, const MatchResult& result, const std::function<int()>& percent);
 
 // The reward of cup stage position 0..6 before its item is drawn: coins, diamonds, or an item count.
 AvailableGameAct CupReward(int position, Random48& draw);
