@@ -11,6 +11,7 @@
 #include "controls/NoTouchLayer.h"
 #include "data/GameCatalogue.h"
 #include "data/GameSettings.h"
+#include "data/PostMatchRules.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/ArmatureData.h"
@@ -547,21 +548,8 @@ void SoccerScene::showMatchResult() {
     result_.possession = summary_.possession;
 
     // Granted and saved before anything shows it.
-    if (GameDataMgr* career = setup_.career) {
-        career->matchResult = result_;
-        if (setup_.raceMode == race_mode_mission) {
-            if (GameStage* stage = career->getStage(setup_.stageId))
-                career->recordStageStars(*stage, result_.stars);
-        } else if (setup_.raceMode == race_mode_cup) {
-            GameStage* stage = career->getCupStage(setup_.stageId);
-            if (stage && stage->stars < result_.stars) {
-                stage->stars = result_.stars;
-                career->syncCupStages(true);
-            }
-        }
-    }
     if (setup_.settings)
-        setup_.settings->addCoins(result_.coins, true);
+        PayMatchResult(*setup_.settings, setup_.career, setup_.raceMode, setup_.stageId, result_);
     if (setup_.onResult)
         setup_.onResult(result_);
 
