@@ -15,6 +15,7 @@
 #include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
 #include "data/LanguageUtil.h"
+#include "data/PostMatchRules.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
 #include "engine/core/SpriteFrame.h"
@@ -27,7 +28,6 @@
 #include "match_view/SettingsSoundSwitches.h"
 #include "match_view/SoccerScene.h"
 #include "match_view/TutorialScript.h"
-#include "menus/PostMatchRules.h"
 #include "platform/DesignSize.h"
 #include "platform/FileUtil.h"
 #include "platform/PurchaseUtil.h"
@@ -237,7 +237,10 @@ class MatchRun : public AppDelegate {
     }
 
     void applyRules(const MatchResult& r) {
-        const RaceOutcome o = ApplyRaceResult(career_, r, [this] { return career_.rng().RandInt(100); });
+        const RaceParams race = career_.raceParams;
+        career_.matchResult = r;
+        const MatchOutcome o = ApplyMatchResult(
+            career_, race.mode, race.stage.id, r, [this] { return career_.rng().RandInt(100); }, career_.rng());
         out_ << "match: career";
         if (o.mission) {
             out_ << " stage " << o.mission->stageId << " stars " << o.mission->stars;
@@ -329,6 +332,7 @@ bool WriteFrameStats(const std::string& path, Stage& s, const MatchRun& run, uin
     if (s.window) {
         list("frame_cpu_ms", s.window->backend().frameCpuMs());
         list("frame_process_cpu_ms", s.window->backend().frameProcessCpuMs());
+        list("present_interval_ms", s.window->backend().presentIntervalMs());
     }
     out << "}\n";
     return bool(out);

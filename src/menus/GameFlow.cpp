@@ -73,12 +73,15 @@ void GameFlow::matchResulted(const MatchResult& result) {
     if (resultApplied_)
         return;
     resultApplied_ = true;
-    RaceOutcome outcome =
-        ApplyRaceResult(career_, result, [this] { return percent_ ? percent_() : career_.rng().RandInt(100); });
-    if (outcome.mission)
-        missionOutcome_ = std::move(outcome.mission);
-    if (outcome.cup)
-        cupOutcome_ = std::move(outcome.cup);
+    const RaceParams race = career_.raceParams;
+    career_.matchResult = result;
+    MatchOutcome out = ApplyMatchResult(
+        career_, race.mode, race.stage.id, result,
+        [this] { return percent_ ? percent_() : career_.rng().RandInt(100); }, career_.rng());
+    if (out.mission)
+        missionOutcome_ = std::move(out.mission);
+    if (out.cup)
+        cupOutcome_ = std::move(out.cup);
 }
 
 void GameFlow::matchFinished(const MatchExit& exit) {
