@@ -114,9 +114,12 @@ class SoccerScene : public engine::Layer,
     void onTouchEnded(engine::Touch& t) override;
     void onTouchCancelled(engine::Touch& t) override;
 
+    // The match takes gestures, from a finger or a key alike: kicked off, not paused, no goal being
+    // celebrated, no cinematic running, no result up, a controlled footballer.
+    bool matchTakesGestures() const;
     // ---- Gestures made by keys and the gamepad: what a finger would do, refused wherever a finger
-    // would be (paused, an overlay or a dialog up, a cinematic running, no controlled footballer,
-    // the tutorial's switches). True when the gesture was taken.
+    // would be (the rule above, an overlay or a dialog up, the tutorial's switches). True when the
+    // gesture was taken.
     bool acceptsGestures() const;
     // A tap on a window point, hit-tested like a finger's (a second within the double-tap window
     // and distance makes a double tap).
@@ -143,7 +146,7 @@ class SoccerScene : public engine::Layer,
 
     // ---- Tutorials (the nodes exist in tutorial matches only; outside them these do nothing)
     // Opens the lesson card of a script step (1, 7, 20, 29, 36, 43, 50) at z 254.
-    void showTutorial(int step);
+    void showTutorial(int card);
     // The text board slides in from the right; with autoHide it slides out again after 4 s.
     void showTutorialText(const char* text, bool highlighted, bool autoHide);
     void hideTutorialText();
