@@ -15,11 +15,11 @@ class NamedScreen {
     virtual std::string screenName() const = 0;
 };
 
-// Logs "screen: NAME" (the game's log, stderr in a window) once the screen the player faces is up and takes input: the modal layer on top
-// (ModalStack), or with none up the scene's outermost named screen; nothing while any modal panel
-// pops in or out (it swallows every touch meanwhile).
-// A name is said on the tick after it became true, so the frame that shows it has been presented,
-// and never hangs on a frame being drawn again. Said again whenever another screen came between.
+// Logs "screen: NAME" (the game's log: stderr in a window) once the screen the player faces is up
+// and takes input: the modal layer on top (ModalStack), or with none up the scene's outermost named
+// screen; nothing while any modal panel pops in or out (it swallows every touch meanwhile). A name
+// is said on the tick after it became true, so the frame that shows it has been presented, and
+// never hangs on a frame being drawn again. Said again whenever another screen came between.
 class ScreenLog {
   public:
     explicit ScreenLog(engine::Director& director);
