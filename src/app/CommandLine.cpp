@@ -53,7 +53,7 @@ CLI::Validator IntegerCheck(long long lo, long long hi) {
                 return std::string();
             return "expected a whole decimal number from " + std::to_string(lo) + " to " + std::to_string(hi);
         },
-        "INT");
+        "");
 }
 
 CLI::Validator RealCheck(double lo, double hi) {
@@ -66,7 +66,7 @@ CLI::Validator RealCheck(double lo, double hi) {
                 return "expected a decimal number from " + Number(lo) + " to " + Number(hi);
             return std::string("expected a finite decimal number");
         },
-        "NUMBER");
+        "");
 }
 
 template <typename T> void StoreInteger(T& into, const std::string& v) {
@@ -83,7 +83,8 @@ CLI::Option* AddIntegerOf(CLI::App& app, const std::string& name, T& into, long 
     return app
         .add_option_function<std::string>(
             name, [&into](const std::string& v) { StoreInteger(into, v); }, help)
-        ->check(IntegerCheck(lo, hi));
+        ->check(IntegerCheck(lo, hi))
+        ->type_name("INT");
 }
 
 } // namespace
@@ -108,7 +109,8 @@ CLI::Option* AddReal(CLI::App& app, const std::string& name, double& into, doubl
     return app
         .add_option_function<std::string>(
             name, [&into](const std::string& v) { into = *ParseDecimalReal(v); }, help)
-        ->check(RealCheck(lo, hi));
+        ->check(RealCheck(lo, hi))
+        ->type_name("NUMBER");
 }
 
 CLI::Option* AddReal(CLI::App& app, const std::string& name, std::optional<double>& into, double lo, double hi,
@@ -116,7 +118,8 @@ CLI::Option* AddReal(CLI::App& app, const std::string& name, std::optional<doubl
     return app
         .add_option_function<std::string>(
             name, [&into](const std::string& v) { into = *ParseDecimalReal(v); }, help)
-        ->check(RealCheck(lo, hi));
+        ->check(RealCheck(lo, hi))
+        ->type_name("NUMBER");
 }
 
 CLI::Option* AddSeed(CLI::App& app, std::optional<long>& into, const std::string& help) {
