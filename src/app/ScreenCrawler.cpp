@@ -16,7 +16,6 @@
 #include "controls/NoTouchLayer.h"
 #include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
-#include "data/LanguageUtil.h"
 #include "data/SettingsKeys.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Label.h"
@@ -24,6 +23,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture.h"
+#include "engine/core/Touch.h"
 #include "match_view/LessonCard.h"
 #include "match_view/SoccerScene.h"
 #include "match_view/TutorialScript.h"
@@ -100,6 +100,21 @@ void ModalLayers(Node* n, bool hidden, std::vector<std::string>& out) {
         ModalLayers(c.get(), hidden, out);
 }
 
+// Modal layers that are up but not drawn, and still take a touch (the screen's middle, a probe that
+// is let go of at once): each one swallows every press meant for what is shown.
+void HiddenTakers(Node* n, bool hidden, std::vector<std::string>& out) {
+    hidden = hidden || !n->isVisible();
+    if (auto* l = dynamic_cast<NoTouchLayer*>(n); l && hidden && l->isRunning() && l->isTouchEnabled()) {
+        Touch probe{-1, l->getContentSize() * 0.5f, l->getContentSize() * 0.5f, l->getContentSize() * 0.5f};
+        if (l->onTouchBegan(probe)) {
+            l->onTouchCancelled(probe);
+            out.push_back(Demangled(typeid(*l)));
+        }
+    }
+    for (const auto& c : n->getChildren())
+        HiddenTakers(c.get(), hidden, out);
+}
+
 bool Busy(Director& d) {
     Scene* s = d.getRunningScene();
     if (!s || d.hasPendingScene() || dynamic_cast<WaitingScene*>(s))
@@ -153,8 +168,8 @@ std::vector<std::string> CareerRecord(const GameSettings& s) {
 
 // Screens in front of which a balance may change: they sell, or show what they pay.
 bool PaysOrRewards(const std::string& key) {
-    for (const char* screen : {"Shop", "GameItemLayer", "home:team", "CupMissionLayer", "RewardLayer",
-                               "GreetingLayer", "MissionLayer", "ScoreLayer", "FailLayer", "TeamDialog", "match"})
+    for (const char* screen : {"Shop", "GameItemLayer", "home:team", "CupMissionLayer", "RewardLayer", "GreetingLayer",
+                               "MissionLayer", "ScoreLayer", "FailLayer", "TeamDialog", "match"})
         if (key.find(screen) != std::string::npos)
             return true;
     return false;
@@ -204,6 +219,7 @@ void ScreenCrawler::launch() {
     MainQueue::Shared().Clear();
     app_ = std::make_unique<GameApplication>(backend_(), std::move(o), clock_);
     app_->applicationDidFinishLaunching();
+    app_->director().setDrawingEnabled(options_.draw);
     settle();
     for (const std::string& label : career_.prefix) {
         Press p;
@@ -228,7 +244,8 @@ std::string ScreenCrawler::screenKey(GameApplication& app) {
     std::string key;
     if (HomeScene* h = HomeScene::running()) {
         key = std::string("home:") + HomeStateName(h->getState());
-        if (auto* team = dynamic_cast<TeamLayer*>(h->getTeamLayer()); team && h->getState() == HomeScene::home_team_room)
+        if (auto* team = dynamic_cast<TeamLayer*>(h->getTeamLayer());
+            team && h->getState() == HomeScene::home_team_room)
             key += std::string("/") + TabName(team->currentTab());
     } else if (SoccerScene* m = MatchIn(s)) {
         key = m->isResultShown() ? "match:result" : m->isMatchStarted() ? "match:playing" : "match:starting";
@@ -296,9 +313,8 @@ std::vector<std::string> ScreenCrawler::targetLabels() {
     for (Node* n : app_->navigator().targets()) {
         std::string label = targetLabel(*n);
         // The same picture twice (cards, stages): numbered in reading order.
-        const auto same = std::count_if(out.begin(), out.end(), [&](const std::string& l) {
-            return l == label || l.rfind(label + "#", 0) == 0;
-        });
+        const auto same = std::count_if(
+            out.begin(), out.end(), [&](const std::string& l) { return l == label || l.rfind(label + "#", 0) == 0; });
         if (same > 0)
             label += "#" + std::to_string(same + 1);
         out.push_back(label);
@@ -332,6 +348,12 @@ void ScreenCrawler::playMatch() {
     SoccerScene* m = MatchIn(d.getRunningScene());
     int f = 0;
     for (; f < kMatchLimit && m && !m->isResultShown(); f += 30) {
+        if (onMatchStep_) {
+            onMatchStep_(*app_, *m);
+            m = MatchIn(d.getRunningScene());
+            if (!m || m->isResultShown())
+                break;
+        }
         if (LessonCard* card = m->getLessonCard(); card && !card->isClosed()) {
             // A lesson card waits for its button, as a player reads it and goes on.
             const Press enter{-2, "enter"};
@@ -425,6 +447,14 @@ void ScreenCrawler::check(const State& from, const Press& p, const std::string& 
     checkSaved(where);
 }
 
+void ScreenCrawler::checkHidden(const State& s) {
+    std::vector<std::string> takers;
+    HiddenTakers(app_->director().getRunningScene(), false, takers);
+    for (const std::string& t : takers)
+        findings_.push_back(career_.name + ": on \"" + s.key + "\" the hidden " + t + " takes every touch (" +
+                            pathText(s.path) + ")");
+}
+
 void ScreenCrawler::crawl() {
     launch();
     State root;
@@ -456,7 +486,8 @@ void ScreenCrawler::crawl() {
                 }
                 // The same screen must offer the same presses.
                 if (targetLabels() != state.targets) {
-                    findings_.push_back(career_.name + ": \"" + state.key + "\" offers other presses when reached again");
+                    findings_.push_back(career_.name + ": \"" + state.key +
+                                        "\" offers other presses when reached again");
                     at.clear();
                     break;
                 }
@@ -472,8 +503,7 @@ void ScreenCrawler::crawl() {
             if (after != state.key) {
                 changesSomething = true;
                 int to = find(after);
-                if (to < 0 && static_cast<int>(states_.size()) < maxStates &&
-                    state.depth < options_.maxDepth) {
+                if (to < 0 && static_cast<int>(states_.size()) < maxStates && state.depth < options_.maxDepth) {
                     State next;
                     next.key = after;
                     next.path = state.path;
@@ -482,6 +512,7 @@ void ScreenCrawler::crawl() {
                     next.depth = state.depth + 1;
                     states_.push_back(next);
                     to = static_cast<int>(states_.size()) - 1;
+                    checkHidden(next);
                     if (onState_)
                         onState_(*app_, states_.back());
                 }
@@ -544,8 +575,9 @@ namespace {
 // The career in the settings of the installed bridge, changed by `change` and saved.
 void WriteCareer(const std::function<void(GameDataMgr&, GameSettings&)>& change) {
     GameSettings settings(DesktopPlatform::current().settingsEnvironment());
-    LanguageUtil* texts = LanguageUtil::getInstance();
-    GameDataMgr career(settings, 7, texts);
+    // Without the texts: the language's tables load once a process, and the game's launch sets
+    // where they are read from.
+    GameDataMgr career(settings, 7, nullptr);
     change(career, settings);
     settings.save();
 }

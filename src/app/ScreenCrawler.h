@@ -12,6 +12,7 @@ class Backend;
 class Node;
 } // namespace engine
 class Clock;
+class SoccerScene;
 
 // A career a crawl starts from: what the settings file holds before the game is launched, and the
 // presses (target labels, "back") that lead from the start to where the crawl begins.
@@ -36,7 +37,7 @@ std::vector<CrawlCareer> StandardCrawlCareers();
 // state is reached by its recorded presses alone.
 //
 // On each state it checks what a player relies on: some press changes the screen; back leads nearer
-// home; the balances change only while a screen that sells or rewards is in front; the settings file
+// home; no screen that is up but hidden takes touches; the balances change only while a screen that sells or rewards is in front; the settings file
 // read again holds what the game holds. Findings are collected, not thrown.
 class ScreenCrawler {
   public:
@@ -61,19 +62,23 @@ class ScreenCrawler {
         int matchSeconds = 20;
         std::string lang = "en";
         std::string assetsRoot; // the folder holding "phone-en/"
+        bool draw = true;       // false: frames are not drawn (a window's gallery draws only its shots)
         long seed = 23;
     };
     // What a crawl launches: a backend per game (headless, or one window reused).
     using BackendFactory = std::function<engine::Backend&()>;
 
-    ScreenCrawler(CrawlCareer career, std::string workDir, Options options, BackendFactory backend,
-                  const Clock* clock);
+    ScreenCrawler(CrawlCareer career, std::string workDir, Options options, BackendFactory backend, const Clock* clock);
     ~ScreenCrawler();
     ScreenCrawler(const ScreenCrawler&) = delete;
     ScreenCrawler& operator=(const ScreenCrawler&) = delete;
 
     // Called on every state once reached and settled, the game in front (the layout check, the gallery).
     void onState(std::function<void(GameApplication&, const State&)> fn) { onState_ = std::move(fn); }
+
+    // Called every half second of a match the crawl plays, before the crawler acts (the gallery's
+    // overlays: the count-down, a pause, a celebration, the lesson cards, the skills).
+    void onMatchStep(std::function<void(GameApplication&, SoccerScene&)> fn) { onMatchStep_ = std::move(fn); }
 
     // The breadth-first walk, to the bounds. Throws std::runtime_error when the career's start
     // cannot be reached.
@@ -103,9 +108,10 @@ class ScreenCrawler {
     void press(const Press& p);
     std::vector<std::string> targetLabels();
     int find(const std::string& key) const;
-    void check(const State& from, const Press& p, const std::string& before, const std::string& after,
-               double coins0, double diamonds0);
+    void check(const State& from, const Press& p, const std::string& before, const std::string& after, double coins0,
+               double diamonds0);
     void checkSaved(const std::string& where);
+    void checkHidden(const State& s);
 
     CrawlCareer career_;
     std::string workDir_;
@@ -115,6 +121,7 @@ class ScreenCrawler {
     int launches_ = 0;
     std::unique_ptr<GameApplication> app_;
     std::function<void(GameApplication&, const State&)> onState_;
+    std::function<void(GameApplication&, SoccerScene&)> onMatchStep_;
     std::vector<State> states_;
     std::vector<Edge> edges_;
     std::vector<std::string> findings_;
