@@ -37,8 +37,9 @@ std::vector<CrawlCareer> StandardCrawlCareers();
 // state is reached by its recorded presses alone.
 //
 // On each state it checks what a player relies on: some press changes the screen; back leads nearer
-// home; no screen that is up but hidden takes touches; the balances change only while a screen that sells or rewards is in front; the settings file
-// read again holds what the game holds. Findings are collected, not thrown.
+// home; no screen that is up but hidden takes touches; the balances change only while a screen
+// that sells or rewards is in front; the settings file read again holds what the game holds.
+// Findings are collected, not thrown.
 class ScreenCrawler {
   public:
     struct Press {
