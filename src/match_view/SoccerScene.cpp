@@ -8,9 +8,10 @@
 #include "base/Log.h"
 #include "base/Tick.h"
 #include "control/Gesture.h"
-#include "controls/NoTouchLayer.h"
+#include "controls/ModalStack.h"
 #include "data/GameCatalogue.h"
 #include "data/GameSettings.h"
+#include "data/PostMatchRules.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/ArmatureData.h"
@@ -29,6 +30,7 @@
 #include "players/FieldPlayer.h"
 #include "players/GoalKeeper.h"
 #include "players/PlayerBase.h"
+#include "simulation/TutorialSteps.h"
 #include "sound/SoundManager.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
@@ -546,21 +548,8 @@ void SoccerScene::showMatchResult() {
     result_.possession = summary_.possession;
 
     // Granted and saved before anything shows it.
-    if (GameDataMgr* career = setup_.career) {
-        career->matchResult = result_;
-        if (setup_.raceMode == race_mode_mission) {
-            if (GameStage* stage = career->getStage(setup_.stageId))
-                career->recordStageStars(*stage, result_.stars);
-        } else if (setup_.raceMode == race_mode_cup) {
-            GameStage* stage = career->getCupStage(setup_.stageId);
-            if (stage && stage->stars < result_.stars) {
-                stage->stars = result_.stars;
-                career->syncCupStages(true);
-            }
-        }
-    }
     if (setup_.settings)
-        setup_.settings->addCoins(result_.coins, true);
+        PayMatchResult(*setup_.settings, setup_.career, setup_.raceMode, setup_.stageId, result_);
     if (setup_.onResult)
         setup_.onResult(result_);
 
@@ -680,7 +669,7 @@ Node* SoccerScene::topOverlay() const {
 bool SoccerScene::doCastSkill(SoccerPitch::skill_type skill) {
     const bool cast = castSkill(skill);
     // The skill lesson moves on at the press, cast or not: a replay needs that press too.
-    const bool lessonPress = setup_.game.InTutorialStep(53) && !tutorialPressRecorded_;
+    const bool lessonPress = setup_.game.InTutorialStep(tutorial_step_skill_pressed) && !tutorialPressRecorded_;
     if (lessonPress)
         tutorialPressRecorded_ = true;
     if ((cast || lessonPress) && setup_.record)
@@ -764,7 +753,8 @@ void SoccerScene::useProps() {
     if (!pitch.GameOn() || !propsNode_)
         return;
     if (game.tutorial_mode &&
-        (game.tutorial_step == 36 || game.tutorial_step == 37 || game.tutorial_step == 38 || game.tutorial_step == 52))
+        (game.tutorial_step == tutorial_step_second_start || game.tutorial_step == tutorial_step_second_started ||
+         game.tutorial_step == tutorial_step_props_card_open || game.tutorial_step == tutorial_step_skill_press))
         return;
     PlayerBaseSprite* sprite = view_->GetControlledPlayer();
     PlayerBase* c = sprite ? sprite->getPlayer() : nullptr;
@@ -792,8 +782,8 @@ void SoccerScene::useProps() {
         c->SetBuffer(PlayerBase::buff_lianqiu, 5);
         break;
     }
-    if (game.InTutorialStep(41))
-        setup_.game.tutorial_step = 42;
+    if (game.InTutorialStep(tutorial_step_props_press))
+        setup_.game.tutorial_step = tutorial_step_props_used;
 }
 
 // ---- Gestures ------------------------------------------------------------------------------------
@@ -811,8 +801,7 @@ void SoccerScene::queueGesture(const Gesture& g) {
 }
 
 bool SoccerScene::onTouchBegan(Touch&) {
-    // A cinematic holds the match: gestures made meanwhile would play the held ball.
-    if (paused_ || !session_->Pitch().ControlledPlayer() || view_->hasCinematic())
+    if (!matchTakesGestures())
         return false;
     gestureState_ = gesture_pressed;
     holdTime_ = 0;
@@ -820,8 +809,13 @@ bool SoccerScene::onTouchBegan(Touch&) {
 }
 
 void SoccerScene::onTouchMoved(Touch& t) {
-    if (paused_ || !view_->GetControlledPlayer())
+    if (!view_->GetControlledPlayer())
         return;
+    if (!matchTakesGestures()) {
+        // The match closed under the finger (a cinematic, the pause, the result): no preview.
+        view_->hidePassLine();
+        return;
+    }
     const float d = Vec2DDistance(t.getStartLocation(), t.getLocation());
     if (gestureState_ == gesture_pressed && (holdTime_ > kTapSeconds || d > kTapSlop))
         gestureState_ = gesture_ignored;
@@ -843,6 +837,12 @@ void SoccerScene::onTouchMoved(Touch& t) {
 void SoccerScene::onTouchEnded(Touch& t) {
     if (!view_->GetControlledPlayer())
         return;
+    // A touch begun before the match closed (a cinematic began, a goal went in) sends nothing when
+    // let go of: the release is judged by the same rule as the press.
+    if (!matchTakesGestures()) {
+        onTouchCancelled(t);
+        return;
+    }
     const float d = Vec2DDistance(t.getStartLocation(), t.getLocation());
     if (gestureState_ == gesture_pressed) {
         if (holdTime_ < kTapSeconds)
@@ -899,20 +899,19 @@ void SoccerScene::onGestureLine(const Vector2& from, const Vector2& to) {
     queueGesture(Gesture::Line(to - from));
 }
 
+bool SoccerScene::matchTakesGestures() const {
+    // Before the kick-off (the count-down), under the pause, during a goal's celebration or a
+    // cinematic, and once the result is up, a gesture would be played at a moment nobody chose.
+    return !paused_ && !resultShown_ && !celebrating_ && matchStarted_ && !view_->hasCinematic() &&
+           session_->Pitch().ControlledPlayer();
+}
+
 bool SoccerScene::acceptsGestures() const {
-    if (paused_ || resultShown_ || celebrating_ || !matchStarted_ || view_->hasCinematic() ||
-        !session_->Pitch().ControlledPlayer())
+    if (!matchTakesGestures())
         return false;
-    // Any modal layer (an overlay of the match, a dialog on the running scene) takes the finger.
-    auto modalIn = [](const Node* n) {
-        for (const auto& c : n->getChildren())
-            if (dynamic_cast<const NoTouchLayer*>(c.get()) && c->isVisible())
-                return true;
-        return false;
-    };
-    if (modalIn(this) || (getParent() && modalIn(getParent())))
-        return false;
-    return true;
+    // Any modal layer in front (an overlay of the match, a dialog on the running scene) takes the
+    // finger: the one gate every touch, key and pager asks.
+    return ModalStack::isInFront(this);
 }
 
 bool SoccerScene::syntheticTap(const Vector2& windowPoint) {
@@ -1007,20 +1006,20 @@ void SoccerScene::buildTutorialNodes() {
     textBoard_->setVisible(false);
 }
 
-void SoccerScene::showTutorial(int step) {
+void SoccerScene::showTutorial(int card) {
     if (!setup_.game.tutorial_mode)
         return;
-    RefPtr<LessonCard> card = CreateLessonCard(step, setup_.game);
-    if (!card)
+    RefPtr<LessonCard> lesson = CreateLessonCard(card, setup_.game);
+    if (!lesson)
         return;
     if (lessonCard_)
         lessonCard_->setOnClosed(nullptr);
-    lessonCard_ = card;
-    card->setOnClosed([this](int openedAt) {
+    lessonCard_ = lesson;
+    lesson->setOnClosed([this](int number) {
         if (setup_.record)
-            setup_.record->events.push_back({session_->FrameCount(), SceneEvent::Kind::card, openedAt});
+            setup_.record->events.push_back({session_->FrameCount(), SceneEvent::Kind::card, number});
     });
-    addChild(card, LessonCard::kZOrder);
+    addChild(lesson, LessonCard::kZOrder);
 }
 
 void SoccerScene::showTutorialText(const char* text, bool highlighted, bool autoHide) {

@@ -8,6 +8,7 @@
 #include "base/Random48.h"
 #include "control/Autopilot.h"
 #include "control/GestureQueue.h"
+#include "controls/ScreenLog.h"
 #include "data/GameDataMgr.h"
 #include "engine/core/BitmapFont.h"
 #include "engine/core/Layer.h"
@@ -86,7 +87,10 @@ bool PrepareRecordedMatch(const RecordedMatch& m, SceneMatchSetup& setup, std::s
 // around it: the pitch view, the heads-up display (score, clock, pause, skill and item buttons),
 // the goal celebration's overlay, the pause panel and the result with its payout. Touches become
 // gestures for the session's gesture commands at the frame they were made.
-class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, public PauseLayerDelegate {
+class SoccerScene : public engine::Layer,
+                    public SkillButtonSpriteDelegate,
+                    public PauseLayerDelegate,
+                    public NamedScreen {
   public:
     static engine::RefPtr<SoccerScene> create(SceneMatchSetup setup);
     // An engine scene holding a new match scene; null when it could not be built.
@@ -98,6 +102,8 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void playMatchStart();
+    // "match" from the kick-off to the result.
+    std::string screenName() const override { return matchStarted_ && !resultShown_ ? "match" : ""; }
     void StartMatch();
     void showGoalCelebrate();
     void showMatchResult();
@@ -108,9 +114,12 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
     void onTouchEnded(engine::Touch& t) override;
     void onTouchCancelled(engine::Touch& t) override;
 
+    // The match takes gestures, from a finger or a key alike: kicked off, not paused, no goal being
+    // celebrated, no cinematic running, no result up, a controlled footballer.
+    bool matchTakesGestures() const;
     // ---- Gestures made by keys and the gamepad: what a finger would do, refused wherever a finger
-    // would be (paused, an overlay or a dialog up, a cinematic running, no controlled footballer,
-    // the tutorial's switches). True when the gesture was taken.
+    // would be (the rule above, an overlay or a dialog up, the tutorial's switches). True when the
+    // gesture was taken.
     bool acceptsGestures() const;
     // A tap on a window point, hit-tested like a finger's (a second within the double-tap window
     // and distance makes a double tap).
@@ -137,7 +146,7 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
 
     // ---- Tutorials (the nodes exist in tutorial matches only; outside them these do nothing)
     // Opens the lesson card of a script step (1, 7, 20, 29, 36, 43, 50) at z 254.
-    void showTutorial(int step);
+    void showTutorial(int card);
     // The text board slides in from the right; with autoHide it slides out again after 4 s.
     void showTutorialText(const char* text, bool highlighted, bool autoHide);
     void hideTutorialText();

@@ -19,6 +19,7 @@ class GameStage;
 // when the match ended) with the stage's reward.
 class CupMissionLayer : public NoTouchLayer, public FocusClient {
   public:
+    std::string screenName() const override { return "cup"; }
     static engine::RefPtr<CupMissionLayer> create(GameFlow& flow);
 
     void onStageClicked(std::function<void(GameStage&)> cb) { onStageClicked_ = std::move(cb); }
@@ -52,7 +53,6 @@ class CupMissionLayer : public NoTouchLayer, public FocusClient {
     std::string coverOf(int position) const;
 
     static constexpr Vector2 kFrameSize{1025, 550};
-    static constexpr int kResetPrice = 40;
 
   private:
     bool init(GameFlow& flow);
