@@ -1,5 +1,6 @@
 #include "app/GalleryCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -122,6 +123,9 @@ CLI::App* AddGalleryCommand(CLI::App& app, GalleryOptions& o) {
     g->add_option("--langs", o.langs, "Languages, comma-separated (default en,cn,hk)");
     g->add_option("--states", o.states, "At most this many screens a career and language (default 40)")
         ->check(CLI::Range(1, 400));
+    g->add_option("--careers", o.careers,
+                  "Only these careers, comma-separated (fresh, after-tutorial, mid-career, everything-owned, "
+                  "cup-result, match)");
     return g;
 }
 
@@ -157,7 +161,10 @@ int RunGallery(const GalleryOptions& o, const std::string& assetsRoot, std::ostr
     careers.push_back(match);
 
     for (const std::string& lang : Split(o.langs)) {
+        const std::vector<std::string> only = Split(o.careers);
         for (const CrawlCareer& career : careers) {
+            if (!only.empty() && std::find(only.begin(), only.end(), career.name) == only.end())
+                continue;
             ScreenCrawler::Options co;
             co.lang = lang;
             co.assetsRoot = assetsRoot;

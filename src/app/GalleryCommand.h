@@ -8,10 +8,11 @@
 struct GalleryOptions {
     std::string outDir;
     std::string langs = "en,cn,hk";
-    int states = 40; // a bound per career and language
+    int states = 40;     // a bound per career and language
+    std::string careers; // comma-separated career names; empty: all
 };
 
-// Adds `gallery OUTDIR [--langs en,cn,hk] [--states N]`, a developer's review tool.
+// Adds `gallery OUTDIR [--langs en,cn,hk] [--states N] [--careers A,B]`, a developer's review tool.
 CLI::App* AddGalleryCommand(CLI::App& app, GalleryOptions& options);
 
 // Renders every screen the crawler reaches from the standard careers, and the match's overlays, in a
