@@ -24,12 +24,18 @@ double LongestRestart(const MatchSummary& s);
 
 namespace {
 
+// Red's result: "win", "draw" or "loss" (the JSON's, a versus match's too).
 const char* ResultWord(const MatchSummary& s) {
-    if (s.versus)
-        return s.redGoals == s.blueGoals ? "draw" : (s.win ? "red wins" : "blue wins");
     if (s.win)
         return "win";
     return s.redGoals == s.blueGoals ? "draw" : "loss";
+}
+
+// The text line's: a versus match names the winner.
+const char* ResultText(const MatchSummary& s) {
+    if (s.versus)
+        return s.redGoals == s.blueGoals ? "draw" : (s.win ? "red wins" : "blue wins");
+    return ResultWord(s);
 }
 
 struct Totals {
@@ -170,7 +176,7 @@ std::string FormatMatchText(int index, long seed, const MatchSummary& s, double 
                   "match %d seed %ld: red %d - %d blue  %s%s  stars %d coins %d  possession %.1f%%  "
                   "knock-downs blue %d red %d  strikes red %d blue %d  items red %d blue %d  "
                   "hazard hits red %d blue %d  longest restart %s  %.1f ms",
-                  index, seed, s.redGoals, s.blueGoals, ResultWord(s), s.endedByLead ? " by lead" : "", s.stars,
+                  index, seed, s.redGoals, s.blueGoals, ResultText(s), s.endedByLead ? " by lead" : "", s.stars,
                   s.coins, static_cast<double>(s.possession) * 100.0, s.koCount, s.redKnockDowns, s.strikesLanded[1],
                   s.strikesLanded[0], s.itemsTaken[1], s.itemsTaken[0], s.hazardHits[1], s.hazardHits[0], restart,
                   elapsedMs);

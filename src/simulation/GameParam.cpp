@@ -121,6 +121,7 @@ void GameParam::prepareVersus() {
     // The same footballers on both sides: only the kit tells them apart.
     blue = red;
     blue.body_id = kVersusBlueBody;
+    blue.head_id = "14";
     blue.prepareData();
 }
 
