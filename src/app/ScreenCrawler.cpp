@@ -15,6 +15,7 @@
 #include "controls/FocusNavigator.h"
 #include "controls/NoTouchLayer.h"
 #include "data/GameDataMgr.h"
+#include "data/PostMatchRules.h"
 #include "data/store/GameSettings.h"
 #include "data/store/SettingsKeys.h"
 #include "engine/core/Backend.h"
@@ -214,7 +215,7 @@ void ScreenCrawler::launch() {
     o.seed = options_.seed;
     o.lang = options_.lang;
     o.platform = platform;
-    o.matchAutopilot = true;
+    o.matchAutopilot = options_.autopilot;
     o.matchSeconds = options_.matchSeconds;
     MainQueue::Shared().Clear();
     app_ = std::make_unique<GameApplication>(backend_(), std::move(o), clock_);
@@ -324,23 +325,64 @@ std::vector<std::string> ScreenCrawler::targetLabels() {
 
 void ScreenCrawler::settle() {
     Director& d = app_->director();
-    d.runFrames(kSettleFrames);
+    const auto matchInFront = [&] {
+        SoccerScene* m = MatchIn(d.getRunningScene());
+        return m && !m->isResultShown();
+    };
+    // Frames; one at a time when a match is left to the caller, who gets it from its first frame.
+    const auto advance = [&](int n) {
+        if (options_.playMatches)
+            return d.runFrames(n);
+        for (int i = 0; i < n && !matchInFront(); ++i)
+            d.runFrames(1);
+    };
+    advance(kSettleFrames);
     // Settled: nothing moving or popping, and the screen and its presses the same for a while (a
     // reward's chest opens before its dialog offers a button).
     std::string last;
     int same = 0;
     for (int i = 0; i < kBusyLimit && same < kStableFrames; i += kSampleFrames) {
-        if (MatchIn(d.getRunningScene()) && !MatchIn(d.getRunningScene())->isResultShown())
+        if (matchInFront())
             break;
         std::string now = Busy(d) ? std::string() : screenKey(*app_);
         for (const std::string& t : targetLabels())
             now += "|" + t;
         same = !now.empty() && now == last ? same + kSampleFrames : 0;
         last = now;
-        d.runFrames(kSampleFrames);
+        advance(kSampleFrames);
     }
-    if (SoccerScene* m = MatchIn(d.getRunningScene()); m && !m->isResultShown())
+    if (matchInFront() && options_.playMatches)
         playMatch();
+}
+
+SoccerScene* ScreenCrawler::matchOf(GameApplication& app) {
+    return MatchIn(app.director().getRunningScene());
+}
+
+void ScreenCrawler::answerMatch(SoccerScene& m) {
+    Director& d = app_->director();
+    if (LessonCard* card = m.getLessonCard(); card && !card->isClosed()) {
+        // A lesson card waits for its button, as a player reads it and goes on.
+        const Press enter{-2, "enter"};
+        press(enter);
+    } else if (TutorialScript* script = m.tutorialScript()) {
+        const TutorialPrompt p = script->prompt();
+        if (p.kind == TutorialPrompt::tap || p.kind == TutorialPrompt::press) {
+            d.touchBegan(p.from);
+            d.runFrames(1);
+            d.touchEnded(p.from);
+            d.runFrames(1);
+        } else if (p.kind == TutorialPrompt::swipe) {
+            d.touchBegan(p.from);
+            d.runFrames(1);
+            for (int i = 1; i <= 6; ++i) {
+                d.touchMoved(p.from + (p.to - p.from) * (float(i) / 6));
+                d.runFrames(1);
+            }
+            d.touchEnded(p.to);
+            d.runFrames(1);
+        }
+    }
 }
 
 void ScreenCrawler::playMatch() {
@@ -348,34 +390,7 @@ void ScreenCrawler::playMatch() {
     SoccerScene* m = MatchIn(d.getRunningScene());
     int f = 0;
     for (; f < kMatchLimit && m && !m->isResultShown(); f += 30) {
-        if (onMatchStep_) {
-            onMatchStep_(*app_, *m);
-            m = MatchIn(d.getRunningScene());
-            if (!m || m->isResultShown())
-                break;
-        }
-        if (LessonCard* card = m->getLessonCard(); card && !card->isClosed()) {
-            // A lesson card waits for its button, as a player reads it and goes on.
-            const Press enter{-2, "enter"};
-            press(enter);
-        } else if (TutorialScript* script = m->tutorialScript()) {
-            const TutorialPrompt p = script->prompt();
-            if (p.kind == TutorialPrompt::tap || p.kind == TutorialPrompt::press) {
-                d.touchBegan(p.from);
-                d.runFrames(1);
-                d.touchEnded(p.from);
-                d.runFrames(1);
-            } else if (p.kind == TutorialPrompt::swipe) {
-                d.touchBegan(p.from);
-                d.runFrames(1);
-                for (int i = 1; i <= 6; ++i) {
-                    d.touchMoved(p.from + (p.to - p.from) * (float(i) / 6));
-                    d.runFrames(1);
-                }
-                d.touchEnded(p.to);
-                d.runFrames(1);
-            }
-        }
+        answerMatch(*m);
         d.runFrames(30);
         m = MatchIn(d.getRunningScene());
     }
@@ -609,7 +624,11 @@ std::vector<CrawlCareer> StandardCrawlCareers() {
     out.push_back({"after-tutorial",
                    [](const std::string&) {
                        WriteCareer([](GameDataMgr& c, GameSettings& s) {
-                           WinStages(c, 100);
+                           // The first tutorial won as the match scene reports it: its reward paid.
+                           MatchResult won;
+                           won.redGoals = won.score = 1;
+                           won.stars = 3;
+                           ApplyMissionResult(c, 100, won, [] { return 99; });
                            s.addCoins(10, false);
                        });
                    },
