@@ -284,8 +284,8 @@ void GalleryMoments::stageAll(std::vector<std::string>& findings) {
                 const std::string label = card->getLesson().label;
                 if (shot.insert(label).second) {
                     s.frames(kCardFrames);
-                    s.shot("lesson card: " + label, "; the tutorial's prompts to its card, " +
-                                                        std::to_string(kCardFrames) + " frames in");
+                    s.shot("lesson card: " + label,
+                           "; the tutorial's prompts to its card, " + std::to_string(kCardFrames) + " frames in");
                 }
                 s.crawler().answerMatch(*m);
                 sinceAnswer = 0;
