@@ -29,7 +29,9 @@
 #include "match_view/SoccerScene.h"
 #include "match_view/TutorialScript.h"
 #include "match_view/TutorialTipLayer.h"
+#include "menus/GameItemLayer.h"
 #include "menus/HomeScene.h"
+#include "menus/MissionLayer.h"
 #include "menus/TeamLayer.h"
 #include "menus/WaitingScene.h"
 #include "platform/DesktopPlatform.h"
@@ -95,6 +97,13 @@ void ModalLayers(Node* n, bool hidden, std::vector<std::string>& out) {
         // A pointer is told apart by the button it points at.
         if (auto* tip = dynamic_cast<TutorialTipLayer*>(l); tip && tip->getButton())
             name += "(" + ScreenCrawler::targetLabel(*tip->getButton()) + ")";
+        // A selection that changes what the screen draws is a screen of its own, bounded to one
+        // each: an item chosen to take in, a page turned from the one the list opened on.
+        if (auto* items = dynamic_cast<GameItemLayer*>(l); items && items->selected() >= 0)
+            name += "[chosen]";
+        if (auto* missions = dynamic_cast<MissionLayer*>(l);
+            missions && missions->getPager() && missions->getPager()->getCurPage() != missions->openedPage())
+            name += "[turned]";
         out.push_back(name + (hidden ? "(hidden)" : "") + (l->isTouchEnabled() ? "" : "~"));
     }
     for (const auto& c : n->getChildren())
@@ -246,8 +255,12 @@ std::string ScreenCrawler::screenKey(GameApplication& app) {
     if (HomeScene* h = HomeScene::running()) {
         key = std::string("home:") + HomeStateName(h->getState());
         if (auto* team = dynamic_cast<TeamLayer*>(h->getTeamLayer());
-            team && h->getState() == HomeScene::home_team_room)
+            team && h->getState() == HomeScene::home_team_room) {
             key += std::string("/") + TabName(team->currentTab());
+            // A card not owned, selected: its preview (one a tab, the first the ring reaches).
+            if (team->isPreviewShown())
+                key += "/preview";
+        }
     } else if (SoccerScene* m = MatchIn(s)) {
         key = m->isResultShown() ? "match:result" : m->isMatchStarted() ? "match:playing" : "match:starting";
     } else if (dynamic_cast<WaitingScene*>(s)) {
@@ -633,16 +646,15 @@ std::vector<CrawlCareer> StandardCrawlCareers() {
                        });
                    },
                    {}});
-    out.push_back({"mid-career",
-                   [](const std::string&) {
-                       WriteCareer([](GameDataMgr& c, GameSettings& s) {
-                           WinStages(c, 112);
-                           OpenEverything(s);
-                           s.addCoins(12000, false);
-                           s.addDiamonds(150, false);
-                       });
-                   },
-                   {}});
+    const auto midCareer = [](const std::string&) {
+        WriteCareer([](GameDataMgr& c, GameSettings& s) {
+            WinStages(c, 112);
+            OpenEverything(s);
+            s.addCoins(12000, false);
+            s.addDiamonds(150, false);
+        });
+    };
+    out.push_back({"mid-career", midCareer, {}});
     out.push_back({"everything-owned",
                    [](const std::string&) {
                        WriteCareer([](GameDataMgr& c, GameSettings& s) {
@@ -663,6 +675,9 @@ std::vector<CrawlCareer> StandardCrawlCareers() {
                        });
                    },
                    {"loading_cup", "team"}});
+    // The mid-career's team corner, where most cards are not owned yet: each tab's preview of a
+    // card to buy (the players', the masks' and the balls'; a skill has none) within 17 screens.
+    out.push_back({"team-previews", midCareer, {"loading_cup", "team"}, 17});
     // A cup match just played: the crawl begins on the cup list showing its result.
     out.push_back({"cup-result",
                    [](const std::string&) {

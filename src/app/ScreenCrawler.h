@@ -25,7 +25,8 @@ struct CrawlCareer {
 };
 
 // The careers the crawler and the gallery start from: fresh; after the first tutorial; mid-career with
-// coins, diamonds and the cup open; everything owned; a cup result still to show.
+// coins, diamonds and the cup open; everything owned; the mid-career's team corner (the previews of
+// cards to buy); a cup result still to show.
 std::vector<CrawlCareer> StandardCrawlCareers();
 
 // Walks the real game breadth first by pressing every button the focus ring offers and the back key,
