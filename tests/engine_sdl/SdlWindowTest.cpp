@@ -477,7 +477,7 @@ TEST_F(SdlWindowTest, ClosingTheWindowRunsTheQuitHandlerAndEndsTheLoop) {
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(framesAtQuit, 3u);
     EXPECT_EQ(director().getFrameCount(), 3u) << "no frame runs after the quit";
-    EXPECT_EQ(backend().framesPresented(), 3u);
+    EXPECT_EQ(backend().framesPresented(), 1u) << "an empty scene at rest is drawn once";
 }
 
 TEST_F(SdlWindowTest, FullScreenTogglesAndTheFrameFollowsTheWindow) {

@@ -169,6 +169,7 @@ Vector2 SdlBackend::windowSize() const {
 
 void SdlBackend::setWindowSize(const Vector2& size) {
     SDL_SetWindowSize(window_, std::max(1, int(std::lround(size.x))), std::max(1, int(std::lround(size.y))));
+    redraw_ = true;
 }
 
 Vector2 SdlBackend::pixelsPerPoint() const {
@@ -179,6 +180,7 @@ Vector2 SdlBackend::pixelsPerPoint() const {
 void SdlBackend::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         KbLog("window: cannot %s full screen (%s)", on ? "enter" : "leave", SDL_GetError());
+    redraw_ = true;
 }
 
 bool SdlBackend::isFullscreen() const {
@@ -207,6 +209,26 @@ void SdlBackend::pumpEvents(EventSink& sink, bool wait) {
                     break;
                 }
             return;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_HIDDEN:
+                visible_ = false;
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                // What the window shows is no longer (or not yet) the last present.
+                visible_ = true;
+                redraw_ = true;
+                break;
+            default:
+                break;
+            }
         }
         events_->handle(e, sink, pixelsPerPoint());
     };
@@ -426,6 +448,15 @@ void SdlBackend::present(const DrawList& list, const Vector2& designSize) {
     ++presented_;
     if (!firstPresent_)
         firstPresent_ = now();
+}
+
+bool SdlBackend::needsRedraw() {
+    const bool r = redraw_;
+    redraw_ = false;
+    return r;
+}
+
+void SdlBackend::frameEnded() {
     if (recording_) {
         const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         if (lastCpu_ >= 0) {
