@@ -116,6 +116,7 @@ void AddDebugSceneOptions(CLI::App& app, DebugSceneOptions& o) {
     app.add_option("--frames", o.frames, "Frames to run for (default: until closed; 600 headless)")
         ->check(CountCheck());
     app.add_option("--frame-stats", o.frameStats, "Write the window's frame figures and memory to FILE (JSON)");
+    AddSnapshotOption(app, o.snapshots);
 }
 
 int RunDebugScene(const DebugSceneOptions& o, const WindowOptions& w, std::ostream& out, std::ostream& err) {

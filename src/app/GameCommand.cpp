@@ -142,6 +142,7 @@ int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfi
         backend->recordFrameTimes(!o.frameStats.empty());
         Watch watch{*backend, game.director(), o.frames, {}};
         watch.install();
+        SnapshotTaker shots(game.director(), o.snapshots);
         game.run();
         frames = game.director().getFrameCount();
         firstPresent = backend->firstPresentAt();

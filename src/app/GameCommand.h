@@ -3,8 +3,10 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Snapshots.h"
 #include "app/WindowOptions.h"
 #include "platform/DesktopPlatform.h"
 
@@ -14,6 +16,7 @@ struct GameRunOptions {
     int frames = 0;         // 0: until the window is closed (600 headless)
     std::string frameStats; // a file for the launch figures (the bench reads it)
     std::string checkinUrl; // the check-in server ("" the built-in one; "off" for none)
+    std::vector<Snapshot> snapshots;
 };
 
 // Launches the whole game: start-up, the loading scene, the home scene, in a window (or headless),

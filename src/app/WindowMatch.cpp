@@ -406,6 +406,7 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     // The match's keys, and the navigator's over its panels and the play-again question.
     FocusNavigator navigator(d);
     MatchControls::installKeyPath(d, navigator);
+    SnapshotTaker shots(d, o.snapshots);
     if (!run.next()) {
         err << "kickbrawl: " << run.error() << "\n";
         SoundManager::install(nullptr);

@@ -87,8 +87,11 @@ int main(int argc, char** argv) {
         return RunDebugScene(debugOptions, windowOptions, std::cout, std::cerr);
     const bool anySubcommand =
         simulate->parsed() || replay->parsed() || save->parsed() || checkin->parsed() || checkinServer->parsed();
-    if (anySubcommand && (debugOptions.headless || debugOptions.frames || !debugOptions.frameStats.empty())) {
-        std::cerr << "kickbrawl: --headless, --frames and --frame-stats go with --debug-scene or a match\n";
+    if (anySubcommand && (debugOptions.headless || debugOptions.frames || !debugOptions.frameStats.empty() ||
+                          !debugOptions.snapshots.empty())) {
+        std::cerr
+            << "kickbrawl: --headless, --frames, --frame-stats and --snapshot go with --debug-scene, the game or a "
+               "match\n";
         return exit_usage;
     }
     if (save->parsed())
@@ -107,12 +110,14 @@ int main(int argc, char** argv) {
             matchOptions.headless = debugOptions.headless;
             matchOptions.frames = debugOptions.frames;
             matchOptions.frameStats = debugOptions.frameStats;
+            matchOptions.snapshots = debugOptions.snapshots;
             return RunWindowMatch(matchOptions, windowOptions, platformConfig, globalSeed, std::cout, std::cerr);
         }
         GameRunOptions game;
         game.headless = debugOptions.headless;
         game.frames = debugOptions.frames;
         game.frameStats = debugOptions.frameStats;
+        game.snapshots = debugOptions.snapshots;
         game.checkinUrl = checkinUrl;
         return RunGame(game, windowOptions, platformConfig, globalSeed, std::cout, std::cerr);
     }

@@ -34,8 +34,8 @@ class Output {
     std::vector<std::string> written_;
 };
 
-// A document of one of our formats: an object with "kind" and "version" 1.
-Json::Value document(const char* kind);
+// A document of one of our formats: an object with "kind" and "version" (1 unless said).
+Json::Value document(const char* kind, int version = 1);
 
 // Numbers in documents are kept short: rounded to 4 decimals.
 double tidy(double value);

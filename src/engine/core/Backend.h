@@ -299,8 +299,8 @@ class Backend {
     // The end of every frame the director ran, presented or not (frame figures).
     virtual void frameEnded() {}
 
-    // Draws `list` off-screen at the design size and saves it as a JPEG at `path`. False when nothing
-    // could be written.
+    // Draws `list` off-screen at the design size and saves it as a JPEG at `path` (a backend may save
+    // a name ending in ".png" as a PNG). False when nothing could be written.
     virtual bool saveJpeg(const DrawList& list, const Vector2& designSize, const std::string& path) = 0;
 
     virtual AudioEngine& audio() = 0;

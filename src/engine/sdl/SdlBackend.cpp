@@ -506,7 +506,9 @@ bool SdlBackend::saveJpeg(const DrawList& list, const Vector2& designSize, const
                                                         SDL_PIXELFORMAT_RGBA32);
     if (!s)
         return false;
-    const bool ok = IMG_SaveJPG(s, path.c_str(), 90) == 0;
+    // A name ending in ".png" is saved losslessly (screens compared pixel for pixel).
+    const bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+    const bool ok = (png ? IMG_SavePNG(s, path.c_str()) : IMG_SaveJPG(s, path.c_str(), 90)) == 0;
     SDL_FreeSurface(s);
     if (!ok)
         KbLog("window: cannot write the snapshot \"%s\" (%s)", path.c_str(), IMG_GetError());
