@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/GameApplication.h"
+#include "controls/ScreenLog.h"
 #include "data/BuildSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -143,6 +144,8 @@ int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfi
         Watch watch{*backend, game.director(), o.frames, {}};
         watch.install();
         SnapshotTaker shots(game.director(), o.snapshots);
+        // Which screen faces the player (what scripts and bug reports read).
+        ScreenLog screens(game.director());
         game.run();
         frames = game.director().getFrameCount();
         firstPresent = backend->firstPresentAt();
