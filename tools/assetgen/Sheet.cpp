@@ -234,6 +234,8 @@ void Sheet::write(Output& out) const {
             for (const Box& b : p.parts)
                 parts.append(Array({b.x, b.y, b.w, b.h}));
         }
+        // The opaque boxes are of the whole picture as drawn, whatever the sheet keeps of it.
+        out.recordFrameBox(plist_, texture_, *p.name, *p.canvas);
     }
     out.png(texture_, atlas);
     out.json(plist_, doc);
