@@ -88,20 +88,13 @@ int main(int argc, char** argv) {
 
     if (debugOptions.run)
         return RunDebugScene(debugOptions, windowOptions, std::cout, std::cerr);
-<<<<<<< HEAD
-    const bool anySubcommand =
-        simulate->parsed() || replay->parsed() || save->parsed() || checkin->parsed() || checkinServer->parsed();
+    const bool anySubcommand = simulate->parsed() || replay->parsed() || save->parsed() || checkin->parsed() ||
+                               checkinServer->parsed() || gallery->parsed();
     if (anySubcommand && (debugOptions.headless || debugOptions.frames || !debugOptions.frameStats.empty() ||
                           !debugOptions.snapshots.empty())) {
         std::cerr
             << "kickbrawl: --headless, --frames, --frame-stats and --snapshot go with --debug-scene, the game or a "
                "match\n";
-=======
-    const bool anySubcommand = simulate->parsed() || replay->parsed() || save->parsed() || checkin->parsed() ||
-                               checkinServer->parsed() || gallery->parsed();
-    if (anySubcommand && (debugOptions.headless || debugOptions.frames || !debugOptions.frameStats.empty())) {
-        std::cerr << "kickbrawl: --headless, --frames and --frame-stats go with --debug-scene or a match\n";
->>>>>>> main
         return exit_usage;
     }
     if (save->parsed())
