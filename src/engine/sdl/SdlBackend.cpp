@@ -422,15 +422,26 @@ bool SdlBackend::cutForSoftware(const DrawList& list, const DrawBatch& b, SDL_Te
     for (uint32_t t = 0; t + 2 < b.indexCount; t += 3)
         cut(cut, corner(idx[t]), corner(idx[t + 1]), corner(idx[t + 2]), 8);
 
+    // SDL's software renderer takes two consecutive triangles that make a rectangle for one
+    // picture copy, and two neighbouring pieces of a cut do make one, but not with the corners in
+    // the order it expects: it draws them wrongly or not at all. The pieces are handed over with
+    // the two halves of the list interleaved, so no two consecutive ones touch; they never
+    // overlap, so their order changes nothing else.
+    const std::size_t triangles = cut_.size() / 3, half = (triangles + 1) / 2;
     cutXy_.resize(cut_.size() * 2);
     cutUv_.resize(cut_.size() * 2);
     cutColors_.resize(cut_.size());
-    for (std::size_t i = 0; i < cut_.size(); ++i) {
-        cutXy_[2 * i] = cut_[i].x;
-        cutXy_[2 * i + 1] = cut_[i].y;
-        cutUv_[2 * i] = cut_[i].u;
-        cutUv_[2 * i + 1] = cut_[i].v;
-        cutColors_[i] = cut_[i].color;
+    for (std::size_t k = 0; k < triangles; ++k) {
+        const std::size_t from = k % 2 == 0 ? k / 2 : half + k / 2;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const Corner& p = cut_[3 * from + c];
+            const std::size_t i = 3 * k + c;
+            cutXy_[2 * i] = p.x;
+            cutXy_[2 * i + 1] = p.y;
+            cutUv_[2 * i] = p.u;
+            cutUv_[2 * i + 1] = p.v;
+            cutColors_[i] = p.color;
+        }
     }
     return true;
 }
