@@ -3,6 +3,8 @@
 // debug scene, and --match (or --stage, --cup, --record) one match of the career in a window.
 #include <CLI/CLI.hpp>
 
+#include <malloc.h>
+
 #include <iostream>
 #include <optional>
 #include <regex>
@@ -23,6 +25,13 @@
 #include "data/LanguageUtil.h"
 
 int main(int argc, char** argv) {
+    // Pictures are large buffers that come and go with every screen and match. A freed large block
+    // goes back to the system at once, but glibc then raises its mmap threshold to that block's
+    // size, so the next pictures come from the heap, which only ever grows; and every thread that
+    // allocates (the GL driver's rasterisers) gets an arena of its own. A fixed threshold and two
+    // arenas keep the resident memory from creeping up match after match.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
     CLI::App app{"Kickbrawl, an arcade soccer game.", "kickbrawl"};
     app.set_version_flag("--version",
                          std::string(BuildSettings::appName()) + " " + std::string(BuildSettings::appVersion()));
