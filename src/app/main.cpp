@@ -21,8 +21,8 @@
 #include "app/SimulateCommand.h"
 #include "app/WindowMatch.h"
 #include "app/WindowOptions.h"
-#include "data/BuildSettings.h"
 #include "data/LanguageUtil.h"
+#include "data/store/BuildSettings.h"
 
 int main(int argc, char** argv) {
     // Pictures are large buffers that come and go with every screen and match. A freed large block
