@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "online/CheckinManager.h"
 #include "online/CheckinServer.h"
 #include "online/ResponseSigner.h"
+#include "online/ServerRespVerifier.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/DeviceUtil.h"
 #include "platform/FileUtil.h"
@@ -123,7 +125,8 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
         settings.publicKeyPem = std::string(BuildSettings::checkinPublicKeyPem());
     }
     if (!ServerRespVerifier(settings.publicKeyPem).keyLoaded()) {
-        err << "kickbrawl: the public key is not an RSA public key in PEM form\n";
+        err << "kickbrawl: the public key is not an RSA public key of at least " << kMinRsaKeyBits
+            << " bits in PEM form\n";
         return exit_failure;
     }
 
@@ -191,7 +194,17 @@ CLI::App* AddCheckinServerCommand(CLI::App& app, CheckinServerCommandOptions& op
                     "data directory, made on first use)")
         ->check(CLI::ExistingFile);
     cmd->add_option("--salt", options.salt, "Salt the game signs its requests with (default: the built-in one)");
-    cmd->add_option("--db", options.db, "SQLite file of the check-in days (default: in the data directory)");
+    cmd->add_option("--db", options.db,
+                    "SQLite file of the check-in days, or a postgresql:// URI (default: checkin-server.sqlite in the "
+                    "data directory)")
+        ->check(CLI::Validator(
+            [](const std::string& v) { return v.empty() ? std::string("the database must be named") : std::string(); },
+            "FILE|URI"));
+    cmd->add_option("--read-timeout", options.readTimeoutSeconds,
+                    "Seconds a client has to send a request's head, and again its body (default: 5)")
+        ->check(CLI::Range(0.1, 600.0));
+    cmd->add_option("--threads", options.threads, "Workers that check and sign (default: 8)")
+        ->check(CLI::Range(1, 256));
     return cmd;
 }
 
@@ -207,6 +220,17 @@ int RunCheckinServer(const CheckinServerCommandOptions& options, const std::stri
     server.port = options.port;
     server.salt = options.salt.value_or(std::string(BuildSettings::checkinSalt()));
     server.dbPath = options.db.value_or(dir + "checkin-server.sqlite");
+    server.readTimeoutSeconds = options.readTimeoutSeconds;
+    server.threads = static_cast<std::size_t>(options.threads);
+    // Every connection is a descriptor: take what the system allows, and keep some for the store.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 128)
+            server.maxConnections = std::min<std::size_t>(4096, static_cast<std::size_t>(files.rlim_cur) - 64);
+    }
 
     std::string keyPath = options.keyFile.value_or(dir + "checkin-server-key.pem");
     std::optional<std::string> key = ReadWhole(keyPath);

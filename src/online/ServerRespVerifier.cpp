@@ -19,7 +19,7 @@ ServerRespVerifier::ServerRespVerifier(std::string_view publicKeyPem) {
         return;
     EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);
-    if (key && !EVP_PKEY_is_a(key, "RSA")) {
+    if (key && (!EVP_PKEY_is_a(key, "RSA") || EVP_PKEY_get_bits(key) < kMinRsaKeyBits)) {
         EVP_PKEY_free(key);
         key = nullptr;
     }

@@ -147,7 +147,7 @@ class ServerProcess {
 TEST(CheckinCommand, ChecksInAgainstTheReferenceServerAndPaysOncePerDay) {
     TempDir dir;
     const std::string key = dir.file("key.pem"), pub = dir.file("pub.pem");
-    ASSERT_EQ(Openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-out", key}), 0);
+    ASSERT_EQ(Openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", key}), 0);
     ASSERT_EQ(Openssl({"pkey", "-in", key, "-pubout", "-out", pub}), 0);
     const std::string player = dir.file("player"), serverDir = dir.file("server");
 
