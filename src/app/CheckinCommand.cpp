@@ -8,11 +8,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
+#include "base/Log.h"
 #include "base/MainQueue.h"
 #include "data/BuildSettings.h"
 #include "data/GameSettings.h"
@@ -83,6 +86,41 @@ const char* Describe(int status) {
     }
 }
 
+// The run's log lines, held back while the command works so that an error line is the first thing
+// on stderr; they follow it (or the result) at the end.
+class HeldLog {
+  public:
+    HeldLog() : previous_(CurrentLogSink()) {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+        SetLogSink(&Hold);
+    }
+    ~HeldLog() { SetLogSink(previous_); }
+    HeldLog(const HeldLog&) = delete;
+    HeldLog& operator=(const HeldLog&) = delete;
+
+    // The error line first (if any), then what was logged.
+    void finish(std::ostream& err, const std::string& error = {}) {
+        SetLogSink(previous_);
+        if (!error.empty())
+            err << "kickbrawl: " << OneLine(error) << "\n";
+        std::lock_guard lock(mutex_);
+        for (const std::string& line : lines_)
+            err << line << "\n";
+        lines_.clear();
+    }
+
+  private:
+    static void Hold(const char* line) {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(line);
+    }
+
+    LogSink previous_;
+    static inline std::mutex mutex_;
+    static inline std::vector<std::string> lines_;
+};
+
 std::string AwardList(const std::vector<CheckinAward>& awards) {
     std::string s;
     for (const CheckinAward& a : awards)
@@ -110,25 +148,26 @@ CLI::App* AddCheckinCommand(CLI::App& app, CheckinOptions& options) {
 }
 
 int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::ostream& out, std::ostream& err) {
+    HeldLog log;
+    auto fail = [&](const std::string& why) {
+        log.finish(err, why);
+        return exit_failure;
+    };
     CheckinSettings settings;
     settings.baseUrl = options.url.value_or(std::string(BuildSettings::checkinBaseUrl()));
     settings.salt = options.salt.value_or(std::string(BuildSettings::checkinSalt()));
     settings.timeoutSeconds = options.timeoutSeconds;
     if (options.publicKeyFile) {
         const auto pem = ReadWhole(*options.publicKeyFile);
-        if (!pem) {
-            err << "kickbrawl: cannot read " << *options.publicKeyFile << "\n";
-            return exit_failure;
-        }
+        if (!pem)
+            return fail("cannot read " + *options.publicKeyFile);
         settings.publicKeyPem = *pem;
     } else {
         settings.publicKeyPem = std::string(BuildSettings::checkinPublicKeyPem());
     }
-    if (!ServerRespVerifier(settings.publicKeyPem).keyLoaded()) {
-        err << "kickbrawl: the public key is not an RSA public key of at least " << kMinRsaKeyBits
-            << " bits in PEM form\n";
-        return exit_failure;
-    }
+    if (!ServerRespVerifier(settings.publicKeyPem).keyLoaded())
+        return fail("the public key is not an RSA public key of at least " + std::to_string(kMinRsaKeyBits) +
+                    " bits in PEM form");
 
     PlatformConfig config;
     config.dataDir = dataDir;
@@ -164,7 +203,7 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
 
     if (*outcome != checkin_ok) {
         out << "outcome=" << *outcome << " failed: " << Describe(*outcome) << "\n";
-        return exit_failure;
+        return fail("the check-in failed (" + std::to_string(*outcome) + "): " + Describe(*outcome));
     }
     SettingsAwardStore store(game);
     const CheckinGrant grant = applyCheckinAwards(content, store, DeviceUtil::currentUtcDateString());
@@ -177,10 +216,9 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
     out << " granted=" << (grant.granted ? "yes" : "no (already today)") << " coins=+" << grant.coins << " diamonds=+"
         << grant.diamonds << " balance=" << static_cast<long long>(game.getCoinsCount()) << "/"
         << static_cast<long long>(game.getDiamondsCount()) << "\n";
-    if (grant.granted && !grant.saved) {
-        err << "kickbrawl: the awards could not be saved\n";
-        return exit_failure;
-    }
+    if (grant.granted && !grant.saved)
+        return fail("the awards could not be saved");
+    log.finish(err);
     return exit_ok;
 }
 

@@ -59,7 +59,7 @@ bool ServerRespVerifier::verify(const std::string& body, std::string& content) c
     if (!key_)
         return false;
     Json::Value root;
-    if (!JsonText::parse(body, root) || !root.isObject())
+    if (!JsonText::parseWhole(body, root) || !root.isObject())
         return false;
     std::string content64, signature64;
     if (!StringMember(root, "content", content64) || !StringMember(root, "signature", signature64))

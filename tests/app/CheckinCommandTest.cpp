@@ -63,6 +63,8 @@ TEST(CheckinCommand, ChecksInAgainstTheReferenceServerAndPaysOncePerDay) {
         {"--data-dir", player, "checkin", "--url", url, "--salt", kSalt, "--public-key", pub, "--timeout", "5"});
     EXPECT_EQ(nobody.status, 1);
     EXPECT_EQ(nobody.out, "outcome=-1 failed: could not connect\n");
+    // The error line comes first on stderr, before anything the run logged.
+    EXPECT_TRUE(nobody.err.starts_with("kickbrawl: the check-in failed (-1): could not connect\n")) << nobody.err;
 
     // A restarted server still knows the device checked in today.
     ServerProcess again(serverDir, ServerArgs(key));

@@ -70,12 +70,16 @@ TEST(ServerRespVerifier, RefusesAnythingButTheSignedTextUnderItsOwnKey) {
         {"signature an array", R"({"content":")" + content64 + R"(","signature":[1]})"},
         {"empty body", ""},
         {"nested past the reader's limit", std::string(5000, '[')}, // the reader throws there
+        {"text after the document", Envelope(content64, sig64) + "<html>"},
+        {"a second document after the first", Envelope(content64, sig64) + Envelope(content64, sig64)},
     };
     for (const Case& c : cases) {
         std::string kept = "untouched";
         EXPECT_FALSE(v.verify(c.body, kept)) << c.name;
         EXPECT_EQ(kept, "untouched") << c.name;
     }
+    // Blanks around the one document are still one document.
+    EXPECT_TRUE(v.verify(" \r\n" + Envelope(content64, sig64) + "\r\n \t", out));
 }
 
 TEST(ServerRespVerifier, EscapesInTheJsonStringAreReadBeforeVerifying) {
@@ -136,6 +140,7 @@ TEST(CheckinContent, ReadsWellFormedContentAndRefusesEveryWrongType) {
     const std::pair<std::string, int> refused[] = {
         {"", checkin_bad_content},
         {"not json", checkin_bad_content},
+        {R"({"seq":"1"} trailing)", checkin_bad_content},
         {"[]", checkin_bad_content},
         {"5", checkin_bad_content},
         {R"("seq")", checkin_bad_content},
