@@ -69,15 +69,16 @@ class SqliteDayStore final : public CheckinDayStore {
                 error = "not a check-in store (it holds a table \"" + t + "\")";
                 return false;
             }
+        if ((tables.count("checkin_days") && !hasColumns("checkin_days", {"day", "did"})) ||
+            (tables.count("devices") && !hasColumns("devices", {"did", "last_day", "streak"}))) {
+            error = "not a check-in store (its tables have other columns)";
+            return false;
+        }
         if (!exec("CREATE TABLE IF NOT EXISTS checkin_days (did TEXT NOT NULL, day TEXT NOT NULL, "
                   "PRIMARY KEY (did, day)) WITHOUT ROWID") ||
             !exec("CREATE TABLE IF NOT EXISTS devices (did TEXT PRIMARY KEY, last_day INTEGER NOT NULL, "
                   "streak INTEGER NOT NULL)"))
             return failed(error);
-        if (!hasColumns("checkin_days", {"day", "did"}) || !hasColumns("devices", {"did", "last_day", "streak"})) {
-            error = "not a check-in store (its tables have other columns)";
-            return false;
-        }
         add_ = std::make_unique<Statement>(db_, kAddDay);
         count_ = std::make_unique<Statement>(db_, kCountDay);
         if (!add_->ok || !count_->ok) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace {
@@ -53,34 +54,40 @@ class PgDayStore final : public CheckinDayStore {
             error = conn_ ? OneLineError(conn_) : "out of memory";
             return false;
         }
+        // The server says what it does in its answers; its notices are not for the player's log.
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
+        // A database that stops answering must not hold the check-ins for ever.
         if (!exec("SET statement_timeout = '5s'")) {
             error = OneLineError(conn_);
             return false;
         }
-        // Tables made under a lock, so servers starting together do not race to make them.
-        if (!exec("BEGIN") || !exec("SELECT pg_advisory_xact_lock(7011861463)") ||
-            !exec("CREATE TABLE IF NOT EXISTS checkin_days (did text NOT NULL, day text NOT NULL, "
+        // Tables checked and made under a lock, so servers starting together do not race to make
+        // them; a database with tables of these names but other columns is left untouched.
+        if (!exec("BEGIN") || !exec("SELECT pg_advisory_xact_lock(7011861463)")) {
+            error = OneLineError(conn_);
+            return false;
+        }
+        auto columns = tableColumns();
+        if (!columns) {
+            error = OneLineError(conn_);
+            exec("ROLLBACK");
+            return false;
+        }
+        const std::set<std::string> dayColumns{"day", "did"}, deviceColumns{"did", "last_day", "streak"};
+        if ((columns->count("checkin_days") && (*columns)["checkin_days"] != dayColumns) ||
+            (columns->count("devices") && (*columns)["devices"] != deviceColumns)) {
+            exec("ROLLBACK");
+            error = "not a check-in store (its tables have other columns)";
+            return false;
+        }
+        if (!exec("CREATE TABLE IF NOT EXISTS checkin_days (did text NOT NULL, day text NOT NULL, "
                   "PRIMARY KEY (did, day))") ||
             !exec("CREATE TABLE IF NOT EXISTS devices (did text PRIMARY KEY, last_day integer NOT NULL, "
                   "streak integer NOT NULL)") ||
             !exec("COMMIT")) {
             error = OneLineError(conn_);
             exec("ROLLBACK");
-            return false;
-        }
-        Result columns(PQexec(conn_, "SELECT table_name, column_name FROM information_schema.columns "
-                                     "WHERE table_schema = current_schema() "
-                                     "AND table_name IN ('checkin_days', 'devices')"));
-        if (columns.status() != PGRES_TUPLES_OK) {
-            error = OneLineError(conn_);
-            return false;
-        }
-        std::map<std::string, std::set<std::string>> got;
-        for (int i = 0; i < PQntuples(columns.r); ++i)
-            got[PQgetvalue(columns.r, i, 0)].insert(PQgetvalue(columns.r, i, 1));
-        if (got["checkin_days"] != std::set<std::string>{"day", "did"} ||
-            got["devices"] != std::set<std::string>{"did", "last_day", "streak"}) {
-            error = "not a check-in store (its tables have other columns)";
             return false;
         }
         if (!prepare()) {
@@ -135,13 +142,23 @@ class PgDayStore final : public CheckinDayStore {
     }
 
   private:
+    std::optional<std::map<std::string, std::set<std::string>>> tableColumns() {
+        Result r(PQexec(conn_, "SELECT table_name, column_name FROM information_schema.columns "
+                               "WHERE table_schema = current_schema() AND table_name IN ('checkin_days', 'devices')"));
+        if (r.status() != PGRES_TUPLES_OK)
+            return std::nullopt;
+        std::map<std::string, std::set<std::string>> got;
+        for (int i = 0; i < PQntuples(r.r); ++i)
+            got[PQgetvalue(r.r, i, 0)].insert(PQgetvalue(r.r, i, 1));
+        return got;
+    }
+
     bool exec(const char* sql) {
         Result r(PQexec(conn_, sql));
         return r.status() == PGRES_COMMAND_OK || r.status() == PGRES_TUPLES_OK;
     }
 
-    // The check-in statement, prepared on this connection; a database that stops answering must
-    // not hold the check-ins for ever.
+    // The check-in statement, prepared on this connection.
     bool prepare() {
         Result r(PQprepare(conn_, "kb_record", kRecord, 3, nullptr));
         return r.status() == PGRES_COMMAND_OK;

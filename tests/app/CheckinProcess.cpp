@@ -218,9 +218,15 @@ struct Game {
 
 std::vector<Checkin> CheckInTogether(const std::string& url, const std::string& salt, const std::string& publicPem,
                                      const std::vector<std::string>& dids, double timeoutSeconds) {
+    return CheckInTogether(std::vector<std::string>{url}, salt, publicPem, dids, timeoutSeconds);
+}
+
+std::vector<Checkin> CheckInTogether(const std::vector<std::string>& urls, const std::string& salt,
+                                     const std::string& publicPem, const std::vector<std::string>& dids,
+                                     double timeoutSeconds) {
     std::vector<std::unique_ptr<Game>> games;
-    for (const std::string& did : dids)
-        games.push_back(std::make_unique<Game>(url, salt, publicPem, did, timeoutSeconds));
+    for (std::size_t i = 0; i < dids.size(); ++i)
+        games.push_back(std::make_unique<Game>(urls[i % urls.size()], salt, publicPem, dids[i], timeoutSeconds));
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds + 30));
     for (bool all = false; !all && Clock::now() < deadline;) {

@@ -75,6 +75,10 @@ Checkin CheckInOnce(const std::string& url, const std::string& salt, const std::
 // Several at once, each on its own client: the results in order.
 std::vector<Checkin> CheckInTogether(const std::string& url, const std::string& salt, const std::string& publicPem,
                                      const std::vector<std::string>& dids, double timeoutSeconds = 15);
+// The same spread over several servers: check-in i goes to urls[i % urls.size()].
+std::vector<Checkin> CheckInTogether(const std::vector<std::string>& urls, const std::string& salt,
+                                     const std::string& publicPem, const std::vector<std::string>& dids,
+                                     double timeoutSeconds = 15);
 
 std::string ReadText(const std::string& path);
 
