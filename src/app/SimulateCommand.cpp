@@ -122,12 +122,13 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
                        "--policy; stops after --matches (default 300) or when the ladder is finished. It lives in a "
                        "temporary directory through the real settings file (--data-dir DIR keeps it there)");
     simulate
-        ->add_option("--policy", o.policy,
-                     "How the career spends: none (never; missions only), upgrader (upgrades the fielded "
-                     "footballer whenever it can pay, coins or diamonds; plays the cup), collector (buys the "
-                     "footballer, mask or ball that adds most attribute points per coin it can pay, per diamond when "
-                     "no coin price can be paid, and fields or wears it, else upgrades; plays the cup). Default "
-                     "upgrader")
+        ->add_option(
+            "--policy", o.policy,
+            "How the career spends: none (never; missions only), upgrader (upgrades the fielded "
+            "footballer whenever it can pay, coins or diamonds; plays the cup once a day), collector (buys the "
+            "footballer, mask or ball that adds most attribute points per coin it can pay, per diamond when "
+            "no coin price can be paid, and fields or wears it, else upgrades; the cup once a day). Default "
+            "upgrader")
         ->check(CLI::IsMember({"none", "upgrader", "collector"}));
     simulate->add_option("--per-day", o.perDay, "Career matches a simulated day (default 5)")->check(CountCheck());
     simulate

@@ -64,7 +64,7 @@ class Career {
     bool Upgrade(int& spentCoins);
     bool BuyBest(int& spentCoins);
     void Charge(int coinsBefore, int diamondsBefore, long& coinSink, long& diamondSink);
-    GameStage* NextCupStage();
+    GameStage* NextCupStage(int day);
     bool LadderFinished();
     void Mark(career_milestone m, const CareerRunSummary& s);
 
@@ -75,6 +75,7 @@ class Career {
     std::array<CareerMilestone, milestone_count> milestones_{};
     int greetings_ = 0; // check-in days so far: the streak
     int greetingCoins_ = 0;
+    int cupDay_ = -1; // the day of the last cup match
 };
 
 void Career::NewDay(int day) {
@@ -177,10 +178,11 @@ int Career::Spend() {
     return spent;
 }
 
-// The cup stage to play now, after the day's free reset when the last run is over; null when the
-// cup is closed, the policy skips it, or the run is over and no free reset is left today.
-GameStage* Career::NextCupStage() {
-    if (o_.policy == policy_none || !settings_.getBoolForKey(SettingsKey::kCupUnlocked))
+// The cup stage to play now: the day's first match, after the day's free reset when the last run
+// is over; null when the cup is closed, the policy skips it, it was played today, or the run is
+// over and no free reset is left.
+GameStage* Career::NextCupStage(int day) {
+    if (o_.policy == policy_none || cupDay_ == day || !settings_.getBoolForKey(SettingsKey::kCupUnlocked))
         return nullptr;
     auto current = [this]() -> GameStage* {
         for (GameStage& s : career_.getCupStages())
@@ -225,11 +227,13 @@ bool Career::Run(const std::function<void(const CareerMatchLine&)>& onMatch, Car
         greetingCoins_ = 0;
         line.spent = Spend();
 
-        // The home scene: the cup when the policy plays it, else the furthest open stage; then the
+        // The home scene: the cup once a day when the policy plays it, else the furthest open stage; then the
         // items screen takes in the held item with the most uses (none for a player who never
         // spends a thought on the shop).
-        GameStage* stage = NextCupStage();
+        GameStage* stage = NextCupStage(day);
         const int mode = stage ? race_mode_cup : race_mode_mission;
+        if (stage)
+            cupDay_ = day;
         if (!stage)
             stage = career_.getLastUnlockedStage();
         const GameItem* item = nullptr;

@@ -12,7 +12,7 @@
 // How a simulated player spends between matches.
 enum career_policy {
     policy_none = 0,      // never spends; plays the missions only
-    policy_upgrader = 1,  // upgrades the fielded footballer whenever it can pay; plays the cup too
+    policy_upgrader = 1,  // upgrades the fielded footballer whenever it can pay; the cup once a day
     policy_collector = 2, // buys what adds most per coin, else upgrades; plays the cup too
 };
 

@@ -8,7 +8,7 @@
 #include "base/Log.h"
 #include "base/Tick.h"
 #include "control/Gesture.h"
-#include "controls/NoTouchLayer.h"
+#include "controls/ModalStack.h"
 #include "data/GameCatalogue.h"
 #include "data/GameSettings.h"
 #include "data/PostMatchRules.h"
@@ -909,16 +909,9 @@ bool SoccerScene::matchTakesGestures() const {
 bool SoccerScene::acceptsGestures() const {
     if (!matchTakesGestures())
         return false;
-    // Any modal layer (an overlay of the match, a dialog on the running scene) takes the finger.
-    auto modalIn = [](const Node* n) {
-        for (const auto& c : n->getChildren())
-            if (dynamic_cast<const NoTouchLayer*>(c.get()) && c->isVisible())
-                return true;
-        return false;
-    };
-    if (modalIn(this) || (getParent() && modalIn(getParent())))
-        return false;
-    return true;
+    // Any modal layer in front (an overlay of the match, a dialog on the running scene) takes the
+    // finger: the one gate every touch, key and pager asks.
+    return ModalStack::isInFront(this);
 }
 
 bool SoccerScene::syntheticTap(const Vector2& windowPoint) {

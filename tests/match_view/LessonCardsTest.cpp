@@ -13,6 +13,7 @@
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
+#include "harness/Frames.h"
 #include "harness/TempDir.h"
 #include "match_view/LessonCards.h"
 #include "platform/DesktopPlatform.h"
@@ -23,10 +24,6 @@
 using namespace engine;
 
 namespace {
-
-int Frames(double seconds) {
-    return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
-}
 
 // Touches that get past the modal layers land here.
 class SceneLayer : public Layer {
