@@ -273,6 +273,7 @@ int RunCheckinServer(const CheckinServerCommandOptions& options, const std::stri
 
     std::string keyPath = options.keyFile.value_or(dir + "checkin-server-key.pem");
     std::optional<std::string> key = ReadWhole(keyPath);
+    bool madeKey = false;
     if (!key && !options.keyFile) {
         // Local play: a key of its own, kept beside the days; the game is pointed at its public half.
         const std::string pem = ResponseSigner::generateKeyPem(2048);
@@ -283,7 +284,7 @@ int RunCheckinServer(const CheckinServerCommandOptions& options, const std::stri
         }
         std::ofstream(dir + "checkin-server-key.pub.pem") << made.publicKeyPem();
         key = pem;
-        err << "kickbrawl: made a signing key; its public key is " << dir << "checkin-server-key.pub.pem\n";
+        madeKey = true;
     }
     if (!key) {
         err << "kickbrawl: cannot read " << keyPath << "\n";
@@ -300,10 +301,14 @@ int RunCheckinServer(const CheckinServerCommandOptions& options, const std::stri
 
     CheckinServer running(server);
     std::string error;
-    if (!running.start(error)) {
+    // The error line, when there is one, comes first; the note of a new key after it.
+    const bool started = running.start(error);
+    if (!started)
         err << "kickbrawl: " << OneLine(error) << "\n";
+    if (madeKey)
+        err << "kickbrawl: made a signing key; its public key is " << dir << "checkin-server-key.pub.pem\n";
+    if (!started)
         return exit_failure;
-    }
     out << "listening on http://" << options.host << ":" << running.port() << std::endl;
     int sig = 0;
     sigwait(&stop, &sig);

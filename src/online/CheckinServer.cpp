@@ -229,7 +229,7 @@ void CheckinServer::Impl::handle(int fd, std::uint64_t id, HttpRequest request) 
         return handleCheckin(fd, id, request, keepAlive);
     }
     if (path == "/echo") {
-        if (request.method != "GET" && request.method != "HEAD")
+        if (request.method != "GET")
             return finish(fd, id, Answer{405, "text/plain", "method not allowed\n", {{"Allow", "GET"}}}, keepAlive);
         return finish(fd, id, TextAnswer(200, "ok\n"), keepAlive);
     }
