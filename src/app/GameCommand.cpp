@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iomanip>
 #include <ostream>
-#include <sstream>
 
 #include "app/GameApplication.h"
 #include "controls/ScreenLog.h"
@@ -106,11 +105,9 @@ int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfi
     // as every check-in failing.
     std::string publicKeyPem(BuildSettings::checkinPublicKeyPem());
     if (o.checkinPublicKeyFile) {
-        std::ifstream in(*o.checkinPublicKeyFile, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        publicKeyPem = text.str();
-        if (!in || !ServerRespVerifier(publicKeyPem).keyLoaded()) {
+        if (!ReadArgumentFile(*o.checkinPublicKeyFile, kMaxKeyFileBytes, publicKeyPem, err))
+            return exit_failure;
+        if (!ServerRespVerifier(publicKeyPem).keyLoaded()) {
             err << "kickbrawl: " << *o.checkinPublicKeyFile << " is not an RSA public key of at least "
                 << kMinRsaKeyBits << " bits in PEM form\n";
             return exit_failure;
