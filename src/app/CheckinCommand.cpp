@@ -17,9 +17,9 @@
 
 #include "base/Log.h"
 #include "base/MainQueue.h"
-#include "data/BuildSettings.h"
-#include "data/GameSettings.h"
-#include "data/SafeFile.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
+#include "data/store/SafeFile.h"
 #include "engine/http/HttpClient.h"
 #include "online/CheckinAwards.h"
 #include "online/CheckinManager.h"

@@ -25,7 +25,7 @@
 
 #include "base/Log.h"
 #include "base/UrlEncoding.h"
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 #include "online/CheckinDayStore.h"
 #include "online/HttpRequestReader.h"
 #include "online/RequestUtil.h"
