@@ -80,7 +80,8 @@ inline std::string StartXvfb(pid_t& pid) {
 // /proc/<pid>/stat, or its main thread's alone; negative when it cannot be read.
 inline double ProcessCpuSeconds(pid_t pid, bool mainThreadOnly = false) {
     const std::string proc = "/proc/" + std::to_string(pid);
-    std::FILE* f = std::fopen((mainThreadOnly ? proc + "/task/" + std::to_string(pid) + "/stat" : proc + "/stat").c_str(), "r");
+    std::FILE* f =
+        std::fopen((mainThreadOnly ? proc + "/task/" + std::to_string(pid) + "/stat" : proc + "/stat").c_str(), "r");
     if (!f)
         return -1;
     char buf[1024] = {};

@@ -144,9 +144,9 @@ bool MeasurePaused(const std::vector<std::string>& env, const std::string& displ
         std::vector<std::string> xenv;
         if (!display.empty())
             xenv.push_back("DISPLAY=" + display);
-        const pid_t key = Spawn({"xdotool", "search", "--sync", "--onlyvisible", "--name", "Kickbrawl", "key", "--window",
-                                 "%1", "Escape"},
-                                xenv, true);
+        const pid_t key = Spawn(
+            {"xdotool", "search", "--sync", "--onlyvisible", "--name", "Kickbrawl", "key", "--window", "%1", "Escape"},
+            xenv, true);
         int ks = 0;
         ok = key > 0 && waitpid(key, &ks, 0) == key && WIFEXITED(ks) && WEXITSTATUS(ks) == 0 &&
              WaitForLine(log, "match: paused", 10);
