@@ -5,13 +5,13 @@
 #include <ostream>
 
 #include "app/GameApplication.h"
-#include "controls/ScreenLog.h"
 #include "data/store/BuildSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
 #include "menus/HomeScene.h"
+#include "widgets/ScreenLog.h"
 
 using namespace engine;
 
