@@ -26,6 +26,10 @@ struct LaunchOptions {
     std::string lang = "en";  // "en", "cn" or "hk"
     PlatformConfig platform;
     CheckinSettings checkin; // where the daily check-in goes; an empty base URL turns it off
+    // Tools that walk the screens (the screen crawler, the gallery): the autopilot plays red in every
+    // match the menus start, on a clock of this many seconds when set.
+    bool matchAutopilot = false;
+    std::optional<int> matchSeconds;
 };
 
 // The application: brings the process's services up in their order, runs the loading scene towards

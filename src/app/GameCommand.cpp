@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/GameApplication.h"
+#include "controls/ScreenLog.h"
 #include "data/BuildSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -125,6 +126,8 @@ int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfi
         backend->setDesignSize(game.director().getWinSize());
         Watch watch{*backend, game.director(), o.frames, {}};
         watch.install();
+        // Which screen faces the player (what scripts and bug reports read).
+        ScreenLog screens(game.director());
         game.run();
         frames = game.director().getFrameCount();
         firstPresent = backend->firstPresentAt();

@@ -26,6 +26,8 @@ class ResultLayerBase : public NoTouchLayer, public FocusClient {
     // ---- FocusClient: every button of the screen, continue first.
     void collectFocusTargets(std::vector<engine::Node*>& out) override;
     engine::Node* focusDefaultTarget() override { return continue_.get(); }
+    // Back leaves the result the way continue does: towards the lists and home.
+    engine::Node* focusBackTarget() override { return continue_.get(); }
 
     const MatchResult& getResult() const { return result_; }
     float getCountUpTime() const { return t_; }
@@ -73,6 +75,7 @@ class ResultLayerBase : public NoTouchLayer, public FocusClient {
 // The win screen: stars one after another, the counters and the share button.
 class ScoreLayer : public ResultLayerBase {
   public:
+    std::string screenName() const override { return "result won"; }
     static engine::RefPtr<ScoreLayer> create(const MatchResult& result, MatchBridge* bridge,
                                              std::function<void()> onContinue);
 
@@ -99,6 +102,7 @@ class ScoreLayer : public ResultLayerBase {
 // screen.
 class FailLayer : public ResultLayerBase {
   public:
+    std::string screenName() const override { return "result lost"; }
     static engine::RefPtr<FailLayer> create(const MatchResult& result, MatchBridge* bridge, bool teamButton,
                                             std::function<void()> onContinue, std::function<void()> onTeam);
 

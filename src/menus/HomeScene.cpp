@@ -321,22 +321,24 @@ void HomeScene::buildRoom() {
 
     RefPtr<MenuItemSprite> music = menu_ui::Button("ui/music.png", "", [this](Node*) { musicPressed(); });
     RefPtr<MenuItemSprite> share = menu_ui::Button("ui/share.png", "", [this](Node*) { sharePressed(); });
-    if (music)
-        music->setPosition({win.x - 60, win.y - 50});
+    // Top left, on the bare wall: at the top right they stood over the lockers' shirts.
     if (share)
-        share->setPosition({win.x - 160, win.y - 50});
+        share->setPosition({60, win.y - 50});
+    if (music)
+        music->setPosition({160, win.y - 50});
     RefPtr<Menu> menu = menu_ui::MenuOf({music.get(), share.get()});
     menu->setCascadeOpacityEnabled(true);
     room_->addChild(menu);
     musicItem_ = music.get(), roomShareItem_ = share.get();
 
-    // The counters stay in the corners too, so balances show while spending.
+    // The counters stay in the corners too, and over the screens opened here, so balances show
+    // while spending.
     RefPtr<Node> hud = Node::create();
     hud->setContentSize(win);
     hud->setCascadeOpacityEnabled(true);
     hud->setVisible(false);
     hud->setOpacity(0);
-    addChild(hud, 5);
+    addChild(hud, kHudZ);
     hud_ = hud.get();
     const auto counter = [&](const char* icon, float x, Sprite*& plus) {
         RefPtr<Sprite> f = Sprite::create("ui/frame_num.png");
@@ -357,8 +359,9 @@ void HomeScene::buildRoom() {
         hud_->addChild(f);
         return (Node*)f.get();
     };
+    // Either side of the screens' title plates, which sit on the middle of the top edge.
     diamondsFrame_ = counter("ui/diamond.png", 320, diamondsPlus_);
-    coinsFrame_ = counter("ui/coin.png", 600, coinsPlus_);
+    coinsFrame_ = counter("ui/coin.png", win.x - 280, coinsPlus_);
 }
 
 void HomeScene::buildTip() {
@@ -369,7 +372,8 @@ void HomeScene::buildTip() {
     bubble->setPreferredSize({600, 60});
     bubble->setCascadeOpacityEnabled(true);
     bubble->setPosition({win.x + 400, win.y * 0.78f});
-    addChild(bubble, 20);
+    // Over the screens that ask for it (the items screen's descriptions).
+    addChild(bubble, kTipZ);
     tip_ = bubble.get();
     RefPtr<Label> shade = Label::create("", "Thonburi", 34);
     shade->enableStroke(Color3B::White(), 3);
@@ -390,6 +394,26 @@ void HomeScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     SoundManager::shared().playBackgroundMusic(false);
     dailyLogin();
+}
+
+std::string HomeScene::screenName() const {
+    if (moving_)
+        return "";
+    switch (state_) {
+    case home_at_door:
+        return "door";
+    case home_door_left:
+        return "more";
+    case home_door_right:
+        return "about";
+    // The corners' screens fade in after the camera; the team's takes touches once it is opaque.
+    case home_rank_room:
+        return rankLayer_ && rankLayer_->getDisplayedOpacity() == 255 ? "rank" : "";
+    case home_team_room:
+        return teamLayer_ && teamLayer_->getDisplayedOpacity() == 255 ? "team" : "";
+    default:
+        return "room";
+    }
 }
 
 void HomeScene::onExit() {
@@ -715,11 +739,12 @@ void HomeScene::sharePressed() {
     if (moving_)
         return;
     menu_ui::Click();
+    // The screenshot before the waiting panel, which would otherwise be in it with its dimmer.
+    Director* d = Director::current();
+    const std::string path = ViewUtil::saveSnapshot([d](const std::string& p) { return d && d->saveSnapshot(p); });
     // The panel closes itself a second later: the delay is its own.
     if (EzDialog* wait = EzDialog::showWaiting("Please wait...", false))
         menu_ui::After(wait, 1.0f, [wait] { wait->dismiss(); });
-    Director* d = Director::current();
-    const std::string path = ViewUtil::saveSnapshot([d](const std::string& p) { return d && d->saveSnapshot(p); });
     DeviceUtil::share("Share", menu_ui::Text("LS_044"), path);
 }
 
