@@ -105,6 +105,10 @@ struct PressFigures {
     int notTaken[2] = {0, 0};
     int serverStamps = 0, readStamps = 0;
     std::vector<std::string> why; // why presses were not taken
+    // Presses past 2 frames: given after the frame that read them; a present within the stamp's
+    // half millisecond counted (it may have come before the press); read by a later frame than
+    // the first to start after the press (the X server handed the event over late).
+    int late[3] = {0, 0, 0};
 };
 
 // One match without the autopilot in which xdotool presses where the game asks (see the top).
@@ -122,7 +126,8 @@ bool MeasurePresses(const std::vector<std::string>& env, const std::string& dir,
     LineReader lines(fd);
     const std::regex ready("^match: press ready click ([0-9]+),([0-9]+) key (right|left|up|down)$");
     const std::regex taken("^match: press (click|key) taken after ([0-9]+) frames ([0-9.]+) ms "
-                           "\\((window-system|read-time) stamp; read ([0-9.]+) ms");
+                           "\\((window-system|read-time) stamp; read ([0-9.]+) ms after it; given \\+([0-9]+) "
+                           "frames; first present ([0-9.]+) ms");
     const std::regex notTaken("^match: press (click|key) not taken \\((.*)\\)$");
     std::string window, error;
     bool waiting = false; // a press was made and its answer has not come
@@ -143,8 +148,12 @@ bool MeasurePresses(const std::vector<std::string>& env, const std::string& dir,
         std::smatch m;
         if (std::regex_search(*line, m, taken)) {
             const int k = m[1] == "key";
-            if (std::stod(m[2]) >= 3 || line->find("+0 frames") == std::string::npos)
+            // More than the frame order costs: say which, and why it may be.
+            const bool past = std::stod(m[2]) >= 3, givenLate = m[6] != "0";
+            if (past || givenLate)
                 std::fprintf(stderr, "window match bench: %s\n", line->c_str());
+            if (past)
+                ++f.late[givenLate ? 0 : std::stod(m[7]) < 0.5 ? 1 : 2];
             f.frames[k].push_back(std::stod(m[2]));
             f.ms[k].push_back(std::stod(m[3]));
             (m[4] == "window-system" ? f.serverStamps : f.readStamps)++;
@@ -211,6 +220,10 @@ void PrintPresses(const PressFigures& f) {
                  f.frames[0].size(), f.frames[1].size(), f.notTaken[0], f.notTaken[1], f.serverStamps, f.readStamps);
     for (const std::string& w : f.why)
         std::fprintf(stderr, "window match bench: a press not taken: %s\n", w.c_str());
+    std::fprintf(stderr,
+                 "window match bench: presses past 2 frames: %d given late, %d with a present in the stamp's "
+                 "millisecond, %d handed over late by the X server\n",
+                 f.late[0], f.late[1], f.late[2]);
     std::fprintf(stderr,
                  "window match bench: presses: to the frame that read them median %.2f ms, p99 %.2f ms; from there to "
                  "the present median %.2f ms, p99 %.2f ms\n",

@@ -157,14 +157,23 @@ void PressProbe::report(bool taken, const char* why, double presentAt) {
         out_ << " not taken (" << why << ")" << std::endl;
         return;
     }
-    // The presents from the press on, this one included.
+    // The presents from the press on, this one included, and how soon the first came.
     int frames = 0;
+    double first = presentAt;
     for (double t : presents_)
-        frames += t >= press_.at;
-    char text[160];
-    std::snprintf(text, sizeof text, " taken after %d frames %.2f ms (%s; read %.2f ms after it; given +%lld frames)",
-                  frames, (presentAt - press_.at) * 1000.0, press_.byServer ? "window-system stamp" : "read-time stamp",
-                  (press_.readAt - press_.at) * 1000.0,
-                  static_cast<long long>(press_.givenFrame) - static_cast<long long>(press_.readFrame));
+        if (t >= press_.at) {
+            if (frames == 0)
+                first = t;
+            ++frames;
+        }
+    char text[200];
+    std::snprintf(
+        text, sizeof text,
+        " taken after %d frames %.2f ms (%s; read %.2f ms after it; given +%lld frames; first present %.2f ms "
+        "after it)",
+        frames, (presentAt - press_.at) * 1000.0, press_.byServer ? "window-system stamp" : "read-time stamp",
+        (press_.readAt - press_.at) * 1000.0,
+        static_cast<long long>(press_.givenFrame) - static_cast<long long>(press_.readFrame),
+        (first - press_.at) * 1000.0);
     out_ << text << std::endl;
 }

@@ -22,12 +22,14 @@ class Director;
 //   match: press ready click X,Y key right|left|up|down
 // (window coordinates of open pitch, away from every footballer and the buttons, where a tap is a
 // real move; the move key that heads for the middle of the pitch), and after each press
-//   match: press click|key taken after N frames M ms (STAMP; read R ms after it; given +G frames)
+//   match: press click|key taken after N frames M ms (STAMP; read R ms after it; given +G frames;
+//     first present F ms after it)
 //   match: press click|key not taken (why)
 // N counts the presents after the press up to the one that shows the order (a press that came
 // while a frame was being made waits for that frame's present and the next); STAMP says whether
 // the press's time is the window system's or the time it was read; G is how many frames after the
-// one that read the press its gesture reached the gesture commands.
+// one that read the press its gesture reached the gesture commands; F is when the first of the N
+// presents came (within a stamp's half millisecond it may as well have come before the press).
 class PressProbe {
   public:
     enum class Kind { click, key };

@@ -92,7 +92,7 @@ TEST_F(PressProbeTest, AClickAndAMoveKeyAreTimedToThePresentThatShowsTheOrder) {
     frame(25);
     EXPECT_TRUE(moving(scene->session().Gestures().TapTarget(pitchPoint)));
     EXPECT_EQ(since().rfind("match: press click taken after 1 frames 21.00 ms (window-system stamp; read 7.00 ms "
-                            "after it; given +0 frames)\n",
+                            "after it; given +0 frames; first present 21.00 ms after it)\n",
                             0),
               0u)
         << since();
@@ -107,7 +107,7 @@ TEST_F(PressProbeTest, AClickAndAMoveKeyAreTimedToThePresentThatShowsTheOrder) {
     keyPress(key);
     frame(20);
     EXPECT_EQ(since().rfind("match: press key taken after 2 frames 22.00 ms (read-time stamp; read 7.00 ms after it; "
-                            "given +0 frames)\n",
+                            "given +0 frames; first present 2.00 ms after it)\n",
                             0),
               0u)
         << since();
