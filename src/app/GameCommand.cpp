@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "app/GameApplication.h"
-#include "controls/ScreenLog.h"
 #include "data/store/BuildSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -13,6 +12,7 @@
 #include "engine/sdl/SdlBackend.h"
 #include "menus/HomeScene.h"
 #include "online/ServerRespVerifier.h"
+#include "widgets/ScreenLog.h"
 
 using namespace engine;
 
