@@ -136,7 +136,7 @@ bool MeasurePaused(const std::vector<std::string>& env, const std::string& displ
     std::filesystem::remove_all(dir + "/paused");
     const pid_t pid = Spawn({KICKBRAWL_BIN, "--match", "--stage", "102", "--seed", "7", "--minutes", "2", "--window",
                              "1280x720", "--data-dir", dir + "/paused"},
-                            env, true, log);
+                            env, true, nullptr, log);
     if (pid < 0)
         return false;
     bool ok = WaitForLine(log, "match: pause button at ", 60);
