@@ -500,6 +500,8 @@ void SdlBackend::present(const DrawList& list, const Vector2& designSize) {
     if (recording_ && lastPresentAt_ >= 0)
         presentIntervalMs_.push_back((at - lastPresentAt_) * 1000.0);
     lastPresentAt_ = at;
+    if (presentHook_)
+        presentHook_(at);
 }
 
 bool SdlBackend::needsRedraw() {
@@ -518,8 +520,6 @@ void SdlBackend::frameEnded() {
         lastCpu_ = cpu;
         lastProcessCpu_ = all;
     }
-    if (presentHook_)
-        presentHook_(at);
 }
 
 std::optional<RgbaImage> SdlBackend::renderToImage(const DrawList& list, const Vector2& designSize,
