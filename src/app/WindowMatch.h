@@ -22,9 +22,10 @@ struct WindowMatchOptions {
     bool headless = false;             // no window (also when none can be opened)
     int frames = 0;                    // end after this many frames (0: no limit)
     std::string frameStats;            // the window's frame figures, as JSON
+    bool versus = false;               // --versus: two people, red against blue
 
     // A match straight away rather than the game from its door.
-    bool wanted() const { return match || stage || cup || record || autoplay || matches > 0 || minutes; }
+    bool wanted() const { return match || stage || cup || record || autoplay || matches > 0 || minutes || versus; }
 };
 
 // The keys and pad buttons of the menus and of a match, as --help shows them.
