@@ -8,9 +8,9 @@
 #include "base/Log.h"
 #include "controls/FocusNavigator.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
 #include "data/LanguageUtil.h"
 #include "data/PostMatchRules.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Director.h"
 #include "engine/http/HttpClient.h"
 #include "match_view/MatchControls.h"
@@ -168,6 +168,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     purchaseBoxes_ = std::make_unique<PurchaseBoxes>();
     PurchaseUtil::getInstance()->setPresenter(purchaseBoxes_.get());
+    // What the store charged while the game was not there to hear it (a kill, a quit before a late
+    // answer) is paid now; the home scene says so.
+    PurchaseUtil::getInstance()->creditApproved(true);
     navigator_ = std::make_unique<FocusNavigator>(*director_);
     // The keys are the running match's while it is in front, the navigator's everywhere else.
     MatchControls::installKeyPath(*director_, *navigator_);

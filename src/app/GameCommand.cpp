@@ -6,7 +6,7 @@
 
 #include "app/GameApplication.h"
 #include "controls/ScreenLog.h"
-#include "data/BuildSettings.h"
+#include "data/store/BuildSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/headless/HeadlessBackend.h"

@@ -2,12 +2,12 @@
 
 #include <json/value.h>
 
-#include "data/BuildSettings.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
-#include "data/JsonConfigMan.h"
-#include "data/SafeFile.h"
-#include "data/SettingsKeys.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
+#include "data/store/JsonConfigMan.h"
+#include "data/store/SafeFile.h"
+#include "data/store/SettingsKeys.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ bool HeadlessCareer::open(const std::string& dataDir, std::string& error) {
             path = dir + "settings.temp";
             status = ReadWholeFile(path, bytes);
         }
-        if (status == ReadStatus::error) {
-            error = "cannot read " + path;
+        if (status != ReadStatus::ok && status != ReadStatus::missing) {
+            error = "cannot read " + path + ": " + ReadStatusText(status);
             return false;
         }
         if (status == ReadStatus::ok) {

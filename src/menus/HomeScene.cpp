@@ -7,8 +7,8 @@
 #include "controls/Dialogs.h"
 #include "controls/NoTouchLayer.h"
 #include "controls/Toast.h"
-#include "data/GameSettings.h"
 #include "data/LanguageUtil.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
@@ -22,6 +22,7 @@
 #include "menus/MenuUi.h"
 #include "menus/MissionLayer.h"
 #include "menus/MusicLayer.h"
+#include "menus/PurchaseBoxes.h"
 #include "menus/RankLayer.h"
 #include "menus/ShopLayer.h"
 #include "menus/TeamLayer.h"
@@ -165,6 +166,16 @@ bool HomeScene::init(THomeSceneInitView view) {
         goToRoomRight();
     }
     return true;
+}
+
+// How far the background slides for a side panel: 200 points, or less where the picture would leave
+// its edge on screen (a black band beside the panel).
+float HomeScene::doorSlide(bool towardsLeft) const {
+    const Vector2 win = getContentSize();
+    const float w = bg_->getContentSize().x * baseScale_;
+    const float spare =
+        towardsLeft ? bgDoorPosition().x + (1 - kBgDoorAnchor.x) * w - win.x : kBgDoorAnchor.x * w - bgDoorPosition().x;
+    return std::max(0.0f, std::min(kDoorSlide, spare));
 }
 
 Vector2 HomeScene::bgDoorPosition() const {
@@ -407,6 +418,11 @@ void HomeScene::buildTip() {
 void HomeScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     SoundManager::shared().playBackgroundMusic(false);
+    // A purchase credited while no screen could tell of it (at launch, or during the loading scene).
+    if (const std::string notice = PurchaseBoxes::takeNotice(); !notice.empty()) {
+        Toast::show(notice, this, nullptr, nullptr);
+        refreshCoin(), refreshDiamond();
+    }
     dailyLogin();
 }
 
@@ -595,7 +611,7 @@ void HomeScene::goToDoorLeft() {
     }
     leftPanel_ = panel;
     doorMenu_->runAction(EaseExponentialOut(MoveTo::create(kMoveSeconds, {win.x, 0})));
-    moveCamera(kBgDoorAnchor, bgDoorPosition() + Vector2(kDoorSlide, 0), baseScale_, [this] {
+    moveCamera(kBgDoorAnchor, bgDoorPosition() + Vector2(doorSlide(false), 0), baseScale_, [this] {
         doorMenu_->setVisible(false);
         leftBack_->setVisible(true);
         finish(home_door_left);
@@ -615,7 +631,7 @@ void HomeScene::goToDoorRight() {
     }
     rightPanel_ = panel;
     doorMenu_->runAction(EaseExponentialOut(MoveTo::create(kMoveSeconds, {-win.x, 0})));
-    moveCamera(kBgDoorAnchor, bgDoorPosition() - Vector2(kDoorSlide, 0), baseScale_, [this] {
+    moveCamera(kBgDoorAnchor, bgDoorPosition() - Vector2(doorSlide(true), 0), baseScale_, [this] {
         doorMenu_->setVisible(false);
         rightBack_->setVisible(true);
         finish(home_door_right);
@@ -1051,7 +1067,10 @@ void HomeScene::onCheckinSuccess(const std::string& content) {
     if (!flow)
         return;
     SettingsAwardStore store(Settings());
-    const CheckinGrant grant = applyCheckinAwards(content, store, flow->today());
+    // Granted for the day the request left on, even when the answer came back after midnight.
+    CheckinManager* checkin = flow->checkin();
+    const std::string day = checkin && !checkin->answerDay().empty() ? checkin->answerDay() : flow->today();
+    const CheckinGrant grant = applyCheckinAwards(content, store, day);
     KbLog("checkinDays:%d", grant.checkinDays);
     if (!grant.granted)
         return; // collected earlier today

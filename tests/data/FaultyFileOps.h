@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <map>
 
-#include "data/SafeFile.h"
+#include "data/store/SafeFile.h"
 
 // The real file system with one chosen step failing the way a full or failing disk fails, and a
 // count of every call so a test can tell whether a write was attempted at all.
@@ -46,6 +46,10 @@ class FaultyFileOps : public FileOps {
     int renameFile(const char* from, const char* to) override {
         ++calls[WriteStep::rename];
         return failAt == WriteStep::rename ? fail() : FileOps::renameFile(from, to);
+    }
+    int renameNoReplace(const char* from, const char* to) override {
+        ++calls[WriteStep::rename];
+        return failAt == WriteStep::rename ? fail() : FileOps::renameNoReplace(from, to);
     }
     int syncDir(const char* dir) override {
         ++calls[WriteStep::syncDir];

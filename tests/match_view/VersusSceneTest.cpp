@@ -8,7 +8,7 @@
 #include "controls/FocusNavigator.h"
 #include "controls/ModalStack.h"
 #include "data/LanguageUtil.h"
-#include "data/SettingsKeys.h"
+#include "data/store/SettingsKeys.h"
 #include "match/Replay.h"
 #include "match_view/MatchControls.h"
 #include "match_view/PauseLayer.h"
