@@ -5,8 +5,6 @@
 #include <limits>
 
 #include "base/Geometry.h"
-#include "controls/FocusNavigator.h"
-#include "controls/ModalStack.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TouchDispatcher.h"
@@ -17,6 +15,8 @@
 #include "match_view/SoccerScene.h"
 #include "players/PlayerBase.h"
 #include "simulation/Goal.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/ModalStack.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
 

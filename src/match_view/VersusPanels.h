@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/NineSliceSprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
 
 // Before a match between two people: both players' keys side by side (red's on the left, blue's on
 // the right, the pad's buttons between). Its button (Enter or Space for either player, or a click)

@@ -4,9 +4,6 @@
 #include <cstdio>
 
 #include "base/Log.h"
-#include "controls/Dialogs.h"
-#include "controls/NoTouchLayer.h"
-#include "controls/Toast.h"
 #include "data/LanguageUtil.h"
 #include "data/store/GameSettings.h"
 #include "engine/core/Actions.h"
@@ -32,6 +29,9 @@
 #include "platform/UmengUtils.h"
 #include "platform/ViewUtil.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/NoTouchLayer.h"
+#include "widgets/Toast.h"
 
 using namespace engine;
 

@@ -5,8 +5,6 @@
 #include <sstream>
 
 #include "SceneFixture.h"
-#include "controls/FocusNavigator.h"
-#include "controls/ModalStack.h"
 #include "data/LanguageUtil.h"
 #include "data/store/SettingsKeys.h"
 #include "match/Replay.h"
@@ -17,6 +15,8 @@
 #include "match_view/VersusPanels.h"
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/ModalStack.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
 
