@@ -25,10 +25,11 @@ struct WindowMatchOptions {
     std::string frameStats;            // the window's frame figures, as JSON
     std::vector<Snapshot> snapshots;   // screens saved at given frames
     bool pressLatency = false;         // --press-latency: time each press asked for (benchmarks)
+    bool versus = false;               // --versus: two people, red against blue
 
     // A match straight away rather than the game from its door.
     bool wanted() const {
-        return match || stage || cup || record || autoplay || matches > 0 || minutes || pressLatency;
+        return match || stage || cup || record || autoplay || matches > 0 || minutes || pressLatency || versus;
     }
 };
 

@@ -153,7 +153,8 @@ enum class Key : uint16_t {
     Space,
     Tab,
     Backspace,
-    Shift,
+    Shift, // the left one (or either, where the backend cannot tell)
+    RightShift,
     PageUp,
     PageDown,
     F11,
@@ -213,6 +214,7 @@ struct KeyEvent {
     Key key = Key::Unknown;
     bool down = true;
     bool repeat = false; // an auto-repeat of a held key
+    int pad = -1;        // a gamepad button's pad, 0 the first connected; -1 for the keyboard
 };
 
 // What a backend reports while it pumps its events. The director implements it. Touch points are in
@@ -225,8 +227,9 @@ class EventSink {
     virtual void touchEnded(const Vector2& designPoint) = 0;
     virtual void touchCancelled() = 0;
     virtual void keyEvent(const KeyEvent& e) = 0;
-    virtual void stickMoved(const Vector2& axes) = 0; // left stick, each axis in [-1, 1], y up
-    virtual void enteredBackground() = 0;             // minimised, or the platform paused the app
+    // A gamepad's left stick (pad 0 the first connected), each axis in [-1, 1], y up.
+    virtual void stickMoved(const Vector2& axes, int pad) = 0;
+    virtual void enteredBackground() = 0; // minimised, or the platform paused the app
     virtual void enteringForeground() = 0;
     virtual void quitRequested() = 0;
     // The window lost the keyboard focus (held keys and the finger were let go of before).

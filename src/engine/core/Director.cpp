@@ -246,9 +246,9 @@ void Director::keyEvent(const KeyEvent& e) {
         keyHandler_(e);
 }
 
-void Director::stickMoved(const Vector2& axes) {
+void Director::stickMoved(const Vector2& axes, int pad) {
     if (stickHandler_)
-        stickHandler_(axes);
+        stickHandler_(axes, pad);
 }
 
 void Director::enteredBackground() {

@@ -196,6 +196,14 @@ const char* SdlBackend::rendererName() const {
 // ---- Events ------------------------------------------------------------------------------------------
 
 void SdlBackend::pumpEvents(EventSink& sink, bool wait) {
+    // Gamepads are numbered in the order they were connected: the first is player 1's.
+    if (!events_->padNumber)
+        events_->padNumber = [this](SDL_JoystickID id) {
+            for (size_t i = 0; i < pads_.size(); ++i)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) == id)
+                    return static_cast<int>(i);
+            return 0;
+        };
     auto one = [&](const SDL_Event& e) {
         if (e.type == SDL_CONTROLLERDEVICEADDED) {
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
