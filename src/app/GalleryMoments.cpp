@@ -4,16 +4,16 @@
 #include <set>
 #include <stdexcept>
 
-#include "controls/FocusNavigator.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
-#include "match_view/LessonCard.h"
 #include "match_view/ResultLayers.h"
 #include "match_view/SkillButtonSprite.h"
 #include "match_view/SkillCinematics.h"
 #include "match_view/SoccerPitchSprite.h"
 #include "match_view/SoccerScene.h"
+#include "match_view/tutorial/LessonCard.h"
 #include "players/PlayerBase.h"
+#include "widgets/FocusNavigator.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 

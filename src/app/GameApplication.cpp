@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "base/Log.h"
-#include "controls/FocusNavigator.h"
 #include "data/GameDataMgr.h"
 #include "data/LanguageUtil.h"
 #include "data/PostMatchRules.h"
@@ -25,6 +24,7 @@
 #include "platform/UmengUtils.h"
 #include "platform/ViewUtil.h"
 #include "sound/SoundManager.h"
+#include "widgets/FocusNavigator.h"
 
 namespace {
 
@@ -138,6 +138,17 @@ bool GameApplication::applicationDidFinishLaunching() {
             setup.onExit = [finished](SceneExit where, const MatchResult& result) {
                 finished({result, where == SceneExit::team});
             };
+            engine::RefPtr<engine::Scene> scene = SoccerScene::scene(std::move(setup));
+            MatchControls::attach(scene.get());
+            return scene;
+        });
+    // Two people at this machine: a plain match, its record of wins kept in the settings.
+    flow_->setVersusFactory(
+        [this, &settings](std::function<void(const MatchExit&)> finished) -> engine::RefPtr<engine::Scene> {
+            SceneMatchSetup setup;
+            PrepareVersusSceneMatch(nextMatchSeed(), options_.matchSeconds.value_or(kVersusMatchSeconds), setup);
+            setup.settings = &settings;
+            setup.onExit = [finished](SceneExit, const MatchResult& result) { finished({result, false}); };
             engine::RefPtr<engine::Scene> scene = SoccerScene::scene(std::move(setup));
             MatchControls::attach(scene.get());
             return scene;

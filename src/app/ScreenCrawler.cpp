@@ -11,9 +11,6 @@
 #include <typeinfo>
 
 #include "base/MainQueue.h"
-#include "controls/Dialogs.h"
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
 #include "data/GameDataMgr.h"
 #include "data/PostMatchRules.h"
 #include "data/store/GameSettings.h"
@@ -25,10 +22,10 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Texture.h"
 #include "engine/core/Touch.h"
-#include "match_view/LessonCard.h"
 #include "match_view/SoccerScene.h"
-#include "match_view/TutorialScript.h"
-#include "match_view/TutorialTipLayer.h"
+#include "match_view/tutorial/LessonCard.h"
+#include "match_view/tutorial/TutorialScript.h"
+#include "match_view/tutorial/TutorialTipLayer.h"
 #include "menus/GameItemLayer.h"
 #include "menus/HomeScene.h"
 #include "menus/MissionLayer.h"
@@ -36,6 +33,9 @@
 #include "menus/WaitingScene.h"
 #include "platform/DesktopPlatform.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
 
 using namespace engine;
 
@@ -374,8 +374,9 @@ SoccerScene* ScreenCrawler::matchOf(GameApplication& app) {
 
 void ScreenCrawler::answerMatch(SoccerScene& m) {
     Director& d = app_->director();
-    if (LessonCard* card = m.getLessonCard(); card && !card->isClosed()) {
-        // A lesson card waits for its button, as a player reads it and goes on.
+    if ((m.getLessonCard() && !m.getLessonCard()->isClosed()) || m.versusIntro()) {
+        // A lesson card, or the keys before a versus match, waits for its button, as a player
+        // reads it and goes on.
         const Press enter{-2, "enter"};
         press(enter);
     } else if (TutorialScript* script = m.tutorialScript()) {

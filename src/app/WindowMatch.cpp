@@ -11,9 +11,6 @@
 
 #include "app/SimulateCommand.h"
 #include "base/Log.h"
-#include "controls/Dialogs.h"
-#include "controls/FocusNavigator.h"
-#include "controls/ScreenLog.h"
 #include "data/GameDataMgr.h"
 #include "data/LanguageUtil.h"
 #include "data/PostMatchRules.h"
@@ -26,14 +23,18 @@
 #include "match/Replay.h"
 #include "match/StateHash.h"
 #include "match_view/MatchControls.h"
+#include "match_view/PressProbe.h"
 #include "match_view/SceneMatch.h"
 #include "match_view/SettingsSoundSwitches.h"
 #include "match_view/SoccerScene.h"
-#include "match_view/TutorialScript.h"
+#include "match_view/tutorial/TutorialScript.h"
 #include "platform/DesignSize.h"
 #include "platform/FileUtil.h"
 #include "platform/PurchaseUtil.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/ScreenLog.h"
 
 using namespace engine;
 
@@ -94,9 +95,9 @@ void StopAfter(Director& d, Node& owner, int frames) {
 // One window run: matches one after the other, each from the career's chosen stage.
 class MatchRun : public AppDelegate {
   public:
-    MatchRun(const WindowMatchOptions& o, Stage& stage, GameDataMgr& career, SoundManager& sound, long seed,
-             std::ostream& out)
-        : o_(o), stage_(stage), career_(career), sound_(sound), seed_(seed), out_(out) {}
+    MatchRun(const WindowMatchOptions& o, Stage& stage, GameDataMgr& career, GameSettings& settings,
+             SoundManager& sound, long seed, std::ostream& out)
+        : o_(o), stage_(stage), career_(career), settings_(settings), sound_(sound), seed_(seed), out_(out) {}
 
     void applicationDidEnterBackground() override {
         stage_.director().stopAnimation();
@@ -109,6 +110,8 @@ class MatchRun : public AppDelegate {
 
     // Builds and runs the next match; false when its stage cannot be played.
     bool next() {
+        if (o_.versus)
+            return nextVersus();
         GameStage* st =
             o_.cup ? career_.getCupStage(*o_.cup) : career_.getStage(o_.stage ? *o_.stage : FurthestOpenStage(career_));
         if (!st || !career_.prepareRace(o_.cup ? race_mode_cup : race_mode_mission, *st)) {
@@ -131,6 +134,25 @@ class MatchRun : public AppDelegate {
             }
             setup.game.match_time = seconds;
         }
+        return start(std::move(setup), seed);
+    }
+
+    // A match between two people: a plain match, no career, the record of wins in the settings.
+    bool nextVersus() {
+        SceneMatchSetup setup;
+        const long seed = seed_ + played_;
+        int seconds = kVersusMatchSeconds;
+        if (o_.minutes && !MinutesToMatchSeconds(*o_.minutes, seconds)) {
+            error_ = "--minutes: must be more than 0 and at most 1440";
+            return false;
+        }
+        PrepareVersusSceneMatch(seed, seconds, setup);
+        setup.settings = &settings_;
+        setup.autopilot = o_.autoplay;
+        return start(std::move(setup), seed);
+    }
+
+    bool start(SceneMatchSetup setup, long seed) {
         recorded_ = RecordedMatch();
         if (recording_)
             setup.record = &recorded_;
@@ -145,6 +167,8 @@ class MatchRun : public AppDelegate {
         }
         match_ = static_cast<SoccerScene*>(scene->getChildren().front().get());
         MatchControls::attach(scene.get());
+        if (probe)
+            probe->setMatch(match_);
         // What a script watching the window needs: where the pause button is, goals, pauses, the result.
         told_ = {};
         match_->schedule([this, m = match_](float) { announce(m); }, 0, "window-match-result");
@@ -154,17 +178,20 @@ class MatchRun : public AppDelegate {
             d.replaceScene(scene);
         else
             d.runWithScene(scene);
-        out_ << "match: stage " << career_.raceParams.stage.id << " seed " << seed << " started" << std::endl;
+        if (o_.versus)
+            out_ << "match: versus seed " << seed << " started" << std::endl;
+        else
+            out_ << "match: stage " << career_.raceParams.stage.id << " seed " << seed << " started" << std::endl;
         return true;
     }
 
     bool recording_ = false;
     std::ofstream* recordFile = nullptr;
+    PressProbe* probe = nullptr;
     std::vector<double> rssAfterMatchKb, animationsAfterMatch, framesAfterMatch;
     const std::string& error() const { return error_; }
     SoccerScene* match() const { return match_; }
 
-  private:
     // A design point as window coordinates (what xdotool clicks).
     Vector2 windowPoint(const Vector2& design) {
         if (!stage_.window)
@@ -175,6 +202,7 @@ class MatchRun : public AppDelegate {
         return {px.x * win.x / frame.x, px.y * win.y / frame.y};
     }
 
+  private:
     void announce(SoccerScene* m) {
         if (m != match_)
             return;
@@ -292,6 +320,8 @@ class MatchRun : public AppDelegate {
                 }
             },
             0, "window-match-build");
+        if (probe)
+            probe->setMatch(nullptr);
         match_ = nullptr;
         stage_.director().replaceScene(between);
     }
@@ -299,6 +329,7 @@ class MatchRun : public AppDelegate {
     const WindowMatchOptions& o_;
     Stage& stage_;
     GameDataMgr& career_;
+    GameSettings& settings_;
     SoundManager& sound_;
     long seed_;
     std::ostream& out_;
@@ -368,6 +399,14 @@ std::string ControlsHelp() {
         else
             out << std::setw(24) << r.keys << " " << r.pad << "\n";
     }
+    out << "  In a versus match (--versus, or Versus at home): player 1 is red (the mouse too, gamepad 1),\n"
+           "  player 2 blue (gamepad 2); the pad's buttons are as above for each player:\n";
+    out << "    " << std::left << std::setw(56) << ""
+        << " " << std::setw(30) << "player 1 (red)"
+        << " player 2 (blue)\n";
+    for (const MatchControls::VersusBinding& b : MatchControls::VersusBindings())
+        out << "    " << std::left << std::setw(56) << b.action << " " << std::setw(30) << b.first << " " << b.second
+            << "\n";
     return out.str();
 }
 
@@ -394,10 +433,20 @@ void AddWindowMatchOptions(CLI::App& app, WindowMatchOptions& o) {
     AddCount(app, "--matches", o.matches, "End after this many matches in the window");
     AddReal(app, "--minutes", o.minutes, -HUGE_VAL, HUGE_VAL,
             "Length of the window's matches in minutes, more than 0 and at most 1440 (default: the stage's)");
+    app.add_flag("--press-latency", o.pressLatency,
+                 "Say when and where to click or press a move key, and how long each press took to reach the "
+                 "footballer (benchmarks)");
+    app.add_flag("--versus", o.versus,
+                 "Two people, one match: red (player 1: the mouse, the left half of the keyboard, gamepad 1) "
+                 "against blue (player 2: the right half, gamepad 2); the keys are below");
 }
 
 int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, PlatformConfig platform,
                    std::optional<long> seed, std::ostream& out, std::ostream& err) {
+    if (o.versus && (o.stage || o.cup || o.match)) {
+        err << "kickbrawl: --versus: a match between two people is no stage of the career\n";
+        return exit_usage;
+    }
     if (w.dataDir)
         platform.dataDir = *w.dataDir;
     if (w.assets)
@@ -431,9 +480,30 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     SoundManager::install(&sound);
     sound.preload();
 
-    MatchRun run(o, stage, career, sound, first, out);
+    MatchRun run(o, stage, career, settings, sound, first, out);
     run.recording_ = recordFile.is_open();
     run.recordFile = recordFile.is_open() ? &recordFile : nullptr;
+    // Each press asked for, timed from the window's own stamps to the present that shows its order.
+    std::unique_ptr<PressProbe> probe;
+    if (o.pressLatency && !stage.window)
+        err << "kickbrawl: --press-latency needs a window; no presses are timed\n";
+    if (o.pressLatency && stage.window) {
+        SdlBackend& b = stage.window->backend();
+        probe = std::make_unique<PressProbe>(d, out, [&run](Vector2 p) { return run.windowPoint(p); });
+        b.setPressHook([p = probe.get()](const SdlBackend::PressStamp& s) {
+            p->pressed(s.key ? PressProbe::Kind::key : PressProbe::Kind::click, s.at, s.readAt, s.byServer);
+        });
+        b.setPresentHook([p = probe.get()](double at) { p->presented(at); });
+        run.probe = probe.get();
+    }
+    auto stopProbe = [&] {
+        if (!probe)
+            return;
+        stage.window->backend().setPressHook(nullptr);
+        stage.window->backend().setPresentHook(nullptr);
+        probe->setMatch(nullptr);
+        run.probe = nullptr;
+    };
     d.setAppDelegate(&run);
     // The close button saves what is pending and ends the loop after the frame in progress.
     d.setQuitHandler([&d, &settings] {
@@ -443,12 +513,14 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     // The match's keys, and the navigator's over its panels and the play-again question.
     FocusNavigator navigator(d);
     MatchControls::installKeyPath(d, navigator);
+    SnapshotTaker shots(d, o.snapshots);
     // In a window, which screen faces the player (what scripts and bug reports read).
     std::optional<ScreenLog> screens;
     if (stage.window)
         screens.emplace(d);
     if (!run.next()) {
         err << "kickbrawl: " << run.error() << "\n";
+        stopProbe();
         SoundManager::install(nullptr);
         d.setAppDelegate(nullptr);
         MatchControls::removeKeyPath(d);
@@ -468,6 +540,7 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     }
     d.setAppDelegate(nullptr);
     MatchControls::removeKeyPath(d);
+    stopProbe();
     settings.saveIfDirty();
     int rc = exit_ok;
     if (!o.frameStats.empty() && !WriteFrameStats(o.frameStats, stage, run, d.getFrameCount())) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/Snapshots.h"
 #include "app/WindowOptions.h"
 #include "platform/DesktopPlatform.h"
 
@@ -22,15 +23,21 @@ struct WindowMatchOptions {
     bool headless = false;             // no window (also when none can be opened)
     int frames = 0;                    // end after this many frames (0: no limit)
     std::string frameStats;            // the window's frame figures, as JSON
+    std::vector<Snapshot> snapshots;   // screens saved at given frames
+    bool pressLatency = false;         // --press-latency: time each press asked for (benchmarks)
+    bool versus = false;               // --versus: two people, red against blue
 
     // A match straight away rather than the game from its door.
-    bool wanted() const { return match || stage || cup || record || autoplay || matches > 0 || minutes; }
+    bool wanted() const {
+        return match || stage || cup || record || autoplay || matches > 0 || minutes || pressLatency || versus;
+    }
 };
 
 // The keys and pad buttons of the menus and of a match, as --help shows them.
 std::string ControlsHelp();
 
-// Adds --match, --stage, --cup, --record, --autoplay, --matches and --minutes to `app`.
+// Adds --match, --stage, --cup, --record, --autoplay, --matches, --minutes and --press-latency to
+// `app`.
 void AddWindowMatchOptions(CLI::App& app, WindowMatchOptions& options);
 
 // Plays matches of the player's career (its furthest open mission stage unless told) from the

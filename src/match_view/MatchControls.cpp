@@ -5,8 +5,6 @@
 #include <limits>
 
 #include "base/Geometry.h"
-#include "controls/FocusNavigator.h"
-#include "controls/ModalStack.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TouchDispatcher.h"
@@ -17,6 +15,8 @@
 #include "match_view/SoccerScene.h"
 #include "players/PlayerBase.h"
 #include "simulation/Goal.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/ModalStack.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
 
@@ -26,23 +26,79 @@ namespace {
 
 constexpr float kStickDeadZone = 0.25f;
 
-bool IsMoveKey(Key k) {
-    switch (k) {
-    case Key::W:
-    case Key::A:
-    case Key::S:
-    case Key::D:
-    case Key::Up:
-    case Key::Down:
-    case Key::Left:
-    case Key::Right:
-        return true;
-    default:
-        return false;
+} // namespace
+
+const MatchControls::Keys& MatchControls::KeysOf(Player p) {
+    static const Keys kOne = [] {
+        Keys k;
+        k.up = {Key::W, Key::Up};
+        k.down = {Key::S, Key::Down};
+        k.left = {Key::A, Key::Left};
+        k.right = {Key::D, Key::Right};
+        k.rush = {Key::Shift, Key::RightShift, Key::PadLeftShoulder};
+        k.attack = {Key::J, Key::PadX};
+        k.line = {Key::Space, Key::PadA};
+        k.shoot = {Key::K, Key::PadB};
+        k.pause = {Key::Escape, Key::P, Key::PadStart};
+        k.item = {Key::E, Key::PadUp};
+        k.skills[0] = {Key::Num1, Key::PadRightShoulder};
+        k.skills[1] = {Key::Num2, Key::PadRightTrigger};
+        k.skills[2] = {Key::Num3, Key::PadLeftTrigger};
+        k.skills[3] = {Key::Num4, Key::PadY};
+        return k;
+    }();
+    // Two people at one keyboard: the left hand's keys around W A S D, the right hand's around the
+    // arrows; each pad steers its own player. A versus match has no skill or item buttons.
+    static const Keys kFirst = [] {
+        Keys k;
+        k.up = {Key::W};
+        k.down = {Key::S};
+        k.left = {Key::A};
+        k.right = {Key::D};
+        k.rush = {Key::Shift, Key::PadLeftShoulder};
+        k.attack = {Key::F, Key::PadX};
+        k.line = {Key::Space, Key::PadA};
+        k.shoot = {Key::G, Key::PadB};
+        k.pause = {Key::Escape, Key::PadStart};
+        k.pad = 0;
+        return k;
+    }();
+    static const Keys kSecond = [] {
+        Keys k;
+        k.up = {Key::Up};
+        k.down = {Key::Down};
+        k.left = {Key::Left};
+        k.right = {Key::Right};
+        k.rush = {Key::RightShift, Key::PadLeftShoulder};
+        k.attack = {Key::J, Key::PadX};
+        k.line = {Key::L, Key::Enter, Key::PadA};
+        k.shoot = {Key::K, Key::PadB};
+        k.pause = {Key::P, Key::Backspace, Key::PadStart};
+        k.pad = 1;
+        return k;
+    }();
+    switch (p) {
+    case Player::first:
+        return kFirst;
+    case Player::second:
+        return kSecond;
+    case Player::one:
+        break;
     }
+    return kOne;
 }
 
-} // namespace
+const std::vector<MatchControls::VersusBinding>& MatchControls::VersusBindings() {
+    static const std::vector<VersusBinding> kBindings = {
+        {"move (a tap ahead, every 0.15 s)", "W A S D", "the arrows", "left stick"},
+        {"rush (double tap)", "Left Shift + a direction", "Right Shift + a direction", "LB"},
+        {"attack the opponent you aim at (twice: rush attack)", "F", "J", "X"},
+        {"pass, kick, hit or dash along your aim (a line)", "Space", "L or Enter", "A"},
+        {"shoot (a line at the goal, bent by your aim)", "G", "K", "B"},
+        {"pause", "Esc", "P or Backspace", "Start"},
+    };
+    return kBindings;
+}
 
 const std::vector<MatchControls::Binding>& MatchControls::Bindings() {
     static const std::vector<Binding> kBindings = {
@@ -61,8 +117,8 @@ const std::vector<MatchControls::Binding>& MatchControls::Bindings() {
     return kBindings;
 }
 
-RefPtr<MatchControls> MatchControls::create(SoccerScene* scene) {
-    RefPtr<MatchControls> c(new MatchControls(scene));
+RefPtr<MatchControls> MatchControls::create(SoccerScene* scene, Player player) {
+    RefPtr<MatchControls> c(new MatchControls(scene, player));
     c->scheduleUpdate();
     return c;
 }
@@ -83,9 +139,24 @@ MatchControls* MatchControls::attach(Scene* scene) {
     SoccerScene* match = MatchIn(scene);
     if (!match)
         return nullptr;
-    RefPtr<MatchControls> c = create(match);
-    match->addChild(c);
-    return c.get();
+    if (!match->game().versus) {
+        RefPtr<MatchControls> c = create(match);
+        match->addChild(c);
+        return c.get();
+    }
+    RefPtr<MatchControls> first = create(match, Player::first), second = create(match, Player::second);
+    match->addChild(first);
+    match->addChild(second);
+    return first.get();
+}
+
+std::vector<MatchControls*> MatchControls::allOf(Scene* scene) {
+    std::vector<MatchControls*> out;
+    if (SoccerScene* match = MatchIn(scene))
+        for (const auto& c : match->getChildren())
+            if (auto* controls = dynamic_cast<MatchControls*>(c.get()))
+                out.push_back(controls);
+    return out;
 }
 
 MatchControls* MatchControls::of(Scene* scene) {
@@ -99,18 +170,20 @@ MatchControls* MatchControls::of(Scene* scene) {
 
 void MatchControls::installKeyPath(Director& d, FocusNavigator& navigator) {
     d.setKeyHandler([&d, &navigator](const KeyEvent& e) {
-        MatchControls* match = of(d.getRunningScene());
-        if (match && match->key(e))
-            return;
-        navigator.onKey(e);
+        // Each player's controls see every key (a release must reach whoever saw the press).
+        bool taken = false;
+        for (MatchControls* match : allOf(d.getRunningScene()))
+            taken = match->key(e) || taken;
+        if (!taken)
+            navigator.onKey(e);
     });
-    d.setStickHandler([&d](const Vector2& axes) {
-        if (MatchControls* match = of(d.getRunningScene()))
-            match->stick(axes);
+    d.setStickHandler([&d](const Vector2& axes, int pad) {
+        for (MatchControls* match : allOf(d.getRunningScene()))
+            match->stick(axes, pad);
     });
     // The platform has cancelled the touch and let go of every key before it says so.
     d.setFocusLostHandler([&d] {
-        if (MatchControls* match = of(d.getRunningScene()))
+        for (MatchControls* match : allOf(d.getRunningScene()))
             match->focusLost();
     });
 }
@@ -122,18 +195,34 @@ void MatchControls::removeKeyPath(Director& d) {
 }
 
 PlayerBase* MatchControls::controlled() const {
-    return scene_->pitch().ControlledPlayer();
+    return scene_->pitch().ControlledPlayer(side());
+}
+
+bool MatchControls::in(const std::vector<Key>& keys, Key k) {
+    return std::find(keys.begin(), keys.end(), k) != keys.end();
+}
+
+bool MatchControls::held(const std::vector<Key>& keys) const {
+    for (Key k : keys)
+        if (held_.count(k))
+            return true;
+    return false;
+}
+
+// A keyboard key is anyone's (the sets share none); a pad's button is its player's.
+bool MatchControls::mine(const KeyEvent& e) const {
+    return e.pad < 0 || keys_.pad < 0 || e.pad == keys_.pad;
 }
 
 Vector2 MatchControls::heldDirection() const {
     Vector2 d;
-    if (held_.count(Key::W) || held_.count(Key::Up))
+    if (held(keys_.up))
         d.y += 1;
-    if (held_.count(Key::S) || held_.count(Key::Down))
+    if (held(keys_.down))
         d.y -= 1;
-    if (held_.count(Key::A) || held_.count(Key::Left))
+    if (held(keys_.left))
         d.x -= 1;
-    if (held_.count(Key::D) || held_.count(Key::Right))
+    if (held(keys_.right))
         d.x += 1;
     if (stick_.Length() >= kStickDeadZone)
         d += stick_;
@@ -153,80 +242,54 @@ Vector2 MatchControls::aim() const {
 }
 
 bool MatchControls::key(const KeyEvent& e) {
+    if (!mine(e))
+        return false;
+    const Key k = e.key;
+    const bool known = in(keys_.up, k) || in(keys_.down, k) || in(keys_.left, k) || in(keys_.right, k) ||
+                       in(keys_.rush, k) || in(keys_.attack, k) || in(keys_.line, k) || in(keys_.shoot, k) ||
+                       in(keys_.pause, k) || in(keys_.item, k) || in(keys_.skills[0], k) || in(keys_.skills[1], k) ||
+                       in(keys_.skills[2], k) || in(keys_.skills[3], k);
     if (!e.down) {
-        held_.erase(e.key);
+        held_.erase(k);
         return false;
     }
+    if (!known)
+        return false;
     // A panel over the match has the keys; what is held stays held for when it goes.
     if (ModalStack::top())
         return false;
-    const bool first = !e.repeat && !held_.count(e.key);
-    held_.insert(e.key);
+    const bool first = !e.repeat && !held_.count(k);
+    held_.insert(k);
     // A held key's repeats never press anything again.
     if (!first)
         return true;
-    switch (e.key) {
-    case Key::Escape:
-    case Key::P:
-    case Key::PadStart:
+    if (in(keys_.pause, k)) {
         scene_->menuPauseCallback();
-        return true;
-    case Key::PadB:
-    case Key::K:
+    } else if (in(keys_.shoot, k)) {
         shoot();
-        return true;
-    case Key::Space:
-    case Key::PadA:
+    } else if (in(keys_.line, k)) {
         line();
-        return true;
-    case Key::J:
-    case Key::PadX:
+    } else if (in(keys_.attack, k)) {
         attack();
-        return true;
-    case Key::Shift:
-    case Key::PadLeftShoulder:
+    } else if (in(keys_.rush, k)) {
         move(true);
-        return true;
-    case Key::Num1:
-        pressSkill(0);
-        return true;
-    case Key::Num2:
-        pressSkill(1);
-        return true;
-    case Key::Num3:
-        pressSkill(2);
-        return true;
-    case Key::Num4:
-        pressSkill(3);
-        return true;
-    case Key::PadRightShoulder:
-        pressSkill(0);
-        return true;
-    case Key::PadRightTrigger:
-        pressSkill(1);
-        return true;
-    case Key::PadLeftTrigger:
-        pressSkill(2);
-        return true;
-    case Key::PadY:
-        pressSkill(3);
-        return true;
-    case Key::E:
-    case Key::PadUp:
+    } else if (in(keys_.item, k)) {
         press(scene_->getPropsMenuItem());
-        return true;
-    default:
-        if (IsMoveKey(e.key)) {
-            // A fresh direction moves at once; holding it moves on every interval.
-            move(held_.count(Key::Shift) != 0);
-            moveTimer_ = kMoveInterval;
-            return true;
-        }
-        return false;
+    } else if (in(keys_.up, k) || in(keys_.down, k) || in(keys_.left, k) || in(keys_.right, k)) {
+        // A fresh direction moves at once; holding it moves on every interval.
+        move(held(keys_.rush));
+        moveTimer_ = kMoveInterval;
+    } else {
+        for (int i = 0; i < 4; ++i)
+            if (in(keys_.skills[i], k))
+                pressSkill(i);
     }
+    return true;
 }
 
-void MatchControls::stick(const Vector2& axes) {
+void MatchControls::stick(const Vector2& axes, int pad) {
+    if (pad >= 0 && keys_.pad >= 0 && pad != keys_.pad)
+        return;
     const bool was = stick_.Length() >= kStickDeadZone;
     stick_ = axes;
     if (!was && stick_.Length() >= kStickDeadZone) {
@@ -262,7 +325,7 @@ void MatchControls::move(bool doubleTap) {
     if (d.IsZero() || !c)
         return;
     lastMove_ = d;
-    scene_->syntheticMoveTo(c->Pos() + d * kMoveAhead, doubleTap);
+    scene_->syntheticMoveTo(c->Pos() + d * kMoveAhead, doubleTap, side());
 }
 
 void MatchControls::attack() {
@@ -295,7 +358,7 @@ void MatchControls::attack() {
         return;
     // Just above his feet, inside the box a finger would touch.
     const Vector2 feet = view->viewToWindow(sprite->getPlayerArmature()->getPosition());
-    scene_->syntheticTap(feet + Vector2(0, 10));
+    scene_->syntheticTap(feet + Vector2(0, 10), side());
 }
 
 void MatchControls::line() {
@@ -305,7 +368,7 @@ void MatchControls::line() {
         return;
     const Vector2 from =
         view->viewToWindow(view->Mapping().ToView(c->isDribblingPlayer() ? c->Ball()->Pos() : c->Pos()));
-    scene_->syntheticLine(from, from + aim() * kLineLength);
+    scene_->syntheticLine(from, from + aim() * kLineLength, side());
 }
 
 void MatchControls::shoot() {
@@ -319,7 +382,7 @@ void MatchControls::shoot() {
     const Vector2 target = goal->Center() + Vector2(0, aim().y * 0.8f * (goal->LeftPost().y - goal->Center().y));
     const Vector2 dir = (target - ball).Normalized();
     const Vector2 from = view->viewToWindow(view->Mapping().ToView(ball));
-    scene_->syntheticLine(from, from + dir * kLineLength);
+    scene_->syntheticLine(from, from + dir * kLineLength, side());
 }
 
 bool MatchControls::press(Node* button) {

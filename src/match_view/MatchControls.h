@@ -6,6 +6,7 @@
 
 #include "engine/core/Backend.h"
 #include "engine/core/Node.h"
+#include "world/SoccerPitch.h"
 
 class FocusNavigator;
 class PlayerBase;
@@ -34,6 +35,27 @@ class MatchControls : public engine::Node {
     // What each key and button does, for --help and the README.
     static const std::vector<Binding>& Bindings();
 
+    // Whose keys: the one person's (every key below, any gamepad), or in a versus match player 1's
+    // (red: the left half of the keyboard, gamepad 1; the mouse is player 1's too) or player 2's
+    // (blue: the right half, gamepad 2).
+    enum class Player { one, first, second };
+    // One person's keys for each thing a match does; a pad key counts from the person's pad only.
+    struct Keys {
+        std::vector<engine::Key> up, down, left, right, rush, attack, line, shoot, pause, item;
+        std::vector<engine::Key> skills[4];
+        int pad = -1; // the gamepad (0 the first connected), -1 any
+    };
+    static const Keys& KeysOf(Player p);
+    // A versus match's keys, one row a thing to do: player 1's keys, player 2's, and the pad's
+    // button (the same on each player's pad). For --help, the README and the panel before kick-off.
+    struct VersusBinding {
+        const char* action;
+        const char* first;
+        const char* second;
+        const char* pad;
+    };
+    static const std::vector<VersusBinding>& VersusBindings();
+
     // Seconds between two move-to taps while a direction is held, and how far ahead they go.
     static constexpr float kMoveInterval = 0.15f;
     static constexpr float kMoveAhead = 160.0f;
@@ -42,11 +64,14 @@ class MatchControls : public engine::Node {
     // The length of a line made by a key (window points).
     static constexpr float kLineLength = 120.0f;
 
-    static engine::RefPtr<MatchControls> create(SoccerScene* scene);
-    // Creates the controls of the match in `scene` and adds them to it; null when it is no match.
+    static engine::RefPtr<MatchControls> create(SoccerScene* scene, Player player = Player::one);
+    // Creates the controls of the match in `scene` and adds them to it (a versus match gets one per
+    // player); null when it is no match. Returns the first (red's).
     static MatchControls* attach(engine::Scene* scene);
-    // The controls of the match in `scene`, or null when it is no match (or has none).
+    // The controls of the match in `scene` (the first: red's), or null when it is no match (or has none).
     static MatchControls* of(engine::Scene* scene);
+    // Every player's controls of the match in `scene`.
+    static std::vector<MatchControls*> allOf(engine::Scene* scene);
     // The one key path of a window: the keys, the stick and the loss of focus go to the running
     // match's controls while the match is in front, and to `navigator` over any panel and on every
     // other screen. A key's release reaches both, so nothing stays held on either side.
@@ -56,7 +81,8 @@ class MatchControls : public engine::Node {
     // True when the match took the key. A press is refused while a modal layer is in front; a
     // release is always taken in (and reported as not taken, for whoever saw the press).
     bool key(const engine::KeyEvent& e);
-    void stick(const Vector2& axes);
+    // A pad's stick; another player's pad is not this one's.
+    void stick(const Vector2& axes, int pad = -1);
     // The window lost the focus: every held key is let go of (the platform has sent their
     // releases) and a running match pauses.
     void focusLost();
@@ -66,9 +92,15 @@ class MatchControls : public engine::Node {
     Vector2 aim() const;
     // The direction held now (keys and stick), zero when none.
     Vector2 heldDirection() const;
+    Player player() const { return player_; }
+    // The side these keys steer: red, or blue for player 2.
+    SoccerPitch::side side() const { return player_ == Player::second ? SoccerPitch::kBlue : SoccerPitch::kRed; }
 
   private:
-    explicit MatchControls(SoccerScene* scene) : scene_(scene) {}
+    MatchControls(SoccerScene* scene, Player player) : scene_(scene), player_(player), keys_(KeysOf(player)) {}
+    bool mine(const engine::KeyEvent& e) const;
+    bool held(const std::vector<engine::Key>& keys) const;
+    static bool in(const std::vector<engine::Key>& keys, engine::Key k);
     void move(bool doubleTap);
     void attack();
     void line();
@@ -79,6 +111,8 @@ class MatchControls : public engine::Node {
     PlayerBase* controlled() const;
 
     SoccerScene* scene_;
+    Player player_;
+    const Keys& keys_;
     std::set<engine::Key> held_;
     Vector2 stick_;
     Vector2 lastMove_;

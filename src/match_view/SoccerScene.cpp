@@ -8,10 +8,10 @@
 #include "base/Log.h"
 #include "base/Tick.h"
 #include "control/Gesture.h"
-#include "controls/ModalStack.h"
 #include "data/GameCatalogue.h"
 #include "data/PostMatchRules.h"
 #include "data/store/GameSettings.h"
+#include "data/store/SettingsKeys.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/ArmatureData.h"
@@ -21,17 +21,19 @@
 #include "engine/core/Touch.h"
 #include "match/MatchSwitches.h"
 #include "match_view/GoalCeleLayer.h"
-#include "match_view/LessonCard.h"
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/PropsMenuItemNode.h"
 #include "match_view/ResultLayers.h"
 #include "match_view/SoccerPitchSprite.h"
-#include "match_view/TutorialScript.h"
+#include "match_view/VersusPanels.h"
+#include "match_view/tutorial/LessonCard.h"
+#include "match_view/tutorial/TutorialScript.h"
 #include "players/FieldPlayer.h"
 #include "players/GoalKeeper.h"
 #include "players/PlayerBase.h"
 #include "simulation/TutorialSteps.h"
 #include "sound/SoundManager.h"
+#include "widgets/ModalStack.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
 #include "world/items/PropsItem.h"
@@ -128,6 +130,7 @@ bool PrepareRecordedMatch(const RecordedMatch& m, SceneMatchSetup& setup, std::s
     setup.autopilot = false;
     setup.bridge = &MatchBridge::quiet();
     setup.replay = &m.gestures;
+    setup.blueReplay = &m.blueGestures;
     if (!m.race)
         return PrepareMatch(m.Setup(), setup.game, error);
     const RecordedRace& r = *m.race;
@@ -144,6 +147,13 @@ bool PrepareRecordedMatch(const RecordedMatch& m, SceneMatchSetup& setup, std::s
     setup.itemCount = r.itemCount;
     setup.skills = r.skills;
     return true;
+}
+
+void PrepareVersusSceneMatch(long seed, int seconds, SceneMatchSetup& setup) {
+    setup.seed = seed;
+    setup.game.prepareVersus();
+    setup.game.match_time = seconds;
+    setup.raceMode = race_mode_none;
 }
 
 // ---- Construction ------------------------------------------------------------------------------
@@ -223,6 +233,12 @@ bool SoccerScene::init() {
         for (const GestureQueue::Entry& e : *setup_.replay)
             input_.queue.Push(e.frame, e.gesture);
     session_->SetInput(&input_);
+    if (game.versus) {
+        if (setup_.blueReplay)
+            for (const GestureQueue::Entry& e : *setup_.blueReplay)
+                blueInput_.queue.Push(e.frame, e.gesture);
+        session_->SetBlueInput(&blueInput_);
+    }
     session_->SetCelebrationHook([this] { showGoalCelebrate(); });
     if (RecordedMatch* rec = setup_.record) {
         rec->seed = setup_.seed;
@@ -244,6 +260,12 @@ bool SoccerScene::init() {
         }
         recorder_ = std::make_unique<GestureRecorder>(*session_, rec->gestures);
         session_->Gestures().SetObserver(recorder_.get());
+        if (game.versus) {
+            rec->versus = true;
+            rec->input = rec->blueInput = "player";
+            blueRecorder_ = std::make_unique<GestureRecorder>(*session_, rec->blueGestures);
+            session_->BlueGestures().SetObserver(blueRecorder_.get());
+        }
     }
     session_->Pitch().SetSoundSink(&Sound());
 
@@ -251,7 +273,7 @@ bool SoccerScene::init() {
     if (!view_)
         return false;
     addChild(view_);
-    view_->setFollowing(SoccerPitchSprite::follow_ball, -1, true);
+    view_->setFollowing(followStyle(), -1, true);
     if (game.tutorial_mode) {
         script_ = std::make_unique<TutorialScript>(*this, *view_, setup_.seed);
         view_->setTutorialScript(script_.get());
@@ -378,7 +400,11 @@ void SoccerScene::onEnterTransitionDidFinish() {
     if (entered_ || matchStarted_)
         return;
     entered_ = true;
-    playMatchStart();
+    // Two people read their keys before the count-down; the autopilot needs no reading.
+    if (versus() && !setup_.autopilot && !setup_.replay)
+        showVersusIntro();
+    else
+        playMatchStart();
     Sound().playBackgroundMusic(true);
 }
 
@@ -454,6 +480,11 @@ void SoccerScene::update(float dt) {
         if (lastTapTimer_ > kDoubleTapSeconds)
             lastTapTimer_ = -1;
     }
+    if (blueTapTimer_ >= 0) {
+        blueTapTimer_ += dt;
+        if (blueTapTimer_ > kDoubleTapSeconds)
+            blueTapTimer_ = -1;
+    }
     view_->update(dt);
 }
 
@@ -505,8 +536,9 @@ void SoccerScene::showGoalCelebrate() {
     const int oldRed = redScore_, oldBlue = blueScore_;
     redScore_ = session_->Pitch().RightGoal()->NumGoalsScored();
     blueScore_ = session_->Pitch().LeftGoal()->NumGoalsScored();
-    RefPtr<GoalCeleLayer> layer =
-        GoalCeleLayer::create(oldRed, oldBlue, redScore_, blueScore_, [this] { onCelebrationDone(); });
+    // Between two people every goal is somebody's to cheer: the scorer's celebration either way.
+    RefPtr<GoalCeleLayer> layer = GoalCeleLayer::create(
+        oldRed, oldBlue, redScore_, blueScore_, [this] { onCelebrationDone(); }, versus());
     if (!layer) {
         // Without its overlay the celebration cannot time itself: it ends at once.
         KbLog("match scene: no goal celebration overlay");
@@ -523,7 +555,7 @@ void SoccerScene::onCelebrationDone() {
     // The session switches the world to the kick-off walk (and ends the match on a five-goal
     // lead) in its next frame, which is this frame's.
     session_->EndCelebration();
-    view_->setFollowing(SoccerPitchSprite::follow_ball, -1, true);
+    view_->setFollowing(followStyle(), -1, true);
 }
 
 // ---- The result ----------------------------------------------------------------------------------
@@ -537,6 +569,10 @@ void SoccerScene::showMatchResult() {
     resultShown_ = true;
 
     summary_ = session_->Summary();
+    if (versus()) {
+        showVersusResult();
+        return;
+    }
     result_ = MatchResult();
     result_.score = summary_.score;
     result_.redGoals = summary_.redGoals;
@@ -564,6 +600,58 @@ void SoccerScene::showMatchResult() {
             result_, setup_.bridge, teamButton, [this] { leave(SceneExit::missions); },
             [this] { leave(SceneExit::team); });
     }
+    if (overlay)
+        addChild(overlay, kOverlayZ);
+    else
+        KbLog("match scene: no result overlay");
+}
+
+int SoccerScene::followStyle() const {
+    return versus() ? SoccerPitchSprite::follow_both_controlled : SoccerPitchSprite::follow_ball;
+}
+
+void SoccerScene::showVersusIntro() {
+    RefPtr<VersusIntroLayer> intro = VersusIntroLayer::create(
+        [this] {
+            versusIntro_ = nullptr;
+            playMatchStart();
+        },
+        [this] {
+            // Not played: nothing is kept.
+            versusIntro_ = nullptr;
+            leave(SceneExit::missions);
+        });
+    if (!intro) {
+        KbLog("match scene: no versus panel; kicking off");
+        playMatchStart();
+        return;
+    }
+    versusIntro_ = intro;
+    addChild(intro, kOverlayZ);
+}
+
+// Two people: nothing is paid; the record of wins per side is kept (and saved) before it shows.
+void SoccerScene::showVersusResult() {
+    result_ = MatchResult();
+    result_.redGoals = summary_.redGoals;
+    result_.blueGoals = summary_.blueGoals;
+    result_.koCount = summary_.koCount;
+    result_.possession = summary_.possession;
+    const char* key = summary_.redGoals == summary_.blueGoals
+                          ? SettingsKey::kVersusDraws
+                          : (summary_.win ? SettingsKey::kVersusRedWins : SettingsKey::kVersusBlueWins);
+    int red = 0, blue = 0, draws = 0;
+    if (GameSettings* s = setup_.settings) {
+        s->setIntForKey(key, std::max(0, s->getIntForKey(key)) + 1, true);
+        red = s->getIntForKey(SettingsKey::kVersusRedWins);
+        blue = s->getIntForKey(SettingsKey::kVersusBlueWins);
+        draws = s->getIntForKey(SettingsKey::kVersusDraws);
+    }
+    if (setup_.onResult)
+        setup_.onResult(result_);
+    Sound().playEffect(sound_success);
+    RefPtr<Node> overlay = VersusResultLayer::create(summary_.redGoals, summary_.blueGoals, red, blue, draws,
+                                                     [this] { leave(SceneExit::missions); });
     if (overlay)
         addChild(overlay, kOverlayZ);
     else
@@ -618,6 +706,10 @@ void PauseTree(Node* n, bool hold) {
 } // namespace
 
 void SoccerScene::holdMatchTimelines(bool hold) {
+    // The pitch holds still under the pause panel too (footballers, markers, effects): a paused
+    // match is a still picture, and a still picture is not redrawn.
+    if (view_)
+        PauseTree(view_, hold);
     if (celebration_)
         PauseTree(celebration_, hold);
     if (Node* cinematic = view_->getCinematic())
@@ -796,8 +888,8 @@ void SoccerScene::setLinesEnabled(bool on) {
     session_->Gestures().SetLinesEnabled(on);
 }
 
-void SoccerScene::queueGesture(const Gesture& g) {
-    input_.queue.Push(session_->FrameCount(), g);
+void SoccerScene::queueGesture(const Gesture& g, SoccerPitch::side who) {
+    (who == SoccerPitch::kBlue ? blueInput_ : input_).queue.Push(session_->FrameCount(), g);
 }
 
 bool SoccerScene::onTouchBegan(Touch&) {
@@ -870,71 +962,74 @@ void SoccerScene::onTouchCancelled(Touch&) {
 }
 
 // A released tap: a double tap when it comes soon enough after the last one and near it.
-void SoccerScene::onTap(const Vector2& at, bool hitTest) {
-    if (lastTapTimer_ >= 0 && lastTapTimer_ < kDoubleTapSeconds && Vec2DDistance(lastTapPos_, at) <= kDoubleTapSlop) {
-        lastTapTimer_ = -1;
-        onGestureClick(at, true, hitTest);
+void SoccerScene::onTap(const Vector2& at, bool hitTest, SoccerPitch::side who) {
+    double& timer = who == SoccerPitch::kBlue ? blueTapTimer_ : lastTapTimer_;
+    Vector2& last = who == SoccerPitch::kBlue ? blueTapPos_ : lastTapPos_;
+    if (timer >= 0 && timer < kDoubleTapSeconds && Vec2DDistance(last, at) <= kDoubleTapSlop) {
+        timer = -1;
+        onGestureClick(at, true, hitTest, who);
     } else {
-        lastTapTimer_ = 0;
-        lastTapPos_ = at;
-        onGestureClick(at, false, hitTest);
+        timer = 0;
+        last = at;
+        onGestureClick(at, false, hitTest, who);
     }
 }
 
-void SoccerScene::onGestureClick(const Vector2& at, bool doubleTap, bool hitTest) {
+void SoccerScene::onGestureClick(const Vector2& at, bool doubleTap, bool hitTest, SoccerPitch::side who) {
     SoccerPitch& pitch = session_->Pitch();
-    PlayerBase* c = pitch.ControlledPlayer();
-    if (!session_->Gestures().TapsEnabled() || !c)
+    PlayerBase* c = pitch.ControlledPlayer(who);
+    if (!gesturesOf(who).TapsEnabled() || !c)
         return;
     PlayerBase* touched = hitTest ? view_->getTouchedPlayer(at) : nullptr;
     const Vector2 p = view_->windowToPitch(at);
-    if (!touched || touched->Team() == c->Team())
-        view_->showMovingTip(session_->Gestures().TapTarget(p), true);
-    queueGesture(Gesture::Tap(p, FootballerIndex(pitch, touched), doubleTap));
+    // The moving tip is the finger's (red's); two people's keys need none.
+    if ((!touched || touched->Team() == c->Team()) && who == SoccerPitch::kRed)
+        view_->showMovingTip(gesturesOf(who).TapTarget(p), true);
+    queueGesture(Gesture::Tap(p, FootballerIndex(pitch, touched), doubleTap), who);
 }
 
-void SoccerScene::onGestureLine(const Vector2& from, const Vector2& to) {
-    if (!session_->Gestures().LinesEnabled() || !view_->GetControlledPlayer())
+void SoccerScene::onGestureLine(const Vector2& from, const Vector2& to, SoccerPitch::side who) {
+    if (!gesturesOf(who).LinesEnabled() || !view_->getSpriteFor(session_->Pitch().ControlledPlayer(who)))
         return;
-    queueGesture(Gesture::Line(to - from));
+    queueGesture(Gesture::Line(to - from), who);
 }
 
-bool SoccerScene::matchTakesGestures() const {
+bool SoccerScene::matchTakesGestures(SoccerPitch::side who) const {
     // Before the kick-off (the count-down), under the pause, during a goal's celebration or a
     // cinematic, and once the result is up, a gesture would be played at a moment nobody chose.
     return !paused_ && !resultShown_ && !celebrating_ && matchStarted_ && !view_->hasCinematic() &&
-           session_->Pitch().ControlledPlayer();
+           session_->Pitch().ControlledPlayer(who);
 }
 
-bool SoccerScene::acceptsGestures() const {
-    if (!matchTakesGestures())
+bool SoccerScene::acceptsGestures(SoccerPitch::side who) const {
+    if (!matchTakesGestures(who))
         return false;
     // Any modal layer in front (an overlay of the match, a dialog on the running scene) takes the
     // finger: the one gate every touch, key and pager asks.
     return ModalStack::isInFront(this);
 }
 
-bool SoccerScene::syntheticTap(const Vector2& windowPoint) {
-    if (!acceptsGestures() || !session_->Gestures().TapsEnabled())
+bool SoccerScene::syntheticTap(const Vector2& windowPoint, SoccerPitch::side who) {
+    if (!acceptsGestures(who) || !gesturesOf(who).TapsEnabled())
         return false;
-    onTap(windowPoint, true);
+    onTap(windowPoint, true, who);
     return true;
 }
 
-bool SoccerScene::syntheticMoveTo(const Vector2& pitchPoint, bool doubleTap) {
-    if (!acceptsGestures() || !session_->Gestures().TapsEnabled())
+bool SoccerScene::syntheticMoveTo(const Vector2& pitchPoint, bool doubleTap, SoccerPitch::side who) {
+    if (!acceptsGestures(who) || !gesturesOf(who).TapsEnabled())
         return false;
     const Vector2 at = view_->viewToWindow(view_->Mapping().ToView(pitchPoint));
-    lastTapTimer_ = -1;
-    onGestureClick(at, doubleTap, false);
+    (who == SoccerPitch::kBlue ? blueTapTimer_ : lastTapTimer_) = -1;
+    onGestureClick(at, doubleTap, false, who);
     return true;
 }
 
-bool SoccerScene::syntheticLine(const Vector2& from, const Vector2& to) {
-    if (!acceptsGestures() || !session_->Gestures().LinesEnabled() || Vec2DDistance(from, to) < kLineLength)
+bool SoccerScene::syntheticLine(const Vector2& from, const Vector2& to, SoccerPitch::side who) {
+    if (!acceptsGestures(who) || !gesturesOf(who).LinesEnabled() || Vec2DDistance(from, to) < kLineLength)
         return false;
-    lastTapTimer_ = -1;
-    onGestureLine(from, to);
+    (who == SoccerPitch::kBlue ? blueTapTimer_ : lastTapTimer_) = -1;
+    onGestureLine(from, to, who);
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "menus/GameFlow.h"
 
 #include "base/Log.h"
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Director.h"
-#include "match_view/TutorialTipLayer.h"
+#include "match_view/tutorial/TutorialTipLayer.h"
 #include "menus/HomeScene.h"
 #include "menus/WaitingScene.h"
 #include "platform/DeviceUtil.h"
+#include "widgets/NoTouchLayer.h"
 
 using namespace engine;
 
@@ -56,6 +56,16 @@ RefPtr<Scene> GameFlow::sceneFor(TTargetScene target) {
             KbLog("loading: a match without a stage; going home");
             career_.clearRace();
             return HomeScene::scene(init_view_door);
+        }
+        return match;
+    }
+    case target_versus: {
+        RefPtr<Scene> match;
+        if (versusFactory_)
+            match = versusFactory_([this](const MatchExit&) { goTo(target_home_mode); });
+        if (!match) {
+            KbLog("loading: no versus match; going home");
+            return HomeScene::scene(init_view_last_mode);
         }
         return match;
     }

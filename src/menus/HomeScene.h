@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "controls/FocusNavigator.h"
-#include "controls/ScreenLog.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/ScreenLog.h"
 
 class GameStage;
 class MissionLayer;
@@ -78,6 +78,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     // ---- inside
     void backPressed();
     void musicPressed();
+    void versusPressed();
     void teamPressed();
     void rankPressed();
     void coinsPressed();
@@ -137,6 +138,8 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::MenuItem* getMoreButton() const { return moreItem_; }
     engine::MenuItem* getShareButton() const { return roomShareItem_; }
     engine::MenuItem* getMusicButton() const { return musicItem_; }
+    // Two people, one match: opens a versus match (when the game offers one).
+    engine::MenuItem* getVersusButton() const { return versusItem_; }
     engine::MenuItem* getBackButton() const;
     engine::Node* getRoom() const { return room_; }
     engine::Node* getDoorPanel(bool left) const;
@@ -214,6 +217,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::Node* coinsNumber_ = nullptr;
     engine::Node* diamondsNumber_ = nullptr;
     engine::MenuItem* musicItem_ = nullptr;
+    engine::MenuItem* versusItem_ = nullptr;
     engine::MenuItem* roomShareItem_ = nullptr;
     engine::MenuItem* teamBack_ = nullptr;
     engine::MenuItem* rankBack_ = nullptr;

@@ -9,7 +9,6 @@
 #include "app/GameApplication.h"
 #include "base/Log.h"
 #include "base/MainQueue.h"
-#include "controls/FocusNavigator.h"
 #include "data/GameDataMgr.h"
 #include "data/store/GameSettings.h"
 #include "engine/core/Scene.h"
@@ -20,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/DesignSize.h"
 #include "platform/DesktopPlatform.h"
+#include "widgets/FocusNavigator.h"
 
 namespace {
 

@@ -174,7 +174,7 @@ TEST_F(SdlEventsTest, KeysMapToTheCoreKeysWithRepeatsMarked) {
         {SDLK_SPACE, Key::Space},
         {SDLK_TAB, Key::Tab},
         {SDLK_LSHIFT, Key::Shift},
-        {SDLK_RSHIFT, Key::Shift},
+        {SDLK_RSHIFT, Key::RightShift},
         {SDLK_PAGEUP, Key::PageUp},
         {SDLK_PAGEDOWN, Key::PageDown},
         {SDLK_F11, Key::F11},
@@ -239,4 +239,32 @@ TEST_F(SdlEventsTest, GamepadButtonsTriggersAndTheStick) {
     const Vector2 half = SdlEvents::StickFor(16384, 0);
     EXPECT_NEAR(half.x, (0.5f - 0.2f) / 0.8f, 1e-3);
     EXPECT_EQ(SdlEvents::StickFor(-32768, 32767).y, -SdlEvents::StickFor(-32768, -32767).y);
+}
+
+// Two people, two pads: every button, trigger and stick says whose pad it came from, each pad's
+// stick and held buttons are its own, and the keyboard's keys say none. The shifts are two keys.
+TEST_F(SdlEventsTest, EachPadSaysItsNumberAndKeepsItsOwnStickAndButtons) {
+    events.padNumber = [](SDL_JoystickID id) { return id == 42 ? 1 : 0; };
+    auto from = [](SDL_Event e, SDL_JoystickID id) {
+        if (e.type == SDL_CONTROLLERAXISMOTION)
+            e.caxis.which = id;
+        else
+            e.cbutton.which = id;
+        return e;
+    };
+    feed({from(PadButton(SDL_CONTROLLER_BUTTON_A, true), 42), from(PadButton(SDL_CONTROLLER_BUTTON_A, true), 7),
+          from(Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), 42), from(Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767), 7),
+          from(PadButton(SDL_CONTROLLER_BUTTON_A, false), 42)});
+    ASSERT_EQ(sink.names(), "down down stick stick up");
+    EXPECT_EQ(sink.events[0].key.pad, 1);
+    EXPECT_EQ(sink.events[1].key.pad, 0);
+    EXPECT_EQ(sink.events[2].key.pad, 1);
+    EXPECT_GT(sink.events[2].at.x, 0.99f);
+    EXPECT_EQ(sink.events[2].at.y, 0.0f) << "the other pad's tilt is not this one's";
+    EXPECT_EQ(sink.events[3].key.pad, 0);
+    EXPECT_EQ(sink.events[3].at.x, 0.0f);
+    EXPECT_EQ(sink.events[4].key.pad, 1) << "pad 1 let go; pad 0's A is still held";
+    EXPECT_EQ(events.heldKeys().size(), 1u);
+    EXPECT_EQ(SdlEvents::KeyFor(SDLK_LSHIFT), Key::Shift);
+    EXPECT_EQ(SdlEvents::KeyFor(SDLK_RSHIFT), Key::RightShift);
 }

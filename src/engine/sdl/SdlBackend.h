@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 struct _SDL_GameController;
+union SDL_Event;
 
 namespace engine {
 
@@ -70,6 +72,9 @@ class SdlBackend : public Backend {
     std::optional<TextureInfo> renderText(const std::string& utf8, const TextStyle& style) override;
 
     void present(const DrawList& list, const Vector2& designSize) override;
+    bool needsRedraw() override;
+    bool canShow() const override { return visible_; }
+    void frameEnded() override;
     bool saveJpeg(const DrawList& list, const Vector2& designSize, const std::string& path) override;
 
     AudioEngine& audio() override;
@@ -97,7 +102,7 @@ class SdlBackend : public Backend {
     static bool savePng(const RgbaImage& image, const std::string& path);
     std::size_t liveTextureCount() const { return textures_.size(); }
 
-    // ---- Frame figures, between consecutive presents (the pacing sleep costs no CPU): the CPU time
+    // ---- Frame figures, between consecutive frames (the pacing sleep costs no CPU): the CPU time
     // of the game's thread (the frame's cost to the CPU; with a GPU driver that rasterises in
     // threads of its own, as Mesa's llvmpipe does under Xvfb, their work is the GPU's), the CPU
     // time of the whole process, and the steady-clock time of the first present.
@@ -109,6 +114,22 @@ class SdlBackend : public Backend {
     std::optional<double> firstPresentAt() const { return firstPresent_; }
     uint64_t framesPresented() const { return presented_; }
 
+    // ---- Press stamps (how fast a press reaches the screen)
+    // A press: the left button let go of (the finger's release) or a key gone down, with the
+    // steady-clock time it reached this machine: the window system's stamp when that is on the
+    // steady clock (an X server here; whole milliseconds, read as their middle), else the time the
+    // event was read at the start of a frame.
+    struct PressStamp {
+        bool key = false;
+        double at = 0;     // when it reached the machine
+        double readAt = 0; // when it was read
+        bool byServer = false;
+    };
+    // Sees each press as it is read, before the game does; null stops it.
+    void setPressHook(std::function<void(const PressStamp&)> hook);
+    // Called after every present with its steady-clock time.
+    void setPresentHook(std::function<void(double)> hook) { presentHook_ = std::move(hook); }
+
   private:
     SdlBackend() = default;
     bool init(const SdlOptions& options, std::string* error);
@@ -117,6 +138,7 @@ class SdlBackend : public Backend {
     // In software, the batch's triangles cut into cut* when any is too large for SDL's filler.
     bool cutForSoftware(const DrawList& list, const DrawBatch& batch, SDL_Texture* texture, const SDL_Rect& clip);
     Vector2 pixelsPerPoint() const;
+    void stampPress(const SDL_Event& e);
 
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
@@ -142,12 +164,19 @@ class SdlBackend : public Backend {
     std::vector<_SDL_GameController*> pads_;
     Vector2 design_{1280, 720}; // the last design size drawn, for the scale text is rasterised at
 
+    bool visible_ = true; // false from the window's hiding to its showing again
+    bool redraw_ = true;  // the window lost (or never had) the last present
     bool recording_ = false;
     std::vector<double> frameCpuMs_, frameProcessCpuMs_, presentIntervalMs_;
     double lastPresentAt_ = -1.0;
     double lastCpu_ = -1, lastProcessCpu_ = -1;
     std::optional<double> firstPresent_;
     uint64_t presented_ = 0;
+
+    std::function<void(const PressStamp&)> pressHook_;
+    std::function<void(double)> presentHook_;
+    // The window system's stamps of the release and the key press read last in this pump.
+    std::optional<uint32_t> serverReleaseMs_, serverKeyMs_;
 };
 
 } // namespace engine

@@ -40,8 +40,9 @@ Key SdlEvents::KeyFor(SDL_Keycode k) {
     case SDLK_BACKSPACE:
         return Key::Backspace;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
         return Key::Shift;
+    case SDLK_RSHIFT:
+        return Key::RightShift;
     case SDLK_PAGEUP:
         return Key::PageUp;
     case SDLK_PAGEDOWN:
@@ -96,14 +97,14 @@ Vector2 SdlEvents::StickFor(int16_t rawX, int16_t rawY) {
     return {x * k, y * k};
 }
 
-void SdlEvents::key(EventSink& sink, Key k, bool down, bool repeat) {
+void SdlEvents::key(EventSink& sink, Key k, bool down, bool repeat, int pad) {
     if (k == Key::Unknown)
         return;
     if (down)
-        held_.insert(k);
-    else if (!held_.erase(k))
+        held_.insert({k, pad});
+    else if (!held_.erase({k, pad}))
         return; // a release of something this window never saw pressed
-    sink.keyEvent({k, down, repeat});
+    sink.keyEvent({k, down, repeat, pad});
 }
 
 void SdlEvents::cancelTouch(EventSink& sink) {
@@ -117,14 +118,16 @@ void SdlEvents::cancelTouch(EventSink& sink) {
 
 void SdlEvents::letGoOfEverything(EventSink& sink) {
     cancelTouch(sink);
-    const std::set<Key> held = held_;
-    for (Key k : held)
-        key(sink, k, false, false);
-    leftTrigger_ = rightTrigger_ = false;
-    axisX_ = axisY_ = 0;
-    if (stick_.x != 0 || stick_.y != 0) {
-        stick_ = {0, 0};
-        sink.stickMoved(stick_);
+    const std::set<std::pair<Key, int>> held = held_;
+    for (const auto& [k, pad] : held)
+        key(sink, k, false, false, pad);
+    for (auto& [number, pad] : pads_) {
+        pad.leftTrigger = pad.rightTrigger = false;
+        pad.axisX = pad.axisY = 0;
+        if (pad.stick.x != 0 || pad.stick.y != 0) {
+            pad.stick = {0, 0};
+            sink.stickMoved(pad.stick, number);
+        }
     }
 }
 
@@ -169,32 +172,34 @@ void SdlEvents::handle(const SDL_Event& e, EventSink& sink, Vector2 ppp) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         key(sink, PadKeyFor(static_cast<SDL_GameControllerButton>(e.cbutton.button)),
-            e.type == SDL_CONTROLLERBUTTONDOWN, false);
+            e.type == SDL_CONTROLLERBUTTONDOWN, false, padOf(e.cbutton.which));
         return;
     case SDL_CONTROLLERAXISMOTION: {
         const int16_t v = e.caxis.value;
+        const int number = padOf(e.caxis.which);
+        Pad& pad = pads_[number];
         switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX:
         case SDL_CONTROLLER_AXIS_LEFTY: {
-            (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? axisX_ : axisY_) = v;
-            const Vector2 s = StickFor(axisX_, axisY_);
-            if (s.x != stick_.x || s.y != stick_.y) {
-                stick_ = s;
-                sink.stickMoved(s);
+            (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? pad.axisX : pad.axisY) = v;
+            const Vector2 s = StickFor(pad.axisX, pad.axisY);
+            if (s.x != pad.stick.x || s.y != pad.stick.y) {
+                pad.stick = s;
+                sink.stickMoved(s, number);
             }
             return;
         }
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
             const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
-            bool& pressed = left ? leftTrigger_ : rightTrigger_;
+            bool& pressed = left ? pad.leftTrigger : pad.rightTrigger;
             const Key k = left ? Key::PadLeftTrigger : Key::PadRightTrigger;
             if (!pressed && v > kTriggerDown) {
                 pressed = true;
-                key(sink, k, true, false);
+                key(sink, k, true, false, number);
             } else if (pressed && v < kTriggerUp) {
                 pressed = false;
-                key(sink, k, false, false);
+                key(sink, k, false, false, number);
             }
             return;
         }

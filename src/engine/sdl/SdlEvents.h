@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <functional>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "engine/core/Backend.h"
 
@@ -24,13 +26,16 @@ class SdlEvents {
     // Capture the mouse (true) or let it go; toggle full screen.
     std::function<void(bool)> captureMouse;
     std::function<void()> toggleFullscreen;
+    // A gamepad's number (0 the first connected) from SDL's instance id; without it every pad is 0.
+    std::function<int(SDL_JoystickID)> padNumber;
 
     // `pixelsPerPoint`: frame pixels per window coordinate (above 1 on a HiDPI display).
     void handle(const SDL_Event& e, EventSink& sink, Vector2 pixelsPerPoint);
 
     bool touching() const { return touching_; }
     bool inBackground() const { return background_; }
-    const std::set<Key>& heldKeys() const { return held_; }
+    // Held keys and buttons, each with its pad (-1 for the keyboard).
+    const std::set<std::pair<Key, int>>& heldKeys() const { return held_; }
 
     static Key KeyFor(SDL_Keycode k);
     static Key PadKeyFor(SDL_GameControllerButton b);
@@ -40,14 +45,20 @@ class SdlEvents {
   private:
     void cancelTouch(EventSink& sink);
     void letGoOfEverything(EventSink& sink);
-    void key(EventSink& sink, Key k, bool down, bool repeat);
+    void key(EventSink& sink, Key k, bool down, bool repeat, int pad = -1);
+    int padOf(SDL_JoystickID id) const { return padNumber ? padNumber(id) : 0; }
+
+    // One gamepad's axes and triggers.
+    struct Pad {
+        int16_t axisX = 0, axisY = 0;
+        Vector2 stick{0, 0};
+        bool leftTrigger = false, rightTrigger = false;
+    };
 
     bool touching_ = false;
     bool background_ = false;
-    std::set<Key> held_;
-    int16_t axisX_ = 0, axisY_ = 0;
-    Vector2 stick_{0, 0};
-    bool leftTrigger_ = false, rightTrigger_ = false;
+    std::set<std::pair<Key, int>> held_;
+    std::map<int, Pad> pads_;
 };
 
 } // namespace engine
