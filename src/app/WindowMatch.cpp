@@ -513,6 +513,7 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     // The match's keys, and the navigator's over its panels and the play-again question.
     FocusNavigator navigator(d);
     MatchControls::installKeyPath(d, navigator);
+    SnapshotTaker shots(d, o.snapshots);
     // In a window, which screen faces the player (what scripts and bug reports read).
     std::optional<ScreenLog> screens;
     if (stage.window)

@@ -694,6 +694,10 @@ void PauseTree(Node* n, bool hold) {
 } // namespace
 
 void SoccerScene::holdMatchTimelines(bool hold) {
+    // The pitch holds still under the pause panel too (footballers, markers, effects): a paused
+    // match is a still picture, and a still picture is not redrawn.
+    if (view_)
+        PauseTree(view_, hold);
     if (celebration_)
         PauseTree(celebration_, hold);
     if (Node* cinematic = view_->getCinematic())

@@ -6,6 +6,7 @@
 // or ignores the DrawList. The core's frame loop is the same whichever backend runs under it.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,7 +63,27 @@ struct DrawList {
         batches.clear();
         clips.clear();
     }
+    // The same drawing, bit for bit (a texture handle always names the same picture).
+    bool sameAs(const DrawList& o) const {
+        if (batches.size() != o.batches.size())
+            return false;
+        for (std::size_t i = 0; i < batches.size(); ++i) {
+            const DrawBatch &a = batches[i], &b = o.batches[i];
+            if (a.texture != b.texture || a.blend != b.blend || a.clip != b.clip || a.firstIndex != b.firstIndex ||
+                a.indexCount != b.indexCount)
+                return false;
+        }
+        return SameBytes(vertices, o.vertices) && SameBytes(indices, o.indices) && SameBytes(clips, o.clips);
+    }
+
+  private:
+    template <typename T> static bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+    }
 };
+// Compared as bytes: no padding may hide in them.
+static_assert(sizeof(Vertex) == 2 * sizeof(float) + 2 * sizeof(float) + sizeof(Color4B));
+static_assert(sizeof(Rect2) == 4 * sizeof(float));
 
 // ---- Text ------------------------------------------------------------------------------------------
 
@@ -269,10 +290,20 @@ class Backend {
     virtual std::optional<TextureInfo> renderText(const std::string& utf8, const TextStyle& style) = 0;
 
     // One frame's drawing. The letterbox (show-all) maps the design area `designSize` into the frame.
+    // The director presents a frame only when it differs from the last one presented, or when
+    // needsRedraw() says the screen lost it; a screen at rest costs no drawing.
     virtual void present(const DrawList& list, const Vector2& designSize) = 0;
+    // True once after what the screen shows stopped being the last present (a window exposed,
+    // resized or shown again): the next frame is presented even when it did not change.
+    virtual bool needsRedraw() { return false; }
+    // False while nothing drawn could be seen (a window hidden from the screen): frames run but
+    // nothing is drawn.
+    virtual bool canShow() const { return true; }
+    // The end of every frame the director ran, presented or not (frame figures).
+    virtual void frameEnded() {}
 
-    // Draws `list` off-screen at the design size and saves it as a JPEG at `path`. False when nothing
-    // could be written.
+    // Draws `list` off-screen at the design size and saves it as a JPEG at `path` (a backend may save
+    // a name ending in ".png" as a PNG). False when nothing could be written.
     virtual bool saveJpeg(const DrawList& list, const Vector2& designSize, const std::string& path) = 0;
 
     virtual AudioEngine& audio() = 0;

@@ -41,7 +41,8 @@ class AppDelegate {
 //   2. input: the backend's events, touches through the dispatcher;
 //   3. the main-loop queue (MainQueue::Shared()): work handed over by other threads;
 //   4. actions; 5. per-frame updates; 6. timers;
-//   7. drawing: the running scene becomes a DrawList the backend presents;
+//   7. drawing: the running scene becomes a DrawList the backend presents, unless it is the very
+//      list presented last and the screen still shows it (nothing moved: nothing is redrawn);
 //   8. deferred releases.
 // Every frame advances exactly kTickSeconds, headless or in a window: one world tick per frame. The
 // window loop paces frames to the interval; a frame that runs long is not caught up (the game slows
@@ -127,8 +128,8 @@ class Director : public EventSink {
     // ---- Images
     // The running scene drawn off-screen and saved as a JPEG; false when nothing was written.
     bool saveSnapshot(const std::string& path);
-    // The last frame's drawing.
-    const DrawList& lastFrame() const { return renderer_.list(); }
+    // The last frame's drawing (the one on screen: a frame that changed nothing is not presented).
+    const DrawList& lastFrame() const { return shown_; }
 
     void releaseLater(RefCounted* r) { pool_.add(r); }
 
@@ -163,6 +164,9 @@ class Director : public EventSink {
     std::unique_ptr<ArmatureDataStore> armatures_;
     std::unique_ptr<BitmapFontCache> fonts_;
     Renderer renderer_;
+    DrawList shown_; // the last list presented
+    Vector2 shownDesign_{0, 0};
+    bool presented_ = false;
 
     Vector2 design_{1280, 720};
     RefPtr<Scene> scene_;
