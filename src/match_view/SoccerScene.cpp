@@ -213,11 +213,9 @@ bool SoccerScene::init() {
     d->animationCache().removeAll();
     d->textureCache().removeUnusedTextures();
     celebrating_ = false;
-    gestureState_ = gesture_idle;
-    holdTime_ = 0;
-    lastTapTimer_ = -1;
+    touches_ = TouchGestures();
+    blueTaps_ = TouchGestures();
     paused_ = false;
-    lastTapPos_ = {0, 0};
 
     d->spriteFrameCache().addSpriteFramesWithFile("tutorial/tutorial.plist");
     d->spriteFrameCache().addSpriteFramesWithFile("GoalCelebrate/goal_cele_res.plist");
@@ -288,7 +286,7 @@ bool SoccerScene::init() {
         buildSkillButtons();
     }
     if (game.tutorial_mode)
-        buildTutorialNodes();
+        tutorial_.build(*this);
     refreshScoreLabels();
     refreshClock();
 
@@ -473,18 +471,8 @@ void SoccerScene::update(float dt) {
         showMatchResult();
         return;
     }
-    if (gestureState_ != gesture_idle) {
-        holdTime_ += dt;
-    } else if (lastTapTimer_ >= 0) {
-        lastTapTimer_ += dt;
-        if (lastTapTimer_ > kDoubleTapSeconds)
-            lastTapTimer_ = -1;
-    }
-    if (blueTapTimer_ >= 0) {
-        blueTapTimer_ += dt;
-        if (blueTapTimer_ > kDoubleTapSeconds)
-            blueTapTimer_ = -1;
-    }
+    touches_.advance(dt);
+    blueTaps_.advance(dt);
     view_->update(dt);
 }
 
@@ -895,8 +883,7 @@ void SoccerScene::queueGesture(const Gesture& g, SoccerPitch::side who) {
 bool SoccerScene::onTouchBegan(Touch&) {
     if (!matchTakesGestures())
         return false;
-    gestureState_ = gesture_pressed;
-    holdTime_ = 0;
+    touches_.press();
     return true;
 }
 
@@ -908,22 +895,12 @@ void SoccerScene::onTouchMoved(Touch& t) {
         view_->hidePassLine();
         return;
     }
-    const float d = Vec2DDistance(t.getStartLocation(), t.getLocation());
-    if (gestureState_ == gesture_pressed && (holdTime_ > kTapSeconds || d > kTapSlop))
-        gestureState_ = gesture_ignored;
-    if (gestureState_ != gesture_pressed && session_->Gestures().LinesEnabled()) {
-        if (d < kLineLength) {
-            gestureState_ = gesture_ignored;
-            view_->hidePassLine();
-        } else {
-            gestureState_ = gesture_line;
-            const Vector2 a = t.getStartLocation() - t.getLocation();
-            double angle = std::atan2(-a.y, a.x);
-            if (std::fabs(angle) < FLT_EPSILON)
-                angle = 0;
-            view_->showPassLine(static_cast<float>(angle * 180.0 / M_PI + 180.0), 1.0f);
-        }
-    }
+    const TouchGestures::Preview p =
+        touches_.move(t.getStartLocation(), t.getLocation(), session_->Gestures().LinesEnabled());
+    if (p.kind == TouchGestures::Preview::hide)
+        view_->hidePassLine();
+    else if (p.kind == TouchGestures::Preview::show)
+        view_->showPassLine(p.rotation, 1.0f);
 }
 
 void SoccerScene::onTouchEnded(Touch& t) {
@@ -935,44 +912,22 @@ void SoccerScene::onTouchEnded(Touch& t) {
         onTouchCancelled(t);
         return;
     }
-    const float d = Vec2DDistance(t.getStartLocation(), t.getLocation());
-    if (gestureState_ == gesture_pressed) {
-        if (holdTime_ < kTapSeconds)
-            gestureState_ = gesture_tap;
-        else if (d > kTapSlop)
-            gestureState_ = gesture_ignored;
-    }
-    if (gestureState_ != gesture_tap)
-        gestureState_ = d < kLineLength ? gesture_ignored : gesture_line;
-    if (gestureState_ == gesture_tap) {
-        onTap(t.getLocation(), true);
-    } else if (gestureState_ == gesture_line) {
-        lastTapTimer_ = -1;
+    const TouchGestures::Release r = touches_.release(t.getStartLocation(), t.getLocation());
+    if (r.kind == TouchGestures::Release::tap)
+        onGestureClick(t.getLocation(), r.doubleTap, true);
+    else if (r.kind == TouchGestures::Release::line)
         onGestureLine(t.getStartLocation(), t.getLocation());
-    }
-    gestureState_ = gesture_idle;
-    holdTime_ = 0;
     view_->hidePassLine();
 }
 
 void SoccerScene::onTouchCancelled(Touch&) {
-    gestureState_ = gesture_idle;
+    touches_.cancel();
     view_->hidePassLine();
-    holdTime_ = 0;
 }
 
-// A released tap: a double tap when it comes soon enough after the last one and near it.
+// A tap made without a finger's press (a key's): single or double by the side's own memory.
 void SoccerScene::onTap(const Vector2& at, bool hitTest, SoccerPitch::side who) {
-    double& timer = who == SoccerPitch::kBlue ? blueTapTimer_ : lastTapTimer_;
-    Vector2& last = who == SoccerPitch::kBlue ? blueTapPos_ : lastTapPos_;
-    if (timer >= 0 && timer < kDoubleTapSeconds && Vec2DDistance(last, at) <= kDoubleTapSlop) {
-        timer = -1;
-        onGestureClick(at, true, hitTest, who);
-    } else {
-        timer = 0;
-        last = at;
-        onGestureClick(at, false, hitTest, who);
-    }
+    onGestureClick(at, tapsOf(who).tapIsDouble(at), hitTest, who);
 }
 
 void SoccerScene::onGestureClick(const Vector2& at, bool doubleTap, bool hitTest, SoccerPitch::side who) {
@@ -1020,15 +975,16 @@ bool SoccerScene::syntheticMoveTo(const Vector2& pitchPoint, bool doubleTap, Soc
     if (!acceptsGestures(who) || !gesturesOf(who).TapsEnabled())
         return false;
     const Vector2 at = view_->viewToWindow(view_->Mapping().ToView(pitchPoint));
-    (who == SoccerPitch::kBlue ? blueTapTimer_ : lastTapTimer_) = -1;
+    tapsOf(who).forgetTap();
     onGestureClick(at, doubleTap, false, who);
     return true;
 }
 
 bool SoccerScene::syntheticLine(const Vector2& from, const Vector2& to, SoccerPitch::side who) {
-    if (!acceptsGestures(who) || !gesturesOf(who).LinesEnabled() || Vec2DDistance(from, to) < kLineLength)
+    if (!acceptsGestures(who) || !gesturesOf(who).LinesEnabled() ||
+        Vec2DDistance(from, to) < TouchGestures::kLineLength)
         return false;
-    (who == SoccerPitch::kBlue ? blueTapTimer_ : lastTapTimer_) = -1;
+    tapsOf(who).forgetTap();
     onGestureLine(from, to, who);
     return true;
 }
@@ -1043,63 +999,6 @@ void SoccerScene::onExit() {
 }
 
 // ---- Tutorials -------------------------------------------------------------------------------------
-
-void SoccerScene::buildTutorialNodes() {
-    const Vector2 win = getContentSize();
-    tutorialMask_ = Sprite::create("mask.png");
-    if (!tutorialMask_)
-        tutorialMask_ = Sprite::create();
-    const Vector2 m = tutorialMask_->getContentSize();
-    if (m.x > 0 && m.y > 0) {
-        tutorialMask_->setScaleX(win.x / m.x);
-        tutorialMask_->setScaleY(win.y / m.y);
-    }
-    tutorialMask_->setPosition(win * 0.5f);
-    tutorialMask_->setOpacity(128);
-    tutorialMask_->setVisible(false);
-    addChild(tutorialMask_, 89);
-
-    tutorialPointer_ = Sprite::createWithSpriteFrameName("tut_hand_01.png");
-    if (!tutorialPointer_)
-        tutorialPointer_ = Sprite::create();
-    tutorialPointer_->setAnchorPoint({0.096f, 0.7407407f});
-    tutorialPointer_->setScale(0.8f);
-    if (AnimationPtr a = Director::current()->animationCache().getAnimation("tut_hand"))
-        tutorialPointer_->runAction(RepeatForever::create(Animate::create(a)));
-    tutorialPointer_->setVisible(false);
-    addChild(tutorialPointer_, 100);
-
-    const Vector2 size(870, 60);
-    textBoard_ = Node::create();
-    textBoard_->setContentSize(size);
-    textBoard_->setAnchorPoint({0.5f, 0.5f});
-    textBoard_->setPosition({win.x / 2, win.y - 100});
-    addChild(textBoard_, 110);
-    const Rect2 insets(3, 3, 60, 60);
-    textBgHighlight_ = NineSliceSprite::create("tutorial/tut_bg_02.png", insets);
-    textBgNormal_ = NineSliceSprite::create("tutorial/tut_bg_01.png", insets);
-    for (NineSliceSprite* bg : {textBgHighlight_.get(), textBgNormal_.get()}) {
-        if (!bg)
-            continue;
-        bg->setPreferredSize(size);
-        bg->setAnchorPoint({0.5f, 0.5f});
-        bg->setPosition(size * 0.5f);
-        bg->setCascadeOpacityEnabled(true);
-        textBoard_->addChild(bg);
-    }
-    textOutline_ = Label::create("", "Thonburi", 30);
-    textLabel_ = Label::create("", "Thonburi", 30);
-    textOutline_->setFontFillColor({5, 62, 103});
-    textOutline_->enableStroke({5, 62, 103}, 3);
-    textLabel_->setFontFillColor({252, 254, 255});
-    textLabel_->enableStroke({252, 254, 255}, 1);
-    for (Label* l : {textOutline_.get(), textLabel_.get()}) {
-        l->setAnchorPoint({0.5f, 0.5f});
-        l->setPosition(size * 0.5f);
-        textBoard_->addChild(l);
-    }
-    textBoard_->setVisible(false);
-}
 
 void SoccerScene::showTutorial(int card) {
     if (!setup_.game.tutorial_mode)
@@ -1118,63 +1017,25 @@ void SoccerScene::showTutorial(int card) {
 }
 
 void SoccerScene::showTutorialText(const char* text, bool highlighted, bool autoHide) {
-    if (!setup_.game.tutorial_mode || !textBoard_)
-        return;
-    if (textBgHighlight_)
-        textBgHighlight_->setVisible(highlighted);
-    if (textBgNormal_)
-        textBgNormal_->setVisible(!highlighted);
-    const Color3B rim = highlighted ? Color3B{218, 161, 73} : Color3B{91, 9, 36};
-    const Color3B face = highlighted ? Color3B{25, 24, 26} : Color3B{255, 255, 255};
-    textOutline_->setFontFillColor(rim);
-    textOutline_->enableStroke(rim, 3);
-    textLabel_->setFontFillColor(face);
-    textLabel_->enableStroke(face, 1);
-    textOutline_->setString(text ? text : "");
-    textLabel_->setString(text ? text : "");
-
-    const float w = getContentSize().x, y = textBoard_->getPositionY();
-    textBoard_->setVisible(true);
-    textBoard_->stopAllActions();
-    textBoard_->setPosition({2 * w, y});
-    if (autoHide)
-        textBoard_->runAction(Sequence::create(EaseSineOut(MoveTo::create(0.5f, {w / 2, y})), DelayTime::create(4),
-                                               EaseSineIn(MoveTo::create(0.5f, {2 * w, y}))));
-    else
-        textBoard_->runAction(EaseSineInOut(MoveTo::create(0.5f, {w / 2, y})));
+    if (setup_.game.tutorial_mode)
+        tutorial_.showText(text, highlighted, autoHide);
 }
 
 void SoccerScene::hideTutorialText() {
-    if (!setup_.game.tutorial_mode || !textBoard_)
-        return;
-    textBoard_->setVisible(false);
+    if (setup_.game.tutorial_mode)
+        tutorial_.hideText();
 }
 
 void SoccerScene::showTutorialMask(int z) {
-    if (!tutorialMask_)
-        return;
-    reorderChild(tutorialMask_, z);
-    tutorialMask_->setVisible(true);
+    tutorial_.showMask(z);
 }
 
 void SoccerScene::showTutorialSkill(bool on) {
-    if (!tutorialPointer_)
-        return;
-    tutorialPointer_->setPosition({getContentSize().x / 2 + 180, 30});
-    tutorialPointer_->setVisible(on);
-    if (on)
-        reorderChild(tutorialMask_, 89);
-    tutorialMask_->setVisible(on);
+    tutorial_.point(on, {getContentSize().x / 2 + 180, 30}, 89);
 }
 
 void SoccerScene::showTutorialProps(bool on) {
-    if (!tutorialPointer_)
-        return;
-    tutorialPointer_->setPosition({getContentSize().x - 100, 30});
-    tutorialPointer_->setVisible(on);
-    if (on)
-        reorderChild(tutorialMask_, 79);
-    tutorialMask_->setVisible(on);
+    tutorial_.point(on, {getContentSize().x - 100, 30}, 79);
 }
 
 bool SoccerScene::hasUsableItemButton() const {

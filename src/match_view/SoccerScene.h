@@ -19,6 +19,8 @@
 #include "match_view/MatchBridge.h"
 #include "match_view/PauseLayer.h"
 #include "match_view/SkillButtonSprite.h"
+#include "match_view/TouchGestures.h"
+#include "match_view/tutorial/TutorialNodes.h"
 #include "simulation/GameParam.h"
 #include "simulation/TutorialSteps.h"
 #include "widgets/ScreenLog.h"
@@ -170,13 +172,13 @@ class SoccerScene : public engine::Layer,
     bool hasUsableItemButton() const;
     TutorialScript* tutorialScript() const { return script_.get(); }
     LessonCard* getLessonCard() const { return lessonCard_.get(); }
-    engine::Node* getTextBoard() const { return textBoard_.get(); }
-    engine::NineSliceSprite* getTextBgNormal() const { return textBgNormal_.get(); }
-    engine::NineSliceSprite* getTextBgHighlight() const { return textBgHighlight_.get(); }
-    engine::Label* getTextLabel() const { return textLabel_.get(); }
-    engine::Label* getTextOutline() const { return textOutline_.get(); }
-    engine::Sprite* getTutorialPointer() const { return tutorialPointer_.get(); }
-    engine::Sprite* getTutorialMask() const { return tutorialMask_.get(); }
+    engine::Node* getTextBoard() const { return tutorial_.textBoard(); }
+    engine::NineSliceSprite* getTextBgNormal() const { return tutorial_.textBgNormal(); }
+    engine::NineSliceSprite* getTextBgHighlight() const { return tutorial_.textBgHighlight(); }
+    engine::Label* getTextLabel() const { return tutorial_.textLabel(); }
+    engine::Label* getTextOutline() const { return tutorial_.textOutline(); }
+    engine::Sprite* getTutorialPointer() const { return tutorial_.pointer(); }
+    engine::Sprite* getTutorialMask() const { return tutorial_.mask(); }
 
     // The debug dump written when pausing.
     void printPitchInfo() const;
@@ -212,22 +214,8 @@ class SoccerScene : public engine::Layer,
     Random48& looks() { return looks_; }
 
     static constexpr int kOverlayZ = 254;
-    // The gesture thresholds: window points and seconds.
-    static constexpr float kTapSeconds = 0.5f;
-    static constexpr float kTapSlop = 40.0f;
-    static constexpr float kLineLength = 100.0f;
-    static constexpr float kDoubleTapSeconds = 0.5f;
-    static constexpr float kDoubleTapSlop = 40.0f;
 
   private:
-    enum gesture_state {
-        gesture_idle = 0,
-        gesture_pressed = 1,
-        gesture_tap = 2,
-        gesture_ignored = 4,
-        gesture_line = 5
-    };
-
     // The red side's gestures: those the touch layer queued for the frame, then the autopilot's.
     class SceneInput : public InputSource {
       public:
@@ -241,7 +229,6 @@ class SoccerScene : public engine::Layer,
     void buildHud();
     void buildSkillButtons();
     void buildPropsButton();
-    void buildTutorialNodes();
     void refreshScoreLabels();
     void refreshClock();
     void onCelebrationDone();
@@ -254,6 +241,7 @@ class SoccerScene : public engine::Layer,
                         SoccerPitch::side who = SoccerPitch::kRed);
     void onGestureLine(const Vector2& from, const Vector2& to, SoccerPitch::side who = SoccerPitch::kRed);
     void onTap(const Vector2& windowPoint, bool hitTest, SoccerPitch::side who = SoccerPitch::kRed);
+    TouchGestures& tapsOf(SoccerPitch::side who) { return who == SoccerPitch::kBlue ? blueTaps_ : touches_; }
     void queueGesture(const Gesture& g, SoccerPitch::side who = SoccerPitch::kRed);
     GestureCommands& gesturesOf(SoccerPitch::side who) {
         return who == SoccerPitch::kBlue ? session_->BlueGestures() : session_->Gestures();
@@ -273,8 +261,8 @@ class SoccerScene : public engine::Layer,
     // Blue's person in a versus match: its keys' gestures, and their recorder.
     SceneInput blueInput_;
     std::unique_ptr<GestureRecorder> blueRecorder_;
-    double blueTapTimer_ = -1;
-    Vector2 blueTapPos_;
+    // Its double taps (keys make taps without a press).
+    TouchGestures blueTaps_;
     engine::RefPtr<engine::Node> versusIntro_;
     engine::RefPtr<SoccerPitchSprite> view_;
 
@@ -288,10 +276,7 @@ class SoccerScene : public engine::Layer,
     engine::RefPtr<engine::Node> celebration_;
 
     std::unique_ptr<TutorialScript> script_;
-    engine::RefPtr<engine::Node> textBoard_;
-    engine::RefPtr<engine::NineSliceSprite> textBgNormal_, textBgHighlight_;
-    engine::RefPtr<engine::Label> textLabel_, textOutline_;
-    engine::RefPtr<engine::Sprite> tutorialPointer_, tutorialMask_;
+    TutorialNodes tutorial_;
     engine::RefPtr<LessonCard> lessonCard_;
     // The skill press of the skill lesson is recorded once, cast or not (the script needs it).
     bool tutorialPressRecorded_ = false;
@@ -310,8 +295,6 @@ class SoccerScene : public engine::Layer,
     MatchResult result_;
     MatchSummary summary_;
 
-    gesture_state gestureState_ = gesture_idle;
-    double holdTime_ = 0;
-    double lastTapTimer_ = -1;
-    Vector2 lastTapPos_;
+    // The finger (red's person): the touch recogniser.
+    TouchGestures touches_;
 };
