@@ -276,7 +276,8 @@ std::string ScreenCrawler::screenKey(GameApplication& app) {
 }
 
 std::string ScreenCrawler::targetLabel(const Node& n) {
-    // A text names a button best; else its pictures, a plate or frame only when nothing else shows.
+    // A button is named by its pictures (a plate or frame only when nothing else shows), else by its
+    // text: a picture's name is the same in every language, so presses read the same in each.
     std::string text;
     std::vector<std::string> pictures;
     std::function<void(const Node&)> walk = [&](const Node& node) {
@@ -305,15 +306,16 @@ std::string ScreenCrawler::targetLabel(const Node& n) {
             f = f.substr(0, dot);
         return f;
     };
-    std::string found = text;
-    if (found.empty())
-        for (const std::string& p : pictures) {
-            const std::string s = stem(p);
-            if (s.find("bg") == std::string::npos && s.find("frame") == std::string::npos) {
-                found = s;
-                break;
-            }
+    std::string found;
+    for (const std::string& p : pictures) {
+        const std::string s = stem(p);
+        if (s.find("bg") == std::string::npos && s.find("frame") == std::string::npos) {
+            found = s;
+            break;
         }
+    }
+    if (found.empty())
+        found = text;
     if (found.empty() && !pictures.empty())
         found = stem(pictures.front());
     if (found.empty())

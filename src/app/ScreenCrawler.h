@@ -103,7 +103,7 @@ class ScreenCrawler {
     static std::string screenKey(GameApplication& app);
     // The match scene in front, or null.
     static SoccerScene* matchOf(GameApplication& app);
-    // A press target's name: its label text, else its picture's file name.
+    // A press target's name: its picture's file name, else its label text.
     static std::string targetLabel(const engine::Node& n);
 
   private:

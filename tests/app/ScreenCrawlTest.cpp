@@ -4,6 +4,7 @@
 // with no shop or reward in front, a settings file that does not hold what the game shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "LayoutCheck.h"
+#include "app/GalleryMoments.h"
 #include "app/GameApplication.h"
 #include "app/ScreenCrawler.h"
 #include "engine/core/Director.h"
@@ -181,5 +183,43 @@ TEST(ScreenCrawlTeamFromItems, TheTeamCornerTakesPressesAndNothingOfTheItemsScre
     app.director().runFrames(60);
     EXPECT_EQ(ScreenCrawler::screenKey(app), "home:room > MissionLayer(hidden) > GameItemLayer");
 }
+
+// The match's overlays the crawl passes by at its own pace, staged as the gallery stages them and
+// checked as the screens are, in each language: the result screens' ribbons and the lesson cards'
+// title and button carry their words on their plates.
+class MatchMomentsLayoutTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MatchMomentsLayoutTest, TheResultsAndLessonCardsCanBeReadInEachLanguage) {
+    TempDir temp;
+    ManualClock clock(1709985600);
+    std::unique_ptr<MeasuredBackend> backend;
+    const OpaqueBoxes boxes(std::string(KB_ASSETS_ROOT) + "/phone-en/opaque.json");
+    ASSERT_TRUE(boxes.loaded());
+    GalleryMoments moments;
+    moments.lang = GetParam();
+    moments.assetsRoot = KB_ASSETS_ROOT;
+    moments.workDir = temp.dir() + "moments";
+    moments.backend = [&]() -> engine::Backend& {
+        backend = std::make_unique<MeasuredBackend>();
+        return *backend;
+    };
+    moments.clock = &clock;
+    moments.parts = {"results", "tutorials"};
+    std::vector<std::string> shots, findings;
+    moments.snap = [&](GameApplication& app, const std::string& title, const std::string&) {
+        shots.push_back(title);
+        for (const std::string& f : CheckLayout(*app.director().getRunningScene(), *backend, boxes))
+            findings.push_back("\"" + title + "\": " + f);
+    };
+    moments.stageAll(findings);
+    for (const std::string& f : findings)
+        std::cout << "  " << f << "\n";
+    EXPECT_TRUE(findings.empty()) << findings.size() << " findings, the first: " << findings.front();
+    for (const char* want : {"match: win", "match: loss", "match: lesson card: move", "match: lesson card: skill"})
+        EXPECT_NE(std::find(shots.begin(), shots.end(), want), shots.end()) << want;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MatchMomentsLayoutTest, ::testing::Values("en", "cn", "hk"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace
