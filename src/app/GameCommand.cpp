@@ -6,10 +6,12 @@
 
 #include "app/GameApplication.h"
 #include "data/BuildSettings.h"
+#include "data/GameSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
+#include "menus/DesktopSettings.h"
 #include "menus/HomeScene.h"
 
 using namespace engine;
@@ -30,6 +32,7 @@ LaunchOptions Launch(const GameRunOptions& o, const WindowOptions& w, const Plat
     LaunchOptions l;
     l.seed = seed;
     l.lang = w.lang;
+    l.windowFromCommandLine = w.window.has_value() || w.fullscreen;
     l.platform = platform;
     l.platform.dataDir = w.dataDir.value_or("");
     l.platform.assetsRoot = w.assets.value_or("");
@@ -123,6 +126,13 @@ int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfi
             return exit_failure;
         }
         backend->setDesignSize(game.director().getWinSize());
+        // F11 is the player's choice too: remembered like the settings screen's.
+        backend->setFullscreenToggled([](bool on) {
+            GameSettings& settings = *GameSettings::getInstance();
+            desktop_settings::WindowChoice window = desktop_settings::StoredWindow(settings);
+            window.fullscreen = on;
+            desktop_settings::StoreWindow(settings, window);
+        });
         Watch watch{*backend, game.director(), o.frames, {}};
         watch.install();
         game.run();

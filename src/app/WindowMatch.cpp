@@ -25,6 +25,7 @@
 #include "match_view/SettingsSoundSwitches.h"
 #include "match_view/SoccerScene.h"
 #include "match_view/TutorialScript.h"
+#include "menus/DesktopSettings.h"
 #include "platform/DesignSize.h"
 #include "platform/FileUtil.h"
 #include "sound/SoundManager.h"
@@ -371,6 +372,10 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     // The match's texts (the lesson cards, the tutorial's board) come from the game's language files.
     LanguageUtil::getInstance()->setAssetReader(FileUtil::contentOfFileInResource);
     GameSettings& settings = GameSettings::install(desktop.settingsEnvironment());
+    // The player's keys and language (--lang wins for this run).
+    desktop_settings::LoadKeyBindings(settings);
+    if (!w.lang)
+        LanguageUtil::getInstance()->setLanguage(desktop_settings::StoredLanguage(settings));
     const long first = seed ? *seed : ClockSeed();
     GameDataMgr& career = GameDataMgr::install(settings, first, LanguageUtil::getInstance());
 
@@ -392,6 +397,7 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     SettingsSoundSwitches switches(settings);
     SoundManager sound(stage.audio(), switches);
     SoundManager::install(&sound);
+    sound.applyVolumes();
     sound.preload();
 
     MatchRun run(o, stage, career, sound, first, out);

@@ -6,6 +6,7 @@
 
 #include "base/Geometry.h"
 #include "controls/FocusNavigator.h"
+#include "controls/KeyBindings.h"
 #include "controls/ModalStack.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -26,20 +27,9 @@ namespace {
 
 constexpr float kStickDeadZone = 0.25f;
 
-bool IsMoveKey(Key k) {
-    switch (k) {
-    case Key::W:
-    case Key::A:
-    case Key::S:
-    case Key::D:
-    case Key::Up:
-    case Key::Down:
-    case Key::Left:
-    case Key::Right:
-        return true;
-    default:
-        return false;
-    }
+bool IsMoveAction(BindAction a) {
+    return a == BindAction::MoveUp || a == BindAction::MoveDown || a == BindAction::MoveLeft ||
+           a == BindAction::MoveRight;
 }
 
 } // namespace
@@ -104,9 +94,13 @@ void MatchControls::installKeyPath(Director& d, FocusNavigator& navigator) {
             return;
         navigator.onKey(e);
     });
-    d.setStickHandler([&d](const Vector2& axes) {
+    d.setStickHandler([&d](const Vector2& axes, int pad) {
         if (MatchControls* match = of(d.getRunningScene()))
-            match->stick(axes);
+            match->stick(axes, pad);
+    });
+    d.setPadHandler([&d](int pad, bool connected) {
+        if (MatchControls* match = of(d.getRunningScene()); match && !connected)
+            match->padLeft(pad);
     });
     // The platform has cancelled the touch and let go of every key before it says so.
     d.setFocusLostHandler([&d] {
@@ -118,6 +112,7 @@ void MatchControls::installKeyPath(Director& d, FocusNavigator& navigator) {
 void MatchControls::removeKeyPath(Director& d) {
     d.setKeyHandler(nullptr);
     d.setStickHandler(nullptr);
+    d.setPadHandler(nullptr);
     d.setFocusLostHandler(nullptr);
 }
 
@@ -125,15 +120,22 @@ PlayerBase* MatchControls::controlled() const {
     return scene_->pitch().ControlledPlayer();
 }
 
+bool MatchControls::holding(BindAction a) const {
+    for (Key k : held_)
+        if (KeyBindings::active().isBound(player_, a, k))
+            return true;
+    return false;
+}
+
 Vector2 MatchControls::heldDirection() const {
     Vector2 d;
-    if (held_.count(Key::W) || held_.count(Key::Up))
+    if (holding(BindAction::MoveUp))
         d.y += 1;
-    if (held_.count(Key::S) || held_.count(Key::Down))
+    if (holding(BindAction::MoveDown))
         d.y -= 1;
-    if (held_.count(Key::A) || held_.count(Key::Left))
+    if (holding(BindAction::MoveLeft))
         d.x -= 1;
-    if (held_.count(Key::D) || held_.count(Key::Right))
+    if (holding(BindAction::MoveRight))
         d.x += 1;
     if (stick_.Length() >= kStickDeadZone)
         d += stick_;
@@ -165,60 +167,43 @@ bool MatchControls::key(const KeyEvent& e) {
     // A held key's repeats never press anything again.
     if (!first)
         return true;
-    switch (e.key) {
-    case Key::Escape:
-    case Key::P:
-    case Key::PadStart:
+    if (e.pad)
+        padsUsed_.insert(e.pad);
+    // Esc pauses whatever the table says; the rest is the player's table.
+    const std::optional<BindAction> a = e.key == Key::Escape
+                                            ? std::optional<BindAction>(BindAction::Pause)
+                                            : KeyBindings::active().actionFor(player_, BindGroup::Match, e.key);
+    if (!a)
+        return false;
+    switch (*a) {
+    case BindAction::Pause:
         scene_->menuPauseCallback();
         return true;
-    case Key::PadB:
-    case Key::K:
+    case BindAction::Shoot:
         shoot();
         return true;
-    case Key::Space:
-    case Key::PadA:
+    case BindAction::Pass:
         line();
         return true;
-    case Key::J:
-    case Key::PadX:
+    case BindAction::Attack:
         attack();
         return true;
-    case Key::Shift:
-    case Key::PadLeftShoulder:
+    case BindAction::Rush:
         move(true);
         return true;
-    case Key::Num1:
-        pressSkill(0);
+    case BindAction::Skill1:
+    case BindAction::Skill2:
+    case BindAction::Skill3:
+    case BindAction::Skill4:
+        pressSkill(static_cast<int>(*a) - static_cast<int>(BindAction::Skill1));
         return true;
-    case Key::Num2:
-        pressSkill(1);
-        return true;
-    case Key::Num3:
-        pressSkill(2);
-        return true;
-    case Key::Num4:
-        pressSkill(3);
-        return true;
-    case Key::PadRightShoulder:
-        pressSkill(0);
-        return true;
-    case Key::PadRightTrigger:
-        pressSkill(1);
-        return true;
-    case Key::PadLeftTrigger:
-        pressSkill(2);
-        return true;
-    case Key::PadY:
-        pressSkill(3);
-        return true;
-    case Key::E:
-    case Key::PadUp:
+    case BindAction::Item:
         press(scene_->getPropsMenuItem());
         return true;
     default:
-        if (IsMoveKey(e.key)) {
+        if (IsMoveAction(*a)) {
             // A fresh direction moves at once; holding it moves on every interval.
-            move(held_.count(Key::Shift) != 0);
+            move(holding(BindAction::Rush));
             moveTimer_ = kMoveInterval;
             return true;
         }
@@ -226,7 +211,9 @@ bool MatchControls::key(const KeyEvent& e) {
     }
 }
 
-void MatchControls::stick(const Vector2& axes) {
+void MatchControls::stick(const Vector2& axes, int pad) {
+    if (pad && axes.Length() >= kStickDeadZone)
+        padsUsed_.insert(pad);
     const bool was = stick_.Length() >= kStickDeadZone;
     stick_ = axes;
     if (!was && stick_.Length() >= kStickDeadZone) {
@@ -238,6 +225,16 @@ void MatchControls::stick(const Vector2& axes) {
 void MatchControls::focusLost() {
     held_.clear();
     stick_ = {};
+    pauseIfRunning();
+}
+
+void MatchControls::padLeft(int pad) {
+    // The platform has let go of the pad's buttons and centred its stick before.
+    if (padsUsed_.erase(pad))
+        pauseIfRunning();
+}
+
+void MatchControls::pauseIfRunning() {
     if (!scene_->isPaused() && !scene_->isResultShown() && scene_->isMatchStarted() && !scene_->topOverlay())
         scene_->menuPauseCallback();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/KeyBindings.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Node.h"
 
@@ -56,10 +57,13 @@ class MatchControls : public engine::Node {
     // True when the match took the key. A press is refused while a modal layer is in front; a
     // release is always taken in (and reported as not taken, for whoever saw the press).
     bool key(const engine::KeyEvent& e);
-    void stick(const Vector2& axes);
+    // The left stick of the pad in slot `pad` (0: a stick of unknown origin).
+    void stick(const Vector2& axes, int pad = 0);
     // The window lost the focus: every held key is let go of (the platform has sent their
     // releases) and a running match pauses.
     void focusLost();
+    // The pad in slot `pad` was pulled out: a running match pauses when that pad played in it.
+    void padLeft(int pad);
     void update(float dt) override;
 
     // Where the gestures aim: the stick, else the last direction moved, else the opponents' goal.
@@ -77,8 +81,12 @@ class MatchControls : public engine::Node {
     bool press(engine::Node* button);
     bool pressSkill(int index);
     PlayerBase* controlled() const;
+    bool holding(BindAction a) const;
+    void pauseIfRunning();
 
     SoccerScene* scene_;
+    int player_ = 0; // whose bindings: player 1's
+    std::set<int> padsUsed_;
     std::set<engine::Key> held_;
     Vector2 stick_;
     Vector2 lastMove_;

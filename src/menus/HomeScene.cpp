@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "controls/Dialogs.h"
+#include "controls/KeyBindings.h"
 #include "controls/NoTouchLayer.h"
 #include "controls/Toast.h"
 #include "data/GameSettings.h"
@@ -21,6 +22,7 @@
 #include "menus/MissionLayer.h"
 #include "menus/MusicLayer.h"
 #include "menus/RankLayer.h"
+#include "menus/SettingsLayer.h"
 #include "menus/ShopLayer.h"
 #include "menus/TeamLayer.h"
 #include "online/CheckinAwards.h"
@@ -135,7 +137,7 @@ bool HomeScene::init(THomeSceneInitView view) {
     buildRoom();
     buildTip();
 
-    if (view == init_view_last_mode) {
+    if (view == init_view_last_mode || view == init_view_settings) {
         finish(home_room);
         fadeDoor(false);
         door_->setVisible(false), doorMenu_->setVisible(false), logo_->setVisible(false);
@@ -148,8 +150,12 @@ bool HomeScene::init(THomeSceneInitView view) {
         refreshCoin(), refreshDiamond();
         GameFlow* flow = GameFlow::current();
         const int mode = flow ? flow->career().raceParams.mode : race_mode_none;
-        if (mode == race_mode_mission || mode == race_mode_cup)
+        if (view == init_view_settings) {
+            relabelled_ = true;
+            settingsPressed(SettingsLayer::tab_display);
+        } else if (mode == race_mode_mission || mode == race_mode_cup) {
             modePressed(mode);
+        }
     } else if (view == init_view_team_room) {
         door_->setVisible(false), doorMenu_->setVisible(false), logo_->setVisible(false);
         bg_->setAnchorPoint({kBgDoorAnchor.x, kRoomAnchorY});
@@ -321,14 +327,18 @@ void HomeScene::buildRoom() {
 
     RefPtr<MenuItemSprite> music = menu_ui::Button("ui/music.png", "", [this](Node*) { musicPressed(); });
     RefPtr<MenuItemSprite> share = menu_ui::Button("ui/share.png", "", [this](Node*) { sharePressed(); });
+    RefPtr<MenuItemSprite> settings =
+        menu_ui::Button("ui/settings.png", "ui/settings_hl.png", [this](Node*) { settingsPressed(); });
     if (music)
         music->setPosition({win.x - 60, win.y - 50});
     if (share)
         share->setPosition({win.x - 160, win.y - 50});
-    RefPtr<Menu> menu = menu_ui::MenuOf({music.get(), share.get()});
+    if (settings)
+        settings->setPosition({win.x - 260, win.y - 50});
+    RefPtr<Menu> menu = menu_ui::MenuOf({music.get(), share.get(), settings.get()});
     menu->setCascadeOpacityEnabled(true);
     room_->addChild(menu);
-    musicItem_ = music.get(), roomShareItem_ = share.get();
+    musicItem_ = music.get(), roomShareItem_ = share.get(), settingsItem_ = settings.get();
 
     // The counters stay in the corners too, so balances show while spending.
     RefPtr<Node> hud = Node::create();
@@ -389,7 +399,8 @@ void HomeScene::buildTip() {
 void HomeScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     SoundManager::shared().playBackgroundMusic(false);
-    dailyLogin();
+    if (!relabelled_)
+        dailyLogin();
 }
 
 void HomeScene::onExit() {
@@ -750,6 +761,26 @@ void HomeScene::musicPressed() {
     menu_ui::Click();
     if (RefPtr<MusicLayer> m = MusicLayer::create())
         addChild(m, 254);
+}
+
+void HomeScene::settingsPressed() {
+    settingsPressed(SettingsLayer::tab_sound);
+}
+
+void HomeScene::settingsPressed(int tab) {
+    if (moving_)
+        return;
+    menu_ui::Click();
+    RefPtr<SettingsLayer> s = SettingsLayer::create(SettingsLayer::Tab(tab));
+    if (!s)
+        return;
+    // Every screen takes its words when it is built: the home scene builds itself again, inside,
+    // with this screen open where it was.
+    s->onLanguageChanged = [](GameLangType) {
+        if (Director* d = Director::current())
+            d->replaceScene(HomeScene::scene(init_view_settings));
+    };
+    addChild(s, 254);
 }
 
 void HomeScene::teamPressed() {
@@ -1223,8 +1254,9 @@ void HomeScene::collectFocusTargets(std::vector<Node*>& out) {
         out.push_back(coinsPlus_);
         break;
     case home_room:
-        for (Node* n : {(Node*)missionsFrame_, (Node*)cupFrame_, (Node*)rankButton_, (Node*)teamButton_,
-                        (Node*)diamondsPlus_, (Node*)coinsPlus_, (Node*)roomShareItem_, (Node*)musicItem_})
+        for (Node* n :
+             {(Node*)missionsFrame_, (Node*)cupFrame_, (Node*)rankButton_, (Node*)teamButton_, (Node*)diamondsPlus_,
+              (Node*)coinsPlus_, (Node*)settingsItem_, (Node*)roomShareItem_, (Node*)musicItem_})
             out.push_back(n);
         break;
     default:
@@ -1258,7 +1290,7 @@ bool HomeScene::handleFocusKey(const KeyEvent& e) {
             return true;
     // Inside the room there is no back button on screen: the back key goes to the door, as the
     // platform's back key does.
-    const bool back = e.key == Key::Escape || e.key == Key::Backspace || e.key == Key::PadB;
+    const bool back = KeyDoes(BindAction::Back, e);
     if (back && state_ == home_room) {
         if (e.down && !e.repeat && !moving_)
             backPressed();

@@ -22,6 +22,7 @@ enum THomeSceneInitView {
     init_view_door = 0,      // the door (main menu)
     init_view_last_mode = 1, // inside, reopening the list of the last match's mode
     init_view_team_room = 2, // inside, going on to the team corner
+    init_view_settings = 3,  // inside, the settings screen open on its display tab (a new language)
 };
 
 // The hub between matches: a clubhouse the camera pans and zooms across. At the door the main
@@ -74,6 +75,7 @@ class HomeScene : public engine::Layer, public FocusClient {
     // ---- inside
     void backPressed();
     void musicPressed();
+    void settingsPressed();
     void teamPressed();
     void rankPressed();
     void coinsPressed();
@@ -130,6 +132,7 @@ class HomeScene : public engine::Layer, public FocusClient {
     engine::MenuItem* getMoreButton() const { return moreItem_; }
     engine::MenuItem* getShareButton() const { return roomShareItem_; }
     engine::MenuItem* getMusicButton() const { return musicItem_; }
+    engine::MenuItem* getSettingsButton() const { return settingsItem_; }
     engine::MenuItem* getBackButton() const;
     engine::Node* getRoom() const { return room_; }
     engine::Node* getDoorPanel(bool left) const;
@@ -162,6 +165,7 @@ class HomeScene : public engine::Layer, public FocusClient {
     engine::Node* buttonAt(int which) const;
     int buttonUnder(const engine::Touch& t) const;
     void showFirstVisitHint();
+    void settingsPressed(int tab);
     void startStage(int mode, const GameStage& stage);
     void onCheckinSuccess(const std::string& content);
     void onCheckinFailure(int status);
@@ -206,6 +210,8 @@ class HomeScene : public engine::Layer, public FocusClient {
     engine::Node* coinsNumber_ = nullptr;
     engine::Node* diamondsNumber_ = nullptr;
     engine::MenuItem* musicItem_ = nullptr;
+    engine::MenuItem* settingsItem_ = nullptr;
+    bool relabelled_ = false; // built again for a new language: the check-in has run already
     engine::MenuItem* roomShareItem_ = nullptr;
     engine::MenuItem* teamBack_ = nullptr;
     engine::MenuItem* rankBack_ = nullptr;

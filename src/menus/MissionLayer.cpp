@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "controls/Dialogs.h"
+#include "controls/KeyBindings.h"
 #include "controls/ModalStack.h"
 #include "controls/Toast.h"
 #include "data/GameSettings.h"
@@ -555,9 +556,9 @@ Node* MissionLayer::focusDefaultTarget() {
 }
 
 Node* MissionLayer::focusKeyTarget(const KeyEvent& e) {
-    if (e.key == Key::PageUp || e.key == Key::PadLeftShoulder || e.key == Key::Q)
+    if (KeyDoes(BindAction::PagePrevious, e))
         return focusEdgeTarget(-1, 0);
-    if (e.key == Key::PageDown || e.key == Key::PadRightShoulder || e.key == Key::E)
+    if (KeyDoes(BindAction::PageNext, e))
         return focusEdgeTarget(1, 0);
     return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "controls/Dialogs.h"
+#include "controls/KeyBindings.h"
 #include "controls/Toast.h"
 #include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
@@ -1067,9 +1068,9 @@ void TeamLayer::collectFocusTargets(std::vector<Node*>& out) {
 Node* TeamLayer::focusKeyTarget(const KeyEvent& e) {
     if (currentTab_ < 0)
         return nullptr;
-    if (e.key == Key::PageUp || e.key == Key::PadLeftShoulder || e.key == Key::Q)
+    if (KeyDoes(BindAction::PagePrevious, e))
         return tabButton((currentTab_ + 3) % 4);
-    if (e.key == Key::PageDown || e.key == Key::PadRightShoulder || e.key == Key::E)
+    if (KeyDoes(BindAction::PageNext, e))
         return tabButton((currentTab_ + 1) % 4);
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,9 @@ struct PlatformConfig {
     std::string dataDir;    // the writable directory; "" → $XDG_DATA_HOME/kickbrawl/ (~/.local/share/kickbrawl/)
     std::string assetsRoot; // the folder holding "phone-en/"; "" → "assets" next to the executable
     bool tablet = false;
-    bool musicOn = true;       // the device's music preference at launch
+    // The device's music preference at launch (--music), which sets both sound switches; unset: the
+    // desktop has none of its own, and the switches the player left in the settings file hold.
+    std::optional<bool> musicOn;
     bool allowOpenUrl = false; // run xdg-open for links; otherwise they are only logged
     StoreAnswer storeAnswer = StoreAnswer::approve;
     double storeDelaySeconds = 0.5;    // how long the store "thinks" before answering

@@ -161,8 +161,9 @@ TEST_F(StartupTest, TheDailyResetComesOncePerUtcDay) {
     EXPECT_EQ(onDisk()->getStringForKey(SettingsKey::kLastDailyResetDate), "2024-03-10");
 }
 
-TEST_F(StartupTest, TheDevicesMusicPreferenceSetsBothSwitchesAtEveryLaunch) {
+TEST_F(StartupTest, TheDevicesMusicPreferenceSetsBothSwitchesAndWithoutOneThePlayersHold) {
     launch(options());
+    EXPECT_TRUE(onDisk()->getBoolForKey(SettingsKey::kMusicOn)) << "a new file starts with both on";
     GameSettings::getInstance()->setBoolForKey(SettingsKey::kEffectsOn, false, true);
     LaunchOptions quiet = options();
     quiet.platform.musicOn = false;
@@ -170,7 +171,16 @@ TEST_F(StartupTest, TheDevicesMusicPreferenceSetsBothSwitchesAtEveryLaunch) {
     EXPECT_GE(LineOf("======music:false"), 0);
     EXPECT_FALSE(onDisk()->getBoolForKey(SettingsKey::kMusicOn));
     EXPECT_FALSE(onDisk()->getBoolForKey(SettingsKey::kEffectsOn));
+    // No preference: what the player left stays, volumes included.
+    GameSettings::getInstance()->setBoolForKey(SettingsKey::kEffectsOn, true, false);
+    GameSettings::getInstance()->setIntForKey(SettingsKey::kEffectsVolume, 35, true);
     launch(options());
+    EXPECT_FALSE(onDisk()->getBoolForKey(SettingsKey::kMusicOn));
+    EXPECT_TRUE(onDisk()->getBoolForKey(SettingsKey::kEffectsOn));
+    EXPECT_FLOAT_EQ(backend->recordingAudio().effectsVolume(), 0.35f);
+    LaunchOptions loud = options();
+    loud.platform.musicOn = true;
+    launch(loud);
     EXPECT_TRUE(onDisk()->getBoolForKey(SettingsKey::kMusicOn));
     EXPECT_TRUE(onDisk()->getBoolForKey(SettingsKey::kEffectsOn));
 }

@@ -174,7 +174,13 @@ TEST_F(SdlEventsTest, KeysMapToTheCoreKeysWithRepeatsMarked) {
         {SDLK_SPACE, Key::Space},
         {SDLK_TAB, Key::Tab},
         {SDLK_LSHIFT, Key::Shift},
-        {SDLK_RSHIFT, Key::Shift},
+        {SDLK_RSHIFT, Key::RightShift},
+        {SDLK_RCTRL, Key::RightCtrl},
+        {SDLK_KP_0, Key::Keypad0},
+        {SDLK_SEMICOLON, Key::Semicolon},
+        {SDLK_F1, Key::F1},
+        {SDLK_F10, Key::F10},
+        {SDLK_F12, Key::F12},
         {SDLK_PAGEUP, Key::PageUp},
         {SDLK_PAGEDOWN, Key::PageDown},
         {SDLK_F11, Key::F11},
@@ -183,12 +189,13 @@ TEST_F(SdlEventsTest, KeysMapToTheCoreKeysWithRepeatsMarked) {
         {SDLK_a, Key::A},
         {SDLK_z, Key::Z},
         {SDLK_j, Key::J},
-        {SDLK_F1, Key::Unknown},
+        {SDLK_PRINTSCREEN, Key::Unknown},
     };
     for (const auto& [sdl, key] : table)
         EXPECT_EQ(SdlEvents::KeyFor(sdl), key) << SDL_GetKeyName(sdl);
 
-    feed({KeyEv(SDLK_SPACE, true), KeyEv(SDLK_SPACE, true, true), KeyEv(SDLK_SPACE, false), KeyEv(SDLK_F1, true)});
+    feed({KeyEv(SDLK_SPACE, true), KeyEv(SDLK_SPACE, true, true), KeyEv(SDLK_SPACE, false),
+          KeyEv(SDLK_PRINTSCREEN, true)});
     ASSERT_EQ(sink.names(), "down down up");
     EXPECT_FALSE(sink.events[0].key.repeat);
     EXPECT_TRUE(sink.events[1].key.repeat);
@@ -215,6 +222,8 @@ TEST_F(SdlEventsTest, GamepadButtonsTriggersAndTheStick) {
         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
         {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, Key::PadLeftStick},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, Key::PadRightStick},
         {SDL_CONTROLLER_BUTTON_GUIDE, Key::Unknown},
     };
     for (const auto& [b, key] : table)
@@ -225,8 +234,10 @@ TEST_F(SdlEventsTest, GamepadButtonsTriggersAndTheStick) {
     feed({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 12000), Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000),
           Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 12000), Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 25000),
           Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 4000)});
-    ASSERT_EQ(sink.names(), "down up");
-    EXPECT_EQ(sink.events[0].key.key, Key::PadRightTrigger);
+    // A pad heard without SDL's "added" takes the first slot when it is first heard.
+    ASSERT_EQ(sink.names(), "pad+1 down up");
+    EXPECT_EQ(sink.events[1].key.key, Key::PadRightTrigger);
+    EXPECT_EQ(sink.events[1].key.pad, 1);
 
     // The stick: a dead zone, y up, full tilt 1, reported only when it changes.
     sink.events.clear();
@@ -239,4 +250,54 @@ TEST_F(SdlEventsTest, GamepadButtonsTriggersAndTheStick) {
     const Vector2 half = SdlEvents::StickFor(16384, 0);
     EXPECT_NEAR(half.x, (0.5f - 0.2f) / 0.8f, 1e-3);
     EXPECT_EQ(SdlEvents::StickFor(-32768, 32767).y, -SdlEvents::StickFor(-32768, -32767).y);
+}
+
+TEST_F(SdlEventsTest, PadsPluggedInTakeSlotsAndPadsPulledOutLetGoAndFreeTheirSlot) {
+    std::vector<int> opened, closed;
+    events.openPad = [&](int index) {
+        opened.push_back(index);
+        return index == 9 ? -1 : 100 + index; // device 9 cannot be opened
+    };
+    events.closePad = [&](int instance) { closed.push_back(instance); };
+    auto added = [](int index) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERDEVICEADDED;
+        e.cdevice.which = index;
+        return e;
+    };
+    auto removed = [](int instance) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERDEVICEREMOVED;
+        e.cdevice.which = instance;
+        return e;
+    };
+    auto from = [](SDL_Event e, int instance) {
+        e.cbutton.which = instance; // the same place in every controller event
+        return e;
+    };
+    feed({added(0), added(1), added(9), added(0)});
+    EXPECT_EQ(sink.names(), "pad+1 pad+2") << "one slot a pad, a pad that cannot open none, and no second slot";
+    EXPECT_EQ(events.padSlots(), (std::map<int, int>{{100, 1}, {101, 2}}));
+
+    sink.events.clear();
+    feed({from(PadButton(SDL_CONTROLLER_BUTTON_B, true), 101), from(PadButton(SDL_CONTROLLER_BUTTON_A, true), 100),
+          from(Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), 100)});
+    ASSERT_EQ(sink.names(), "down down stick");
+    EXPECT_EQ(sink.events[0].key.pad, 2);
+    EXPECT_EQ(sink.events[1].key.pad, 1);
+    EXPECT_EQ(sink.events[2].key.pad, 1);
+
+    // The first pad leaves with A held and its stick tilted: both let go of, then it is gone.
+    sink.events.clear();
+    feed({removed(100)});
+    ASSERT_EQ(sink.names(), "up stick pad-1");
+    EXPECT_EQ(sink.events[0].key.key, Key::PadA);
+    EXPECT_EQ(sink.events[1].at, Vector2(0, 0));
+    EXPECT_EQ(closed, std::vector<int>{100});
+    EXPECT_EQ(events.heldKeys(), std::set<Key>{Key::PadB}) << "the other pad's button is still held";
+    // Its late release is nobody's; a new pad takes the free first slot.
+    sink.events.clear();
+    feed({from(PadButton(SDL_CONTROLLER_BUTTON_A, false), 100), added(3)});
+    EXPECT_EQ(sink.names(), "pad+1");
+    EXPECT_EQ(events.padSlots(), (std::map<int, int>{{101, 2}, {103, 1}}));
 }

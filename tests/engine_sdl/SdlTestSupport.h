@@ -127,7 +127,13 @@ class RecordingSink : public engine::EventSink {
     void touchEnded(const Vector2& p) override { events.push_back({"ended", p}); }
     void touchCancelled() override { events.push_back({"cancelled"}); }
     void keyEvent(const engine::KeyEvent& e) override { events.push_back({e.down ? "down" : "up", {0, 0}, e}); }
-    void stickMoved(const Vector2& a) override { events.push_back({"stick", a}); }
+    void stickMoved(const Vector2& a, int pad) override {
+        engine::KeyEvent where;
+        where.pad = uint8_t(pad);
+        events.push_back({"stick", a, where});
+    }
+    void padConnected(int pad) override { events.push_back({"pad+" + std::to_string(pad)}); }
+    void padDisconnected(int pad) override { events.push_back({"pad-" + std::to_string(pad)}); }
     void enteredBackground() override { events.push_back({"background"}); }
     void enteringForeground() override { events.push_back({"foreground"}); }
     void quitRequested() override { events.push_back({"quit"}); }

@@ -237,9 +237,19 @@ void Director::keyEvent(const KeyEvent& e) {
         keyHandler_(e);
 }
 
-void Director::stickMoved(const Vector2& axes) {
+void Director::stickMoved(const Vector2& axes, int pad) {
     if (stickHandler_)
-        stickHandler_(axes);
+        stickHandler_(axes, pad);
+}
+
+void Director::padConnected(int pad) {
+    if (padHandler_)
+        padHandler_(pad, true);
+}
+
+void Director::padDisconnected(int pad) {
+    if (padHandler_)
+        padHandler_(pad, false);
 }
 
 void Director::enteredBackground() {

@@ -53,6 +53,9 @@ class HeadlessBackend : public Backend {
     void foreground() { events_.push_back({Event::Foreground, {}, {}}); }
     void quit() { events_.push_back({Event::Quit, {}, {}}); }
     void focusLost() { events_.push_back({Event::FocusLost, {}, {}}); }
+    void stick(const Vector2& axes, int pad = 1) { events_.push_back({Event::Stick, axes, {}, pad}); }
+    void padConnected(int pad) { events_.push_back({Event::PadIn, {}, {}, pad}); }
+    void padDisconnected(int pad) { events_.push_back({Event::PadOut, {}, {}, pad}); }
 
     uint64_t framesPresented() const { return presented_; }
     std::size_t lastBatchCount() const { return lastBatches_; }
@@ -60,9 +63,23 @@ class HeadlessBackend : public Backend {
 
   private:
     struct Event {
-        enum Kind { Began, Moved, Ended, Cancelled, Key, Background, Foreground, Quit, FocusLost } kind;
+        enum Kind {
+            Began,
+            Moved,
+            Ended,
+            Cancelled,
+            Key,
+            Background,
+            Foreground,
+            Quit,
+            FocusLost,
+            Stick,
+            PadIn,
+            PadOut
+        } kind;
         Vector2 at;
         KeyEvent key;
+        int pad = 0;
     };
 
     Vector2 frame_;

@@ -118,7 +118,35 @@ bool SdlBackend::init(const SdlOptions& o, std::string* error) {
     audio_ = std::make_unique<SdlAudio>(nullptr, o.audio);
     events_ = std::make_unique<SdlEvents>();
     events_->captureMouse = [](bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); };
-    events_->toggleFullscreen = [this] { toggleFullscreen(); };
+    events_->toggleFullscreen = [this] {
+        toggleFullscreen();
+        if (onFullscreenToggled_)
+            onFullscreenToggled_(isFullscreen());
+    };
+    events_->openPad = [this](int index) {
+        SDL_GameController* pad = SDL_GameControllerOpen(index);
+        if (!pad) {
+            KbLog("window: cannot open gamepad %d (%s)", index, SDL_GetError());
+            return -1;
+        }
+        const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        for (SDL_GameController* open : pads_)
+            if (open == pad)
+                return id; // SDL hands out the same pad again: opened once
+        pads_.push_back(pad);
+        const char* name = SDL_GameControllerName(pad);
+        KbLog("window: gamepad \"%s\" in", name ? name : "?");
+        return id;
+    };
+    events_->closePad = [this](int instance) {
+        for (auto it = pads_.begin(); it != pads_.end(); ++it)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == instance) {
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                KbLog("window: gamepad out");
+                return;
+            }
+    };
     return true;
 }
 
@@ -193,23 +221,7 @@ const char* SdlBackend::rendererName() const {
 // ---- Events ------------------------------------------------------------------------------------------
 
 void SdlBackend::pumpEvents(EventSink& sink, bool wait) {
-    auto one = [&](const SDL_Event& e) {
-        if (e.type == SDL_CONTROLLERDEVICEADDED) {
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-                pads_.push_back(pad);
-            return;
-        }
-        if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
-            for (auto it = pads_.begin(); it != pads_.end(); ++it)
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
-                    SDL_GameControllerClose(*it);
-                    pads_.erase(it);
-                    break;
-                }
-            return;
-        }
-        events_->handle(e, sink, pixelsPerPoint());
-    };
+    auto one = [&](const SDL_Event& e) { events_->handle(e, sink, pixelsPerPoint()); };
     SDL_Event e;
     // While the frame loop is stopped: wait, but not for ever, so the loop can still be ended.
     if (wait && SDL_WaitEventTimeout(&e, 250))

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <functional>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "engine/core/Backend.h"
 
@@ -19,18 +21,30 @@ namespace engine {
 // touch. Losing focus, losing the capture (a drag whose button is seen up without its release) or
 // going to the background cancels it. Losing focus also lets go of every held key and button and
 // centres the stick, so nothing stays held while the window is away.
+//
+// Gamepads: a pad plugged in (SDL's "added", also sent for the pads there at start-up) is opened
+// and takes the lowest free slot, from 1; its buttons and stick reach the sink with that slot. A
+// pad pulled out lets go of its buttons, centres its stick, is closed and frees its slot. A pad
+// seen without an "added" (hand-made events) takes a slot when it is first heard.
 class SdlEvents {
   public:
     // Capture the mouse (true) or let it go; toggle full screen.
     std::function<void(bool)> captureMouse;
     std::function<void()> toggleFullscreen;
+    // Opens the pad at a device index and returns its instance id (-1: it cannot be opened);
+    // closes the pad of an instance id.
+    std::function<int(int deviceIndex)> openPad;
+    std::function<void(int instance)> closePad;
 
     // `pixelsPerPoint`: frame pixels per window coordinate (above 1 on a HiDPI display).
     void handle(const SDL_Event& e, EventSink& sink, Vector2 pixelsPerPoint);
 
     bool touching() const { return touching_; }
     bool inBackground() const { return background_; }
-    const std::set<Key>& heldKeys() const { return held_; }
+    // What is held now, on the keyboard and every pad.
+    std::set<Key> heldKeys() const;
+    // The slot of each pad that is in, by SDL instance id.
+    std::map<int, int> padSlots() const;
 
     static Key KeyFor(SDL_Keycode k);
     static Key PadKeyFor(SDL_GameControllerButton b);
@@ -38,16 +52,25 @@ class SdlEvents {
     static Vector2 StickFor(int16_t x, int16_t y);
 
   private:
+    struct Pad {
+        int slot = 1;
+        int16_t axisX = 0, axisY = 0;
+        Vector2 stick{0, 0};
+        bool leftTrigger = false, rightTrigger = false;
+    };
     void cancelTouch(EventSink& sink);
     void letGoOfEverything(EventSink& sink);
-    void key(EventSink& sink, Key k, bool down, bool repeat);
+    void letGoOfPad(EventSink& sink, Pad& pad);
+    void key(EventSink& sink, Key k, bool down, bool repeat, uint8_t pad);
+    Pad* padOf(EventSink& sink, int instance); // null for a pad that has left
+    int freeSlot() const;
+    void axis(EventSink& sink, const SDL_ControllerAxisEvent& e);
 
     bool touching_ = false;
     bool background_ = false;
-    std::set<Key> held_;
-    int16_t axisX_ = 0, axisY_ = 0;
-    Vector2 stick_{0, 0};
-    bool leftTrigger_ = false, rightTrigger_ = false;
+    std::set<std::pair<Key, uint8_t>> held_; // the key and where it is held (0 keyboard, else pad slot)
+    std::map<int, Pad> pads_;                // by instance id
+    std::set<int> gone_;                     // instance ids of pads that have left
 };
 
 } // namespace engine
