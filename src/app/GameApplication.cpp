@@ -10,6 +10,7 @@
 #include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
 #include "data/LanguageUtil.h"
+#include "data/PostMatchRules.h"
 #include "engine/core/Director.h"
 #include "engine/http/HttpClient.h"
 #include "match_view/MatchControls.h"
@@ -131,11 +132,8 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     // 12. The daily reset: one free cup reset on the first launch of each UTC day.
     const std::string today = DeviceUtil::currentUtcDateString();
-    if (settings.getStringForKey(SettingsKey::kLastDailyResetDate) != today) {
-        settings.setIntForKey(SettingsKey::kCupResetsLeft, 1, false);
-        settings.setStringForKey(SettingsKey::kLastDailyResetDate, today, true);
+    if (ApplyDailyReset(settings, today))
         KbLog("launch: daily reset for %s", today.c_str());
-    }
 
     // The career over the settings, the game flow, the check-in and the keys.
     GameDataMgr& career = GameDataMgr::install(settings, random_.Next(), texts);

@@ -168,8 +168,8 @@ std::string FormatMatchJson(long seed, const MatchSummary& s, double elapsedMs) 
                   "\"coins\":%d,\"possession\":%.4f,\"ko_blue\":%d,\"ko_red\":%d,\"strikes_red\":%d,"
                   "\"strikes_blue\":%d,\"items_red\":%d,\"items_blue\":%d,\"hazard_hits_red\":%d,"
                   "\"hazard_hits_blue\":%d,\"match_seconds\":%.3f,\"ticks\":%llu,\"ended_by_lead\":%s,\"goals\":[",
-                  seed, s.redGoals, s.blueGoals, s.win ? "win" : "loss", s.redGoals == s.blueGoals ? "true" : "false",
-                  s.stars, s.coins, static_cast<double>(s.possession), s.koCount, s.redKnockDowns, s.strikesLanded[1],
+                  seed, s.redGoals, s.blueGoals, ResultWord(s), s.redGoals == s.blueGoals ? "true" : "false", s.stars,
+                  s.coins, static_cast<double>(s.possession), s.koCount, s.redKnockDowns, s.strikesLanded[1],
                   s.strikesLanded[0], s.itemsTaken[1], s.itemsTaken[0], s.hazardHits[1], s.hazardHits[0],
                   static_cast<double>(s.matchSeconds), static_cast<unsigned long long>(s.ticks),
                   s.endedByLead ? "true" : "false");

@@ -129,8 +129,20 @@ void SkillLayerBase::mirrorFor(Node* n, const Vector2& d) const {
 }
 
 void SkillLayerBase::onChangeZorder(int z) {
-    if (getParent())
+    if (getParent()) {
         getParent()->reorderChild(this, z);
+        return;
+    }
+    // Asked before the view has added the layer (its opening runs in init): the view's own z for
+    // cinematics would override it, so it is applied on entering.
+    pendingZ_ = z;
+}
+
+void SkillLayerBase::onEnter() {
+    LayerColor::onEnter();
+    if (pendingZ_ && getParent())
+        getParent()->reorderChild(this, *pendingZ_);
+    pendingZ_.reset();
 }
 
 void SkillLayerBase::onSkillCastFinished() {
@@ -387,6 +399,8 @@ bool SkillMingrenLayer::init(SoccerPitchSprite* view, PlayerBaseSprite* caster) 
     if (!caster || !caster->getPlayer())
         return false;
     PlayerBase* p = caster->getPlayer();
+    // The aim is where he was running: read before the shared opening turns his steering off.
+    aim_ = p->getMingrenSkillTarget();
     if (!initCommon(view, caster, {p->FacesRight() ? 1.0f : -1.0f, 0}, false, false,
                     {"skills/mingren/mingren_sprite.plist", "skills/mingren/mingren_sprite.png",
                      "skills/mingren/mingren_effect.plist", "skills/mingren/mingren_effect.png"}))
@@ -397,7 +411,6 @@ bool SkillMingrenLayer::init(SoccerPitchSprite* view, PlayerBaseSprite* caster) 
     cacheAnimation("skill_mingren_baozha", "mr-baozha-%02d.png", 0, 5);
     cacheAnimation("skill_mingren_chongji", "mr-chongjibo-%02d.png", 0, 7);
     cacheAnimation("skill_mingren_xiaoshi", "xiaoshi-%02d.png", 0, 5);
-    aim_ = p->getMingrenSkillTarget();
     // The held ball goes to the feet by the footballer's own facing.
     if (p->isDribblingPlayer())
         p->Ball()->SetPos(p->Pos() + Vector2(p->FacesRight() ? 30.0f : -30.0f, -10.0f));

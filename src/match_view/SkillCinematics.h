@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ class SkillLayerBase : public engine::LayerColor {
     // The moment the skill strikes the match, and the end of the cinematic.
     virtual void onSkillCastBegin() = 0;
     virtual void onSkillCastFinished();
+    // Sets the layer's z among the view's children (kept until the view adds it, if asked before).
     void onChangeZorder(int z);
+    void onEnter() override;
     void onExit() override;
 
     bool hasStruck() const { return struck_; }
@@ -66,6 +69,7 @@ class SkillLayerBase : public engine::LayerColor {
   private:
     std::vector<std::string> animations_;
     std::vector<std::string> sheets_;
+    std::optional<int> pendingZ_;
 };
 
 // Skill 7: the ball holder's power kick at the goal centre.

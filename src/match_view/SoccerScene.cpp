@@ -11,6 +11,7 @@
 #include "controls/NoTouchLayer.h"
 #include "data/GameCatalogue.h"
 #include "data/GameSettings.h"
+#include "data/PostMatchRules.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/ArmatureData.h"
@@ -546,21 +547,8 @@ void SoccerScene::showMatchResult() {
     result_.possession = summary_.possession;
 
     // Granted and saved before anything shows it.
-    if (GameDataMgr* career = setup_.career) {
-        career->matchResult = result_;
-        if (setup_.raceMode == race_mode_mission) {
-            if (GameStage* stage = career->getStage(setup_.stageId))
-                career->recordStageStars(*stage, result_.stars);
-        } else if (setup_.raceMode == race_mode_cup) {
-            GameStage* stage = career->getCupStage(setup_.stageId);
-            if (stage && stage->stars < result_.stars) {
-                stage->stars = result_.stars;
-                career->syncCupStages(true);
-            }
-        }
-    }
     if (setup_.settings)
-        setup_.settings->addCoins(result_.coins, true);
+        PayMatchResult(*setup_.settings, setup_.career, setup_.raceMode, setup_.stageId, result_);
     if (setup_.onResult)
         setup_.onResult(result_);
 
@@ -811,8 +799,7 @@ void SoccerScene::queueGesture(const Gesture& g) {
 }
 
 bool SoccerScene::onTouchBegan(Touch&) {
-    // A cinematic holds the match: gestures made meanwhile would play the held ball.
-    if (paused_ || !session_->Pitch().ControlledPlayer() || view_->hasCinematic())
+    if (!matchTakesGestures())
         return false;
     gestureState_ = gesture_pressed;
     holdTime_ = 0;
@@ -820,8 +807,13 @@ bool SoccerScene::onTouchBegan(Touch&) {
 }
 
 void SoccerScene::onTouchMoved(Touch& t) {
-    if (paused_ || !view_->GetControlledPlayer())
+    if (!view_->GetControlledPlayer())
         return;
+    if (!matchTakesGestures()) {
+        // The match closed under the finger (a cinematic, the pause, the result): no preview.
+        view_->hidePassLine();
+        return;
+    }
     const float d = Vec2DDistance(t.getStartLocation(), t.getLocation());
     if (gestureState_ == gesture_pressed && (holdTime_ > kTapSeconds || d > kTapSlop))
         gestureState_ = gesture_ignored;
@@ -843,6 +835,12 @@ void SoccerScene::onTouchMoved(Touch& t) {
 void SoccerScene::onTouchEnded(Touch& t) {
     if (!view_->GetControlledPlayer())
         return;
+    // A touch begun before the match closed (a cinematic began, a goal went in) sends nothing when
+    // let go of: the release is judged by the same rule as the press.
+    if (!matchTakesGestures()) {
+        onTouchCancelled(t);
+        return;
+    }
     const float d = Vec2DDistance(t.getStartLocation(), t.getLocation());
     if (gestureState_ == gesture_pressed) {
         if (holdTime_ < kTapSeconds)
@@ -899,9 +897,15 @@ void SoccerScene::onGestureLine(const Vector2& from, const Vector2& to) {
     queueGesture(Gesture::Line(to - from));
 }
 
+bool SoccerScene::matchTakesGestures() const {
+    // Before the kick-off (the count-down), under the pause, during a goal's celebration or a
+    // cinematic, and once the result is up, a gesture would be played at a moment nobody chose.
+    return !paused_ && !resultShown_ && !celebrating_ && matchStarted_ && !view_->hasCinematic() &&
+           session_->Pitch().ControlledPlayer();
+}
+
 bool SoccerScene::acceptsGestures() const {
-    if (paused_ || resultShown_ || celebrating_ || !matchStarted_ || view_->hasCinematic() ||
-        !session_->Pitch().ControlledPlayer())
+    if (!matchTakesGestures())
         return false;
     // Any modal layer (an overlay of the match, a dialog on the running scene) takes the finger.
     auto modalIn = [](const Node* n) {

@@ -108,9 +108,12 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
     void onTouchEnded(engine::Touch& t) override;
     void onTouchCancelled(engine::Touch& t) override;
 
+    // The match takes gestures, from a finger or a key alike: kicked off, not paused, no goal being
+    // celebrated, no cinematic running, no result up, a controlled footballer.
+    bool matchTakesGestures() const;
     // ---- Gestures made by keys and the gamepad: what a finger would do, refused wherever a finger
-    // would be (paused, an overlay or a dialog up, a cinematic running, no controlled footballer,
-    // the tutorial's switches). True when the gesture was taken.
+    // would be (the rule above, an overlay or a dialog up, the tutorial's switches). True when the
+    // gesture was taken.
     bool acceptsGestures() const;
     // A tap on a window point, hit-tested like a finger's (a second within the double-tap window
     // and distance makes a double tap).

@@ -7,6 +7,7 @@
 #include "controls/Toast.h"
 #include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
+#include "data/PostMatchRules.h"
 #include "engine/core/Actions.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Touch.h"
@@ -245,24 +246,15 @@ void CupMissionLayer::resetPressed() {
 }
 
 void CupMissionLayer::doResetCup() {
-    GameSettings& s = career_->settings();
-    const int left = s.getIntForKey(SettingsKey::kCupResetsLeft);
-    if (left <= 0)
+    if (!UseFreeCupReset(*career_))
         return;
-    s.setIntForKey(SettingsKey::kCupResetsLeft, left - 1, false);
-    career_->resetCupStages();
-    career_->syncCupStages(true); // the used reset and the new run in one write
     buildBracket();
     Toast::show(menu_ui::Text("LS_008"), this, nullptr, nullptr);
 }
 
 bool CupMissionLayer::buyResetCup() {
-    GameSettings& s = career_->settings();
-    if (s.getDiamondsCount() < kResetPrice)
+    if (!BuyCupReset(*career_))
         return false;
-    s.addDiamonds(-kResetPrice, false);
-    career_->resetCupStages();
-    career_->syncCupStages(true); // the payment and the new run in one write
     if (onDiamondsChanged_)
         onDiamondsChanged_(0);
     buildBracket();

@@ -52,7 +52,6 @@ class CupMissionLayer : public NoTouchLayer, public FocusClient {
     std::string coverOf(int position) const;
 
     static constexpr Vector2 kFrameSize{1025, 550};
-    static constexpr int kResetPrice = 40;
 
   private:
     bool init(GameFlow& flow);

@@ -75,12 +75,13 @@ void GameFlow::matchResulted(const MatchResult& result) {
     resultApplied_ = true;
     const RaceParams race = career_.raceParams;
     career_.matchResult = result;
-    if (race.mode == race_mode_mission) {
-        missionOutcome_ = ApplyMissionResult(career_, race.stage.id, result,
-                                             [this] { return percent_ ? percent_() : career_.rng().RandInt(100); });
-    } else if (race.mode == race_mode_cup) {
-        cupOutcome_ = ApplyCupResult(career_, race.stage.id, result, career_.rng());
-    }
+    MatchOutcome out = ApplyMatchResult(
+        career_, race.mode, race.stage.id, result,
+        [this] { return percent_ ? percent_() : career_.rng().RandInt(100); }, career_.rng());
+    if (out.mission)
+        missionOutcome_ = std::move(out.mission);
+    if (out.cup)
+        cupOutcome_ = std::move(out.cup);
 }
 
 void GameFlow::matchFinished(const MatchExit& exit) {

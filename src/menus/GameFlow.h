@@ -5,9 +5,9 @@
 #include <string>
 
 #include "data/GameDataMgr.h"
+#include "data/PostMatchRules.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
-#include "menus/PostMatchRules.h"
 
 class CheckinManager;
 class NoTouchLayer;

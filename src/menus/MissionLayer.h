@@ -8,9 +8,9 @@
 #include "controls/NoTouchLayer.h"
 #include "controls/PageIndicator.h"
 #include "controls/PagedScrollView.h"
+#include "data/PostMatchRules.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
-#include "menus/PostMatchRules.h"
 
 class GameFlow;
 class GameStage;

@@ -1,11 +1,11 @@
 #include "menus/RewardLayer.h"
 
+#include "data/PostMatchRules.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
 #include "menus/GameFlow.h"
 #include "menus/MenuUi.h"
-#include "menus/PostMatchRules.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;

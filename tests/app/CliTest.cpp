@@ -70,6 +70,16 @@ std::string Field(const std::string& jsonLine, const std::string& key) {
     return m[1];
 }
 
+TEST(Cli, AGoallessMatchIsADrawNotALoss) {
+    // A one-second match ends 0-0.
+    const RunResult r = RunKickbrawl("simulate --seed 3 --json --minutes 0.02");
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
+    ASSERT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(Field(r.out[0], "red_goals"), "0");
+    EXPECT_EQ(Field(r.out[0], "result"), "\"draw\"");
+    EXPECT_EQ(Field(r.out[0], "draw"), "true");
+}
+
 TEST(Cli, JsonRunsOfOneSeedAreIdenticalApartFromTiming) {
     const RunResult a = RunKickbrawl("simulate --seed 7 --json --matches 2 --minutes 1");
     const RunResult b = RunKickbrawl("simulate --seed 7 --json --matches 2 --minutes 1");
@@ -85,9 +95,9 @@ TEST(Cli, JsonRunsOfOneSeedAreIdenticalApartFromTiming) {
     EXPECT_EQ(Field(a.out[0], "seed"), "7");
     EXPECT_EQ(Field(a.out[1], "seed"), "8");
 
-    // Every key, in order; the result agrees with the goals (a draw is a loss).
+    // Every key, in order; the result agrees with the goals.
     const std::regex shape(
-        "\\{\"seed\":-?[0-9]+,\"red_goals\":[0-9]+,\"blue_goals\":[0-9]+,\"result\":\"(win|loss)\","
+        "\\{\"seed\":-?[0-9]+,\"red_goals\":[0-9]+,\"blue_goals\":[0-9]+,\"result\":\"(win|draw|loss)\","
         "\"draw\":(true|false),\"stars\":[0-3],\"coins\":[0-9]+,\"possession\":[01]\\.[0-9]{4},\"ko_blue\":[0-9]+,"
         "\"ko_red\":[0-9]+,\"strikes_red\":[0-9]+,\"strikes_blue\":[0-9]+,\"items_red\":[0-9]+,"
         "\"items_blue\":[0-9]+,\"hazard_hits_red\":[0-9]+,"
@@ -98,7 +108,7 @@ TEST(Cli, JsonRunsOfOneSeedAreIdenticalApartFromTiming) {
         EXPECT_TRUE(std::regex_match(line, shape)) << line;
         const int red = std::stoi(Field(line, "red_goals"));
         const int blue = std::stoi(Field(line, "blue_goals"));
-        EXPECT_EQ(Field(line, "result"), red > blue ? "\"win\"" : "\"loss\"") << line;
+        EXPECT_EQ(Field(line, "result"), red > blue ? "\"win\"" : red == blue ? "\"draw\"" : "\"loss\"") << line;
         EXPECT_EQ(Field(line, "draw"), red == blue ? "true" : "false") << line;
         // One record per goal, in order; the longest restart is the longest goal-to-kick-off wait.
         const std::regex goal(

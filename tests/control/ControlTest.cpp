@@ -116,10 +116,21 @@ TEST(GestureTargets, OnlyALineThroughTheGoalMouthIsAShot) {
         bool shot;
     };
     const Case cases[] = {
-        {{2500, 485}, {1, 0}, true},         {{2500, 485}, {-1, 0}, true}, // the infinite line counts
-        {{2500, 100}, {1, 0}, false},        {{2500, 100}, {0.8f, 0.6f}, false},
-        {{2500, 100}, {0.95f, 0.44f}, true}, {{2500, 485}, {0, 1}, false}, // vertical: never a shot
-        {{3420, 485}, {1, 0}, false},                                      // on the goal line itself
+        {{2500, 485}, {1, 0}, true},
+        {{2500, 485}, {-1, 0}, true}, // the infinite line counts
+        {{2500, 100}, {1, 0}, false},
+        {{2500, 100}, {0.8f, 0.6f}, false},
+        {{2500, 100}, {0.95f, 0.44f}, true},
+        {{2500, 485}, {0, 1}, false}, // vertical: never a shot
+        {{3420, 485}, {1, 0}, false}, // on the goal line itself
+        // The mouth is the opening in the goal line's walls (319.5..654.5), 15.5 wider than the posts
+        // (335..635) on each side: a line the ball could go into the net along is a shot.
+        {{2500, 319.4f}, {1, 0}, false},
+        {{2500, 319.6f}, {1, 0}, true},
+        {{2500, 335}, {1, 0}, true},
+        {{2500, 635}, {1, 0}, true},
+        {{2500, 654.4f}, {1, 0}, true},
+        {{2500, 654.6f}, {1, 0}, false},
     };
     for (const Case& k : cases)
         EXPECT_EQ(IsLineToGoal(pitch, k.origin, k.dir.Normalized(), c), k.shot) << k.origin.x << "," << k.origin.y;

@@ -1,4 +1,6 @@
 #include "SceneFixture.h"
+#include "controls/FocusNavigator.h"
+#include "match_view/MatchControls.h"
 #include "match_view/PlayerBaseSprite.h"
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
@@ -245,4 +247,76 @@ TEST_F(GestureTest, GesturesAreRefusedWhenTheMatchCannotTakeThem) {
     frames(1);
     engine.tap(c);
     EXPECT_EQ(sent.size(), 1u) << "and taken again after it";
+    frames(Frames(0.6));
+
+    // Begun before the match closed, let go of after: the release is refused like a press would be.
+    struct Closing {
+        const char* what;
+        std::function<void()> close, reopen;
+    };
+    const Closing closings[] = {
+        {"a cinematic", [&] { scene->pitchView()->addChild(cinematic, 220, SoccerPitchSprite::kCinematicTag); },
+         [&] { cinematic->removeFromParent(); }},
+        {"the pause", [&] { scene->menuPauseCallback(); },
+         [&] {
+             scene->onResumeGame();
+             scene->topOverlay()->removeFromParent();
+         }},
+    };
+    for (const Closing& k : closings) {
+        sent.clear();
+        engine.touchDown(c);
+        engine.touchMove(c + Vector2(0, 150));
+        EXPECT_TRUE(scene->pitchView()->getPassLineArrow()->isVisible()) << k.what;
+        k.close();
+        engine.touchMove(c + Vector2(0, 160));
+        EXPECT_FALSE(scene->pitchView()->getPassLineArrow()->isVisible()) << k.what << ": no preview over it";
+        engine.touchUp(c + Vector2(0, 160));
+        frames(1);
+        EXPECT_TRUE(sent.empty()) << "a line released under " << k.what;
+        engine.touchDown(c);
+        k.close();
+        engine.touchUp(c);
+        frames(1);
+        EXPECT_TRUE(sent.empty()) << "a tap released under " << k.what;
+        k.reopen();
+        frames(Frames(0.6));
+    }
+}
+
+// The count-down: the match has not kicked off, so a finger and a key are refused alike, and
+// nothing given meanwhile is played at the kick-off. From the kick-off both are taken.
+class CountDownTest : public SceneTest {};
+
+TEST_F(CountDownTest, TapsAndKeysWaitForTheKickOff) {
+    SceneMatchSetup setup = missionSetup(102, 6, false);
+    setup.game.auto_switch = 0;
+    ASSERT_TRUE(run(std::move(setup)));
+    MatchControls* controls = MatchControls::attach(engine.director().getRunningScene());
+    ASSERT_TRUE(controls);
+    FocusNavigator navigator(engine.director());
+    MatchControls::installKeyPath(engine.director(), navigator);
+    std::vector<SentOrder> sent;
+    frames(Frames(1.0));
+    ASSERT_FALSE(scene->isMatchStarted()) << "still counting down";
+    recordOrders(sent);
+    const Vector2 c = scene->getContentSize() * 0.5f + Vector2(200, 0);
+    engine.tap(c);
+    engine.backend().key({engine::Key::D, true, false});
+    frames(Frames(0.4));
+    engine.backend().key({engine::Key::D, false, false});
+    frames(1);
+    EXPECT_TRUE(sent.empty()) << "nothing taken in the count-down";
+    ASSERT_TRUE(framesUntil([&] { return scene->isMatchStarted(); }, Frames(3.5)));
+    frames(2);
+    EXPECT_TRUE(sent.empty()) << "and nothing played at the kick-off";
+    engine.tap(c);
+    EXPECT_EQ(sent.size(), 1u) << "a tap after the kick-off";
+    frames(Frames(0.6));
+    engine.backend().key({engine::Key::D, true, false});
+    frames(1);
+    engine.backend().key({engine::Key::D, false, false});
+    frames(1);
+    EXPECT_EQ(sent.size(), 2u) << "a key after the kick-off";
+    MatchControls::removeKeyPath(engine.director());
 }

@@ -262,6 +262,71 @@ TEST(MingrenDash, EndsInsideTheInnerArea) {
     }
 }
 
+// The dash goes where the caster was running: 600 units along his run from (1200, 435), clamped into
+// the inner area (x 83..3337, y 23..847 on this pitch). The ends are worked out by hand.
+TEST_F(SkillTest, TheDashGoesWhereTheCasterWasRunning) {
+    struct Case {
+        const char* run;
+        Vector2 toward; // the point he was sent to
+        Vector2 end;
+    };
+    const Case cases[] = {
+        {"right", {1500, 435}, {1800, 435}},
+        {"left", {900, 435}, {600, 435}},
+        {"up and right", {1390.5f, 666.5f}, {1581, 847}},
+        {"up and left, steeply", {1100, 735}, {1010.3f, 847}},
+        {"down", {1200, 200}, {1200, 23}},
+        {"down and right", {1400, 235}, {1624.3f, 23}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        start();
+        ASSERT_TRUE(scene->syntheticMoveTo(c.toward, false));
+        frames(1);
+        ready(SoccerPitch::skill_mingren);
+        ASSERT_TRUE(scene->doCastSkill(SoccerPitch::skill_mingren));
+        frames(Frames(4.8));
+        // One frame of running before the cast moves the start by a few units.
+        EXPECT_NEAR(holder->Pos().x, c.end.x, 8.0f);
+        EXPECT_NEAR(holder->Pos().y, c.end.y, 8.0f);
+    }
+}
+
+// Each cinematic takes the caster's z among the view's children from its first frame (it asks
+// before the view has added it); the blast, the slash and the power kick rise to 222 for their
+// darkness (the dash darkens at the caster's z), and the change of outfit darkens over the ball
+// (221) at once.
+TEST_F(SkillTest, TheCinematicsTakeTheirZFromTheFirstFrame) {
+    const SoccerPitch::skill_type skills[] = {SoccerPitch::skill_gangtiexia, SoccerPitch::skill_qiaoba,
+                                              SoccerPitch::skill_saber, SoccerPitch::skill_mingren};
+    for (SoccerPitch::skill_type k : skills) {
+        SCOPED_TRACE(static_cast<int>(k));
+        start();
+        const int casterZ = scene->pitchView()->getSpriteFor(holder)->getLocalZOrder();
+        ready(k);
+        ASSERT_TRUE(scene->doCastSkill(k));
+        engine::RefPtr<Node> layer(cinematic());
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->getLocalZOrder(), casterZ) << "at the cast";
+        frames(Frames(0.5));
+        EXPECT_EQ(layer->getLocalZOrder(), casterZ) << "until the darkness";
+        if (k != SoccerPitch::skill_mingren) {
+            frames(Frames(0.5));
+            EXPECT_EQ(layer->getLocalZOrder(), 222) << "in the darkness";
+        }
+        frames(Frames(5));
+    }
+    start();
+    ASSERT_TRUE(scene->pitchView()->castSkillVikings(scene->pitchView()->GetControlledPlayer()));
+    engine::RefPtr<Node> layer(cinematic());
+    ASSERT_TRUE(layer);
+    frames(1);
+    EXPECT_EQ(layer->getLocalZOrder(), 222);
+    EXPECT_LT(scene->pitchView()->getBallSprite()->getLocalZOrder(), layer->getLocalZOrder())
+        << "the ball goes dark with the pitch";
+    frames(Frames(4));
+}
+
 // The dash itself carries the caster and the ball to the target, and the power kick sends the
 // ball at the goal centre.
 TEST_F(SkillTest, TheDashAndThePowerKickMoveTheMatch) {

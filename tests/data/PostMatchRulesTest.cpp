@@ -1,10 +1,14 @@
-// The career rules a mission result applies, on the real career and settings file: after every
+// The career rules a match result applies, on the real career and settings file: after every
 // row the file is read back as a new launch would, and everything the row granted is on disk.
-#include "MenuTest.h"
+#include <gtest/gtest.h>
 
-#include "menus/PostMatchRules.h"
+#include <memory>
+#include <string>
+#include <vector>
 
-using namespace menu_test;
+#include "CareerTestUtil.h"
+#include "data/PostMatchRules.h"
+#include "data/SettingsKeys.h"
 
 namespace {
 
@@ -44,8 +48,24 @@ Snapshot Take(GameDataMgr& c) {
 
 } // namespace
 
-class MissionRulesTest : public MenuTest {
+class MissionRulesTest : public ::testing::Test {
   protected:
+    struct Disk {
+        std::unique_ptr<GameSettings> settings;
+        std::unique_ptr<GameDataMgr> career;
+    };
+    // The file as a new launch reads it.
+    Disk reload() {
+        Disk d;
+        d.settings = std::make_unique<GameSettings>(TestEnvironment(disk.dir));
+        d.career = std::make_unique<GameDataMgr>(*d.settings, 1);
+        return d;
+    }
+
+    CareerOnDisk disk{7};
+    GameDataMgr* career = disk.career.get();
+    GameSettings* settings = disk.settings.get();
+
     MissionOutcome play(int stageId, int stars, int percent = 99) {
         return ApplyMissionResult(*career, stageId, Won(stars), [percent] { return percent; });
     }
@@ -206,14 +226,14 @@ TEST_F(MissionRulesTest, TheEndOfALevelPaysItsChapterRewardAndOpensTheCupAfterTh
 
 TEST_F(MissionRulesTest, ALossChangesNothing) {
     const Snapshot before = Take(*career);
-    const std::string file = temp.read("data/settings.json");
+    const std::string file = disk.dir.read("settings.json");
     MatchResult lost;
     lost.redGoals = 1, lost.blueGoals = 2;
     const MissionOutcome o = ApplyMissionResult(*career, 100, lost, [] { return 0; });
     EXPECT_TRUE(o.reward.empty());
     EXPECT_EQ(o.unlockedStageId, 0);
     EXPECT_EQ(Take(*career).unlocked, before.unlocked);
-    EXPECT_EQ(temp.read("data/settings.json"), file);
+    EXPECT_EQ(disk.dir.read("settings.json"), file);
 }
 
 TEST_F(MissionRulesTest, ATourRewardOfferedButNeverPaidIsPaidNow) {
@@ -234,4 +254,93 @@ TEST_F(MissionRulesTest, StarsOnlyRise) {
     EXPECT_EQ(career->getStage(102)->getStars(), 3);
     Disk d = reload();
     EXPECT_EQ(d.career->getStage(102)->getStars(), 3);
+}
+
+TEST(CupRules, ARunPaysEachStageItsRewardAndEndsAtTheLastOrALoss) {
+    CareerOnDisk disk;
+    GameDataMgr& c = *disk.career;
+    GameSettings& s = *disk.settings;
+    Random48 draw(3);
+    const int items = [&] {
+        int n = 0;
+        for (const GameItem& i : c.gameItems)
+            n += i.count;
+        return n;
+    }();
+    // Stage by stage: coins 500, 2 items, 10 diamonds, 3 items, 1000 coins, 4 items, 30 diamonds.
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        MatchResult won;
+        won.stars = 2;
+        won.score = 100 + k;
+        const CupOutcome o = ApplyCupResult(c, 100 + k, won, draw);
+        EXPECT_TRUE(o.won);
+        EXPECT_EQ(o.position, k);
+        EXPECT_EQ(c.getCupStages()[size_t(k)].getCupState(), GameStage::cup_state_won);
+        if (k < 6) {
+            EXPECT_EQ(c.getCupStages()[size_t(k + 1)].getCupState(), GameStage::cup_state_current);
+        }
+    }
+    int itemsNow = 0;
+    for (const GameItem& i : c.gameItems)
+        itemsNow += i.count;
+    EXPECT_EQ(s.getCoinsCount(), 1500);
+    EXPECT_EQ(s.getDiamondsCount(), 40);
+    EXPECT_EQ(itemsNow, items + 2 + 3 + 4);
+    EXPECT_EQ(c.getCupStageMaxLevel(), 7);
+    EXPECT_EQ(c.getCupStageMaxScore(), 106);
+
+    // Nothing is current any more: a late result is ignored, a reset starts over.
+    MatchResult won;
+    won.stars = 3;
+    EXPECT_EQ(ApplyCupResult(c, 100, won, draw).position, -1);
+    disk.open();
+    EXPECT_EQ(disk.settings->getCoinsCount(), 1500);
+    EXPECT_EQ(disk.career->getCupStages()[6].getCupState(), GameStage::cup_state_won);
+}
+
+TEST(CupRules, TheDailyResetIsFreeOnceADayThenCostsFortyDiamonds) {
+    CareerOnDisk disk;
+    GameDataMgr& c = *disk.career;
+    GameSettings& s = *disk.settings;
+    Random48 draw(3);
+    MatchResult lost;
+    EXPECT_FALSE(ApplyCupResult(c, 100, lost, draw).won);
+    EXPECT_EQ(c.getCupStages()[0].getCupState(), GameStage::cup_state_lost);
+
+    EXPECT_FALSE(UseFreeCupReset(c)); // none yet today
+    EXPECT_TRUE(ApplyDailyReset(s, "2024-03-09"));
+    EXPECT_FALSE(ApplyDailyReset(s, "2024-03-09"));
+    EXPECT_TRUE(UseFreeCupReset(c));
+    EXPECT_EQ(c.getCupStages()[0].getCupState(), GameStage::cup_state_current);
+    EXPECT_FALSE(UseFreeCupReset(c));
+
+    s.addDiamonds(39, true);
+    EXPECT_FALSE(BuyCupReset(c));
+    EXPECT_EQ(s.getDiamondsCount(), 39);
+    s.addDiamonds(1, true);
+    EXPECT_TRUE(BuyCupReset(c));
+    disk.open();
+    EXPECT_EQ(disk.settings->getDiamondsCount(), 0);
+    EXPECT_EQ(disk.settings->getIntForKey(SettingsKey::kCupResetsLeft), 0);
+    EXPECT_EQ(disk.career->getCupStages()[0].getCupState(), GameStage::cup_state_current);
+    // The next day brings another free one.
+    EXPECT_TRUE(ApplyDailyReset(*disk.settings, "2024-03-10"));
+    EXPECT_EQ(disk.settings->getIntForKey(SettingsKey::kCupResetsLeft), 1);
+}
+
+TEST(MatchPayout, CoinsAndStarsAreOnDiskAtTheResult) {
+    CareerOnDisk disk;
+    MatchResult r;
+    r.stars = 2;
+    r.coins = 37;
+    PayMatchResult(*disk.settings, disk.career.get(), race_mode_mission, 100, r);
+    r.stars = 1;
+    r.coins = 5;
+    PayMatchResult(*disk.settings, disk.career.get(), race_mode_mission, 100, r);
+    // A recorded match without a career pays its coins only.
+    PayMatchResult(*disk.settings, nullptr, race_mode_mission, 100, r);
+    disk.open();
+    EXPECT_EQ(disk.settings->getCoinsCount(), 47);
+    EXPECT_EQ(disk.career->getStage(100)->getStars(), 2);
 }

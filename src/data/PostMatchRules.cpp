@@ -1,4 +1,4 @@
-#include "menus/PostMatchRules.h"
+#include "data/PostMatchRules.h"
 
 #include <algorithm>
 
@@ -168,4 +168,60 @@ CupOutcome ApplyCupResult(GameDataMgr& career, int stageId, const MatchResult& r
     career.recordCupResult(*stage, out.won, result.score);
     career.settings().saveIfDirty();
     return out;
+}
+
+void PayMatchResult(GameSettings& settings, GameDataMgr* career, int raceMode, int stageId, const MatchResult& result) {
+    if (career) {
+        career->matchResult = result;
+        if (raceMode == race_mode_mission) {
+            if (GameStage* stage = career->getStage(stageId))
+                career->recordStageStars(*stage, result.stars);
+        } else if (raceMode == race_mode_cup) {
+            GameStage* stage = career->getCupStage(stageId);
+            if (stage && stage->stars < result.stars) {
+                stage->stars = result.stars;
+                career->syncCupStages(true);
+            }
+        }
+    }
+    settings.addCoins(result.coins, true);
+}
+
+MatchOutcome ApplyMatchResult(GameDataMgr& career, int raceMode, int stageId, const MatchResult& result,
+                              const std::function<int()>& percent, Random48& draw) {
+    MatchOutcome out;
+    if (raceMode == race_mode_mission)
+        out.mission = ApplyMissionResult(career, stageId, result, percent);
+    else if (raceMode == race_mode_cup)
+        out.cup = ApplyCupResult(career, stageId, result, draw);
+    return out;
+}
+
+bool ApplyDailyReset(GameSettings& settings, const std::string& today) {
+    if (settings.getStringForKey(SettingsKey::kLastDailyResetDate) == today)
+        return false;
+    settings.setIntForKey(SettingsKey::kCupResetsLeft, 1, false);
+    settings.setStringForKey(SettingsKey::kLastDailyResetDate, today, true);
+    return true;
+}
+
+bool UseFreeCupReset(GameDataMgr& career) {
+    GameSettings& s = career.settings();
+    const int left = s.getIntForKey(SettingsKey::kCupResetsLeft);
+    if (left <= 0)
+        return false;
+    s.setIntForKey(SettingsKey::kCupResetsLeft, left - 1, false);
+    career.resetCupStages();
+    career.syncCupStages(true); // the used reset and the new run in one write
+    return true;
+}
+
+bool BuyCupReset(GameDataMgr& career) {
+    GameSettings& s = career.settings();
+    if (s.getDiamondsCount() < kCupResetPrice)
+        return false;
+    s.addDiamonds(-kCupResetPrice, false);
+    career.resetCupStages();
+    career.syncCupStages(true); // the payment and the new run in one write
+    return true;
 }

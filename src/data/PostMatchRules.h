@@ -1,9 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "data/GameDataMgr.h"
+
+// The career's rules around a match, in one copy for the match scene, the menus, the desktop's
+// straight-to-a-match entry and headless careers. Each change is on disk before its call returns.
 
 // Reward-panel codes besides the act types 1..9.
 enum reward_code {
@@ -54,3 +59,29 @@ CupOutcome ApplyCupResult(GameDataMgr& career, int stageId, const MatchResult& r
 
 // The reward of cup stage position 0..6 before its item is drawn: coins, diamonds, or an item count.
 AvailableGameAct CupReward(int position, Random48& draw);
+
+// The payout at the result, before any overlay shows it: the match's coins, and its stars kept on
+// the stage (a mission's best, or the cup stage's until its result is applied). `career` may be
+// null (a recorded match): then only the coins.
+void PayMatchResult(GameSettings& settings, GameDataMgr* career, int raceMode, int stageId, const MatchResult& result);
+
+// What a finished match changed after its payout: the mission or the cup rules by `raceMode`.
+struct MatchOutcome {
+    std::optional<MissionOutcome> mission;
+    std::optional<CupOutcome> cup;
+};
+MatchOutcome ApplyMatchResult(GameDataMgr& career, int raceMode, int stageId, const MatchResult& result,
+                              const std::function<int()>& percent, Random48& draw);
+
+// ---- cup resets
+
+inline constexpr int kCupResetPrice = 40; // diamonds, once the day's free reset is used
+
+// The day's free cup reset, on the first launch of each UTC day (`today` "%Y-%m-%d"); saved. True
+// when this was the day's first launch.
+bool ApplyDailyReset(GameSettings& settings, const std::string& today);
+// Starts a new cup run with a free reset, which it uses up, in one write; false (nothing changed)
+// without one left.
+bool UseFreeCupReset(GameDataMgr& career);
+// Starts a new cup run for kCupResetPrice diamonds, in one write; false (nothing paid) when short.
+bool BuyCupReset(GameDataMgr& career);
