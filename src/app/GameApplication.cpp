@@ -100,6 +100,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     // 7. One resource set; its pictures are drawn one point a pixel (content scale 1).
     KbLog("Using normal Resource");
+    KbLog("launch: assets from %s", platform.assetsRoot().c_str());
     director_->assetFiles().setRoot(platform.assetsRoot());
     director_->assetFiles().setSearchPaths({kResourceDir});
 

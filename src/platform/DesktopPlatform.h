@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -78,8 +79,12 @@ class DesktopPlatform {
 
     // The writable directory for a --data-dir value ("" for the XDG default), with a trailing '/'.
     static std::string resolveWritableDir(const std::string& dataDir);
-    // The default assets root: "assets/" beside the running executable.
+    // The default assets root: AssetsRootBeside the running executable.
     static std::string defaultAssetsRoot();
+    // The assets of a binary in `exeDir`: "assets/" beside it when it holds the resource directory
+    // (a build tree), else the installed "../share/kickbrawl/assets/" when that does; beside it when
+    // neither does (the error then names where it looked first).
+    static std::string AssetsRootBeside(const std::filesystem::path& exeDir);
 
   private:
     PlatformConfig config_;
