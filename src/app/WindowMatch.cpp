@@ -1,5 +1,6 @@
 #include "app/WindowMatch.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <memory>
@@ -182,6 +183,17 @@ class MatchRun : public AppDelegate {
                  << " blue" << std::endl;
         }
         told_.celebrating = m->isCelebrating();
+        // While recording, each gesture as it is given (the keys' too), for scripts that play.
+        for (; told_.gestures < recorded_.gestures.size(); ++told_.gestures) {
+            const Gesture& g = recorded_.gestures[told_.gestures].gesture;
+            char line[96];
+            if (g.kind == Gesture::Kind::line)
+                std::snprintf(line, sizeof line, "match: gesture line %.2f,%.2f", g.dir.x, g.dir.y);
+            else
+                std::snprintf(line, sizeof line, "match: gesture %s %d,%d",
+                              g.kind == Gesture::Kind::tap ? "tap" : "double_tap", int(g.point.x), int(g.point.y));
+            out_ << line << std::endl;
+        }
         announceTutorial(m);
         if (m->isPaused() != told_.paused) {
             told_.paused = m->isPaused();
@@ -279,6 +291,7 @@ class MatchRun : public AppDelegate {
         int tutorialStep = -1;
         TutorialPrompt::Kind tutorialKind = TutorialPrompt::none;
         Vector2 tutorialAt, tutorialTo;
+        std::size_t gestures = 0;
     } told_;
     int played_ = 0;
     int announced_ = 0;

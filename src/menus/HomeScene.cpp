@@ -96,6 +96,14 @@ void FadeNode(Node* n, bool in, float seconds = HomeScene::kMoveSeconds) {
 
 // ---- construction ------------------------------------------------------------------------------
 
+namespace {
+// For scripts that drive the window: where the camera has come to rest.
+const char* ViewName(int state) {
+    static const char* const kNames[] = {"door", "door left", "door right", "rank corner", "team corner", "room"};
+    return state >= 0 && state <= HomeScene::home_room ? kNames[state] : "?";
+}
+} // namespace
+
 RefPtr<Scene> HomeScene::scene(THomeSceneInitView view) {
     RefPtr<Scene> s = Scene::create();
     if (RefPtr<HomeScene> home = create(view))
@@ -399,6 +407,7 @@ void HomeScene::buildTip() {
 void HomeScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     SoundManager::shared().playBackgroundMusic(false);
+    KbLog("home: entered at the %s", ViewName(state_));
     if (!relabelled_)
         dailyLogin();
 }
@@ -447,6 +456,7 @@ void HomeScene::begin() {
 void HomeScene::finish(int state) {
     state_ = state;
     moving_ = false;
+    KbLog("home: %s", ViewName(state));
 }
 
 void HomeScene::moveCamera(const Vector2& anchor, const Vector2& position, float scale, std::function<void()> done) {

@@ -105,6 +105,8 @@ bool SettingsLayer::init(Tab tab) {
     tab_ = tab;
     build();
     animateToEnter(frame);
+    // Once it takes presses (scripts wait for this).
+    menu_ui::After(this, kPopSeconds + 0.05f, [] { KbLog("settings: open"); });
     return true;
 }
 
@@ -193,6 +195,8 @@ MenuItem* SettingsLayer::textButton(Node* menu, std::vector<MenuItem*>& items, c
 }
 
 void SettingsLayer::showTab(Tab tab) {
+    static const char* const kTabNames[kTabs] = {"sound", "match keys", "menu keys", "display"};
+    KbLog("settings: %s", kTabNames[tab]);
     waiting_.reset();
     dragging_ = -1;
     tab_ = tab;
@@ -423,6 +427,8 @@ void SettingsLayer::refreshCells() {
 void SettingsLayer::cellPressed(BindAction a, int slot) {
     menu_ui::Click();
     waiting_ = Waiting{a, slot};
+    KbLog("settings: %s slot %d waits for a %s", KeyBindings::IdOf(a), slot,
+          slot == KeyBindings::kPadSlot ? "pad button" : "key");
     refreshCells();
     say(Replace(menu_ui::Text(slot == KeyBindings::kPadSlot ? "LS_313" : "LS_312"), "{action}", ActionText(a)));
 }
