@@ -339,7 +339,8 @@ std::string ControlsHelp() {
     for (const MatchControls::Binding& b : MatchControls::Bindings())
         rows.push_back({b.action, b.keys, b.pad});
     std::ostringstream out;
-    out << "Controls (keyboard | gamepad):\n";
+    out << "Controls (keyboard | gamepad), the defaults: the settings screen (the gear in the room)\n"
+           "remaps every key and button; Esc and F11 keep their jobs.\n";
     for (const Row& r : rows) {
         if (r.keys.empty()) {
             out << "  " << r.action << "\n";

@@ -10,8 +10,10 @@
 #include "base/Log.h"
 #include "base/MainQueue.h"
 #include "controls/FocusNavigator.h"
+#include "controls/KeyBindings.h"
 #include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
+#include "data/LanguageUtil.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "harness/TempDir.h"
@@ -251,4 +253,35 @@ TEST_F(StartupTest, TheKeysWorkFromTheFirstScene) {
     a.director().runFrames(40);
     EXPECT_EQ(HomeScene::running()->getState(), HomeScene::home_room);
     EXPECT_TRUE(a.navigator().isRingShown());
+}
+
+// The player's window, keys and language come from the settings file; the command line chooses for
+// one run without changing what is kept.
+TEST_F(StartupTest, TheStoredWindowKeysAndLanguageHoldUnlessTheCommandLineChoosesForOneRun) {
+    launch(options());
+    EXPECT_EQ(LanguageUtil::getInstance()->getLanguage(), lang_en) << "a new file: English";
+    GameSettings& s = *GameSettings::getInstance();
+    s.setStringForKey(SettingsKey::kLanguage, "hk", false);
+    s.setBoolForKey(SettingsKey::kFullscreen, true, false);
+    s.setStringForKey(SettingsKey::kWindowSize, "1600x900", false);
+    KeyBindings keys;
+    keys.rebind(0, BindAction::Shoot, 0, engine::Key::L);
+    s.setStringForKey(SettingsKey::kKeyBindings, keys.toText(), true);
+
+    launch(options());
+    EXPECT_EQ(LanguageUtil::getInstance()->getLanguage(), lang_hk);
+    EXPECT_TRUE(backend->isFullscreen());
+    EXPECT_EQ(backend->windowSize(), Vector2(1600, 900));
+    EXPECT_EQ(KeyBindings::active().actionFor(0, BindGroup::Match, engine::Key::L), BindAction::Shoot);
+
+    LaunchOptions once = options();
+    once.lang = "cn";
+    once.windowFromCommandLine = true;
+    launch(once);
+    EXPECT_EQ(LanguageUtil::getInstance()->getLanguage(), lang_cn);
+    EXPECT_FALSE(backend->isFullscreen()) << "the window the command line opened is left as it is";
+    EXPECT_EQ(onDisk()->getStringForKey(SettingsKey::kLanguage), "hk") << "nothing the run chose is stored";
+    EXPECT_TRUE(onDisk()->getBoolForKey(SettingsKey::kFullscreen));
+    KeyBindings::active() = KeyBindings();
+    LanguageUtil::getInstance()->setLanguage(lang_en);
 }

@@ -197,6 +197,9 @@ Vector2 SdlBackend::windowSize() const {
 
 void SdlBackend::setWindowSize(const Vector2& size) {
     SDL_SetWindowSize(window_, std::max(1, int(std::lround(size.x))), std::max(1, int(std::lround(size.y))));
+    // A new size stays centred where the old one was (the display's middle, for a window just opened).
+    if (!isFullscreen())
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 Vector2 SdlBackend::pixelsPerPoint() const {
