@@ -7,7 +7,9 @@
 //     process, which under Xvfb includes the GL driver's own rasterising threads;
 //   window_rss_mb: the resident memory after the last match;
 //   window_rss_growth_mb: that, less the resident memory after the first match (the matches
-//     must leave nothing behind).
+//     must leave nothing behind);
+//   present_interval_median_ms, present_interval_p99_ms: steady-clock time from one present to
+//     the next over every frame of the ten matches (the goal at 60 Hz: p99 at most 20 ms).
 // The same figures with "_software" come from SDL's software renderer without any GL driver, over
 // fewer matches (every pixel is filled on the game's thread, so its frames are the slow ones).
 // Prints `name: value unit` lines for scripts/bench.
@@ -39,7 +41,7 @@ constexpr int kMatches = 10;
 constexpr int kSoftwareMatches = 3;
 
 struct Figures {
-    std::vector<double> frames, processFrames, rssAfterMatchKb;
+    std::vector<double> frames, processFrames, rssAfterMatchKb, presentIntervals;
     std::string renderer;
 };
 
@@ -64,6 +66,7 @@ bool Measure(const std::vector<std::string>& env, int matches, const std::string
     f.frames = List(json, "frame_cpu_ms");
     f.processFrames = List(json, "frame_process_cpu_ms");
     f.rssAfterMatchKb = List(json, "rss_after_match_kb");
+    f.presentIntervals = List(json, "present_interval_ms");
     std::smatch m;
     if (std::regex_search(json, m, std::regex("\"renderer\":\"([^\"]*)\"")))
         f.renderer = m[1];
@@ -91,6 +94,10 @@ void Print(const Figures& f, const std::string& suffix) {
     if (!f.processFrames.empty()) {
         std::printf("match_frame_process_cpu_median_ms%s: %.3f ms\n", suffix.c_str(), Percentile(f.processFrames, 0.5));
         std::printf("match_frame_process_cpu_p99_ms%s: %.3f ms\n", suffix.c_str(), Percentile(f.processFrames, 0.99));
+    }
+    if (!f.presentIntervals.empty()) {
+        std::printf("present_interval_median_ms%s: %.3f ms\n", suffix.c_str(), Percentile(f.presentIntervals, 0.5));
+        std::printf("present_interval_p99_ms%s: %.3f ms\n", suffix.c_str(), Percentile(f.presentIntervals, 0.99));
     }
     std::printf("window_rss_mb%s: %.1f MB\n", suffix.c_str(), f.rssAfterMatchKb.back() / 1024.0);
     std::printf("window_rss_growth_mb%s: %.1f MB\n", suffix.c_str(),

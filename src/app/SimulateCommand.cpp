@@ -91,7 +91,9 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
                      "Seed of the first match, 0 to 4294967295 (default: from the clock); each next match uses "
                      "seed + 1")
         ->check(SeedCheck());
-    simulate->add_option("--matches", o.matches, "Number of matches (default: 1; with --ladder 20 a stage)")
+    simulate
+        ->add_option("--matches", o.matches,
+                     "Number of matches (default: 1; with --ladder 20 a stage; with --career at most 300 a career)")
         ->check(CountCheck());
     simulate->add_flag("--json", o.json, "One JSON object per match (or ladder row)");
     simulate->add_flag_callback(
@@ -114,6 +116,27 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
                      "Level buff: none, lead_goal, double_attr, fewer_opponents, hero_06, hero_03 (or 0..5)")
         ->type_name("BUFF");
     simulate->add_flag("--ladder", o.ladder, "Play every mission stage at each autopilot level; one row a stage");
+    simulate->add_flag("--career", o.career,
+                       "Play a fresh career as a player lives it: the furthest open mission stage (and the cup when "
+                       "the policy plays it), the rules after every match, the daily reset and greeting, spending by "
+                       "--policy; stops after --matches (default 300) or when the ladder is finished. It lives in a "
+                       "temporary directory through the real settings file (--data-dir DIR keeps it there)");
+    simulate
+        ->add_option(
+            "--policy", o.policy,
+            "How the career spends: none (never; missions only), upgrader (upgrades the fielded "
+            "footballer whenever it can pay, coins or diamonds; plays the cup once a day), collector (buys the "
+            "footballer, mask or ball that adds most attribute points per coin it can pay, per diamond when "
+            "no coin price can be paid, and fields or wears it, else upgrades; the cup once a day). Default "
+            "upgrader")
+        ->check(CLI::IsMember({"none", "upgrader", "collector"}));
+    simulate->add_option("--per-day", o.perDay, "Career matches a simulated day (default 5)")->check(CountCheck());
+    simulate
+        ->add_option("--runs", o.runs,
+                     "Careers to play, seeds --seed, --seed + 1, ...; with more than one, also the median and "
+                     "range over them")
+        ->check(CountCheck());
+    simulate->add_option("--jobs", o.jobs, "Careers played at once (default: every core)")->check(CountCheck());
     simulate->add_option("--record", o.record, "Write every match's seed, switches and gestures to FILE")
         ->type_name("FILE");
     simulate->add_flag("--scene", o.scene,
@@ -202,7 +225,15 @@ bool CareerWanted(const SimulateOptions& o) {
 
 // Combinations that mean nothing, refused before anything is played.
 bool CheckCombinations(const SimulateOptions& o, std::string& error) {
-    if (o.stage && o.cup)
+    if (o.career && (o.stage || o.cup || o.ladder))
+        error = "--career plays the stages a career reaches; leave out --stage, --cup and --ladder";
+    else if (o.career && (o.items || o.hazards || o.record || o.profile || o.levelBuff || o.scene))
+        error = "--career: the career sets its own items, hazards, footballer and buffs and is not recorded";
+    else if (o.career && !o.autopilot)
+        error = "--no-autopilot: a career is played by the autopilot";
+    else if (!o.career && (o.policy || o.perDay || o.runs || o.jobs))
+        error = "--policy, --per-day, --runs and --jobs go with --career";
+    else if (o.stage && o.cup)
         error = "--stage and --cup: choose one";
     else if (o.ladder && (o.stage || o.cup))
         error = "--ladder plays every mission stage; leave out --stage and --cup";
@@ -293,7 +324,9 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
         matchSeconds = seconds;
     }
     const long firstSeed = options.seed ? *options.seed : ClockSeed();
-    const int seeds = options.ladder ? options.matches.value_or(20) : matches;
+    const int seeds = options.ladder   ? options.matches.value_or(20)
+                      : options.career ? options.runs.value_or(1)
+                                       : matches;
     if (firstSeed < kMinSeed || firstSeed > kMaxSeed - (seeds - 1)) {
         err << "--seed: too large for " << seeds << " matches\n";
         return exit_usage;
@@ -302,6 +335,9 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
     // Diagnostics would interleave with the results; the headless runner keeps them quiet. (The
     // career lives in memory, which the settings would otherwise announce.)
     SetLogSink(nullptr);
+
+    if (options.career)
+        return RunSimulateCareer(options, firstSeed, matchSeconds, level, out, err);
 
     // Every bad value is refused before the first match is played.
     HeadlessCareer headless;

@@ -26,6 +26,12 @@ struct SimulateOptions {
     std::optional<std::string> profile;
     std::optional<std::string> levelBuff;
     bool ladder = false;
+    // Whole careers: the spending policy, matches a simulated day, how many careers and processes.
+    bool career = false;
+    std::optional<std::string> policy;
+    std::optional<int> perDay;
+    std::optional<int> runs;
+    std::optional<int> jobs;
     std::string dataDir;    // the player's save for career matches; "" plays a fresh career
     bool scene = false;     // through the headless match scene rather than the bare session
     std::string assetsRoot; // the game's assets, for --scene ("" beside the executable)
@@ -49,6 +55,10 @@ long ClockSeed();
 double LongestRestart(const MatchSummary& s);
 std::string FormatMatchText(int index, long seed, const MatchSummary& s, double elapsedMs);
 std::string FormatMatchJson(long seed, const MatchSummary& s, double elapsedMs);
+
+// `simulate --career`: plays the careers and prints their matches and summaries.
+int RunSimulateCareer(const SimulateOptions& options, long firstSeed, std::optional<int> matchSeconds,
+                      autopilot_level level, std::ostream& out, std::ostream& err);
 
 // Plays the matches (or the ladder) and prints them to `out`; reasons for failure go to `err` as
 // one line.

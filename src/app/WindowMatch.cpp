@@ -318,6 +318,7 @@ bool WriteFrameStats(const std::string& path, Stage& s, const MatchRun& run, uin
     if (s.window) {
         list("frame_cpu_ms", s.window->backend().frameCpuMs());
         list("frame_process_cpu_ms", s.window->backend().frameProcessCpuMs());
+        list("present_interval_ms", s.window->backend().presentIntervalMs());
     }
     out << "}\n";
     return bool(out);

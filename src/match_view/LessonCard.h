@@ -9,14 +9,16 @@
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 
+#include "simulation/TutorialSteps.h"
+
 struct GameParam;
 
 // What one lesson card teaches and where it leaves the tutorial script.
 struct LessonInfo {
-    int openedAt;        // the script step that opens the card
-    const char* textKey; // its explanation
-    const char* label;   // the analytics label of "evt_tutorial"
-    int nextStep;        // the step its close sets
+    lesson_card_id openedAt; // the card's number (what the script opens)
+    const char* textKey;     // its explanation
+    const char* label;       // the analytics label of "evt_tutorial"
+    tutorial_step nextStep;  // the step its close sets
 };
 
 // A modal panel between two tutorial steps: a title, a localised explanation, a small looping
@@ -36,8 +38,8 @@ class LessonCard : public NoTouchLayer {
     // Switches a demonstration footballer to a movement.
     static void changePlayerAction(engine::Node* footballer, int kind);
 
-    // Told once, at the close, with the step that opened the card (the match's recording).
-    void setOnClosed(std::function<void(int openedAt)> f) { onClosed_ = std::move(f); }
+    // Told once, at the close, with the card's number (the match's recording).
+    void setOnClosed(std::function<void(int number)> f) { onClosed_ = std::move(f); }
     const LessonInfo& getLesson() const { return lesson_; }
     bool isClosed() const { return closed_; }
     engine::Sprite* getDialog() const { return dialog_.get(); }
@@ -100,6 +102,6 @@ class LessonCard : public NoTouchLayer {
     float textBottom_ = 0; // the explanation's lower edge on the dialog
 };
 
-// The match scene's lesson card for a script step, not yet added (it goes at z 254); null for a step
-// that opens none.
-engine::RefPtr<LessonCard> CreateLessonCard(int step, GameParam& game);
+// The match scene's lesson card of a number, not yet added (it goes at z 254); null for a number
+// that is no card's.
+engine::RefPtr<LessonCard> CreateLessonCard(int number, GameParam& game);

@@ -14,7 +14,7 @@ class Tutorial01Layer : public LessonCard {
     static engine::RefPtr<Tutorial01Layer> create(GameParam& game);
     engine::Node* getFootballer() const { return footballer_.get(); }
 
-    static constexpr LessonInfo kLesson{1, "LS_124", "move", 3};
+    static constexpr LessonInfo kLesson{lesson_card_move, "LS_124", "move", tutorial_step_move_lesson};
 
   private:
     explicit Tutorial01Layer(GameParam& game) : LessonCard(game, kLesson) {}
@@ -30,7 +30,7 @@ class Tutorial02Layer : public LessonCard {
     engine::Node* getFootballer() const { return footballer_.get(); }
     engine::Node* getOpponent() const { return opponent_.get(); }
 
-    static constexpr LessonInfo kLesson{29, "LS_125", "attack", 31};
+    static constexpr LessonInfo kLesson{lesson_card_attack, "LS_125", "attack", tutorial_step_attack_lesson};
 
   private:
     explicit Tutorial02Layer(GameParam& game) : LessonCard(game, kLesson) {}
@@ -46,7 +46,7 @@ class Tutorial03Layer : public LessonCard {
     static engine::RefPtr<Tutorial03Layer> create(GameParam& game);
     engine::Node* getFootballer() const { return footballer_.get(); }
 
-    static constexpr LessonInfo kLesson{20, "LS_126", "shoot", 22};
+    static constexpr LessonInfo kLesson{lesson_card_shoot, "LS_126", "shoot", tutorial_step_shoot_lesson};
 
   private:
     explicit Tutorial03Layer(GameParam& game) : LessonCard(game, kLesson) {}
@@ -62,7 +62,7 @@ class Tutorial04Layer : public LessonCard {
     engine::Node* getPasser() const { return passer_.get(); }
     engine::Node* getReceiver() const { return receiver_.get(); }
 
-    static constexpr LessonInfo kLesson{7, "LS_127", "pass", 9};
+    static constexpr LessonInfo kLesson{lesson_card_pass, "LS_127", "pass", tutorial_step_pass_lesson};
 
   private:
     explicit Tutorial04Layer(GameParam& game) : LessonCard(game, kLesson) {}
@@ -77,7 +77,7 @@ class Tutorial05Layer : public LessonCard {
     static engine::RefPtr<Tutorial05Layer> create(GameParam& game);
     engine::Node* getFootballer() const { return footballer_.get(); }
 
-    static constexpr LessonInfo kLesson{43, "LS_128", "team", 46};
+    static constexpr LessonInfo kLesson{lesson_card_boost, "LS_128", "team", tutorial_step_boost};
 
   private:
     explicit Tutorial05Layer(GameParam& game) : LessonCard(game, kLesson) {}
@@ -99,7 +99,7 @@ class Tutorial06Layer : public LessonCard {
     engine::RefPtr<engine::Sprite> createSkillButton(SoccerPitch::skill_type skill);
     const std::vector<engine::RefPtr<engine::Sprite>>& getSkillButtons() const { return skillButtons_; }
 
-    static constexpr LessonInfo kLesson{50, "LS_129", "skill", 57};
+    static constexpr LessonInfo kLesson{lesson_card_skill, "LS_129", "skill", tutorial_step_skill_card_closed};
     static constexpr float kFlySeconds = 0.5f;
 
   private:
@@ -117,7 +117,7 @@ class Tutorial07Layer : public LessonCard {
     static engine::RefPtr<engine::Sprite> createPropsButton(int propsId, int count);
     engine::Sprite* getPropsButton() const { return propsButton_.get(); }
 
-    static constexpr LessonInfo kLesson{36, "LS_134", "props", 39};
+    static constexpr LessonInfo kLesson{lesson_card_props, "LS_134", "props", tutorial_step_props_card_closed};
 
   private:
     explicit Tutorial07Layer(GameParam& game) : LessonCard(game, kLesson) {}

@@ -5,6 +5,7 @@
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
 #include "simulation/GameParam.h"
+#include "simulation/TutorialSteps.h"
 
 using namespace engine;
 
@@ -166,8 +167,8 @@ void SkillButtonSprite::onActivedButtonClicked() {
     if (!pitch_)
         return;
     GameParam& game = pitch_->Game();
-    if (game.InTutorialStep(52)) {
-        game.tutorial_step = 53;
+    if (game.InTutorialStep(tutorial_step_skill_press)) {
+        game.tutorial_step = tutorial_step_skill_pressed;
         pitch_->SetPaused(false);
     }
     if (delegate_ && delegate_->doCastSkill(skill_)) {

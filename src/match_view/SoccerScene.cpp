@@ -8,7 +8,7 @@
 #include "base/Log.h"
 #include "base/Tick.h"
 #include "control/Gesture.h"
-#include "controls/NoTouchLayer.h"
+#include "controls/ModalStack.h"
 #include "data/GameCatalogue.h"
 #include "data/GameSettings.h"
 #include "data/PostMatchRules.h"
@@ -30,6 +30,7 @@
 #include "players/FieldPlayer.h"
 #include "players/GoalKeeper.h"
 #include "players/PlayerBase.h"
+#include "simulation/TutorialSteps.h"
 #include "sound/SoundManager.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
@@ -668,7 +669,7 @@ Node* SoccerScene::topOverlay() const {
 bool SoccerScene::doCastSkill(SoccerPitch::skill_type skill) {
     const bool cast = castSkill(skill);
     // The skill lesson moves on at the press, cast or not: a replay needs that press too.
-    const bool lessonPress = setup_.game.InTutorialStep(53) && !tutorialPressRecorded_;
+    const bool lessonPress = setup_.game.InTutorialStep(tutorial_step_skill_pressed) && !tutorialPressRecorded_;
     if (lessonPress)
         tutorialPressRecorded_ = true;
     if ((cast || lessonPress) && setup_.record)
@@ -752,7 +753,8 @@ void SoccerScene::useProps() {
     if (!pitch.GameOn() || !propsNode_)
         return;
     if (game.tutorial_mode &&
-        (game.tutorial_step == 36 || game.tutorial_step == 37 || game.tutorial_step == 38 || game.tutorial_step == 52))
+        (game.tutorial_step == tutorial_step_second_start || game.tutorial_step == tutorial_step_second_started ||
+         game.tutorial_step == tutorial_step_props_card_open || game.tutorial_step == tutorial_step_skill_press))
         return;
     PlayerBaseSprite* sprite = view_->GetControlledPlayer();
     PlayerBase* c = sprite ? sprite->getPlayer() : nullptr;
@@ -780,8 +782,8 @@ void SoccerScene::useProps() {
         c->SetBuffer(PlayerBase::buff_lianqiu, 5);
         break;
     }
-    if (game.InTutorialStep(41))
-        setup_.game.tutorial_step = 42;
+    if (game.InTutorialStep(tutorial_step_props_press))
+        setup_.game.tutorial_step = tutorial_step_props_used;
 }
 
 // ---- Gestures ------------------------------------------------------------------------------------
@@ -907,16 +909,9 @@ bool SoccerScene::matchTakesGestures() const {
 bool SoccerScene::acceptsGestures() const {
     if (!matchTakesGestures())
         return false;
-    // Any modal layer (an overlay of the match, a dialog on the running scene) takes the finger.
-    auto modalIn = [](const Node* n) {
-        for (const auto& c : n->getChildren())
-            if (dynamic_cast<const NoTouchLayer*>(c.get()) && c->isVisible())
-                return true;
-        return false;
-    };
-    if (modalIn(this) || (getParent() && modalIn(getParent())))
-        return false;
-    return true;
+    // Any modal layer in front (an overlay of the match, a dialog on the running scene) takes the
+    // finger: the one gate every touch, key and pager asks.
+    return ModalStack::isInFront(this);
 }
 
 bool SoccerScene::syntheticTap(const Vector2& windowPoint) {
@@ -1011,20 +1006,20 @@ void SoccerScene::buildTutorialNodes() {
     textBoard_->setVisible(false);
 }
 
-void SoccerScene::showTutorial(int step) {
+void SoccerScene::showTutorial(int card) {
     if (!setup_.game.tutorial_mode)
         return;
-    RefPtr<LessonCard> card = CreateLessonCard(step, setup_.game);
-    if (!card)
+    RefPtr<LessonCard> lesson = CreateLessonCard(card, setup_.game);
+    if (!lesson)
         return;
     if (lessonCard_)
         lessonCard_->setOnClosed(nullptr);
-    lessonCard_ = card;
-    card->setOnClosed([this](int openedAt) {
+    lessonCard_ = lesson;
+    lesson->setOnClosed([this](int number) {
         if (setup_.record)
-            setup_.record->events.push_back({session_->FrameCount(), SceneEvent::Kind::card, openedAt});
+            setup_.record->events.push_back({session_->FrameCount(), SceneEvent::Kind::card, number});
     });
-    addChild(card, LessonCard::kZOrder);
+    addChild(lesson, LessonCard::kZOrder);
 }
 
 void SoccerScene::showTutorialText(const char* text, bool highlighted, bool autoHide) {

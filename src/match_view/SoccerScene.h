@@ -140,7 +140,7 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
 
     // ---- Tutorials (the nodes exist in tutorial matches only; outside them these do nothing)
     // Opens the lesson card of a script step (1, 7, 20, 29, 36, 43, 50) at z 254.
-    void showTutorial(int step);
+    void showTutorial(int card);
     // The text board slides in from the right; with autoHide it slides out again after 4 s.
     void showTutorialText(const char* text, bool highlighted, bool autoHide);
     void hideTutorialText();

@@ -1,6 +1,7 @@
 #include "match_view/TutorialScript.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/Log.h"
 #include "data/LanguageUtil.h"
@@ -28,42 +29,6 @@
 using namespace engine;
 
 namespace {
-
-// The steps the script itself names (the world names the ones it reads or advances).
-enum script_step {
-    step_move_card = 1,
-    step_move_lesson = 3,
-    step_pass_setup_wait = 6,
-    step_pass_card = 7,
-    step_pass_lesson = 9,
-    step_pass_praise = 13,
-    step_pass_timed_out = 14,
-    step_pass_retry = 15,
-    step_shoes_praise = 19,
-    step_shoot_card = 20,
-    step_shoot_lesson = 22,
-    step_shot_celebrating = 26,
-    step_shot_timed_out = 27,
-    step_shot_retry = 28,
-    step_attack_card = 29,
-    step_attack_lesson = 31,
-    step_attack_over = 35,
-    step_props_card_closed = 39,
-    step_props_press = 41,
-    step_props_used = 42,
-    step_play_on = 43,
-    step_play_30s = 44,
-    step_boost = 46,
-    step_boost_cinematic = 47,
-    step_play_27s = 48,
-    step_skill_wait_ball = 50,
-    step_skill_icon_flying = 51,
-    step_skill_press = 52,
-    step_skill_pressed = 53,
-    step_skill_play_7s = 54,
-    step_skill_card = 55,
-    step_skill_card_closed = 57,
-};
 
 constexpr int kHandLoopTag = 0x7a11;
 const Vector2 kBallOffset(30, 10);
@@ -156,8 +121,8 @@ void TutorialScript::hideText() {
     scene_.hideTutorialText();
 }
 
-void TutorialScript::card(int step) {
-    scene_.showTutorial(step);
+void TutorialScript::card(lesson_card_id number) {
+    scene_.showTutorial(number);
 }
 
 void TutorialScript::followBall() {
@@ -315,454 +280,522 @@ void TutorialScript::flySkillIcon() {
 }
 
 void TutorialScript::onSkillButtonFlyDone() {
-    if (!game().InTutorialStep(step_skill_icon_flying))
+    if (!game().InTutorialStep(tutorial_step_skill_icon_flying))
         return;
     for (auto& b : scene_.getSkillButtons())
         if (b->getSkill() == SoccerPitch::skill_gangtiexia)
             b->setVisible(true);
     scene_.showTutorialSkill(true);
-    game().tutorial_step = step_skill_press;
+    game().tutorial_step = tutorial_step_skill_press;
 }
 
 // ---- The script ----------------------------------------------------------------------------------------
 
-void TutorialScript::update(float dt) {
-    GameParam& g = game();
-    if (!g.tutorial_mode)
-        return;
-    SoccerPitch& p = pitch();
-    SoccerBall* ball = p.Ball();
-    PlayerBase* f0 = fieldPlayer(0);
-    PlayerBase* f1 = fieldPlayer(1);
+// What the script has at hand in one frame.
+struct TutorialScript::Frame {
+    GameParam& g;
+    SoccerPitch& p;
+    SoccerBall* ball;
+    PlayerBase* f0;
+    PlayerBase* f1;
+    float dt;
+};
 
-    switch (g.tutorial_step) {
+// One function per step, run every frame while the tutorial is at it; a step without one waits for
+// the world, a card or a button to move the script on.
+struct TutorialScript::Steps {
+    using Run = void (*)(TutorialScript&, Frame&);
+
     // ---- The first tutorial: moving
-    case step_move_card:
-        if (f0) {
-            f0->SetPos({200, 435});
-            giveBall(f0, kBallOffset);
+    static void moveCard(TutorialScript& s, Frame& f) {
+        if (f.f0) {
+            f.f0->SetPos({200, 435});
+            s.giveBall(f.f0, kBallOffset);
         }
-        taps(false);
-        lines(false);
-        hideText();
-        card(step_move_card);
-        followPlayer();
-        g.tutorial_step = 2;
-        break;
-    case step_move_lesson:
-        taps(true);
-        lines(false);
-        text("LS_083");
-        g.tutorial_counter = 4;
-        g.tutorial_step = tutorial_step_pick_up_items;
-        handTapping();
-        break;
-    case tutorial_step_pick_up_items:
-        if (!g.tutorial_hint_shown && g.tutorial_counter <= 2) {
-            g.tutorial_hint_shown = true;
-            ++hintsShown_;
-            text("LS_084", true);
+        s.taps(false);
+        s.lines(false);
+        s.hideText();
+        s.card(lesson_card_move);
+        s.followPlayer();
+        f.g.tutorial_step = tutorial_step_move_card_open;
+    }
+    static void moveLesson(TutorialScript& s, Frame& f) {
+        s.taps(true);
+        s.lines(false);
+        s.text("LS_083");
+        f.g.tutorial_counter = 4;
+        f.g.tutorial_step = tutorial_step_pick_up_items;
+        s.handTapping();
+    }
+    static void pickUpItems(TutorialScript& s, Frame& f) {
+        if (!f.g.tutorial_hint_shown && f.g.tutorial_counter <= 2) {
+            f.g.tutorial_hint_shown = true;
+            ++s.hintsShown_;
+            s.text("LS_084", true);
         }
-        handAtFirstItem();
-        break;
+        s.handAtFirstItem();
+    }
 
     // ---- Passing
-    case tutorial_step_items_taken:
-        handAway();
-        taps(false);
-        lines(false);
-        text("LS_085");
-        g.tutorial_timer = 1.0f;
-        g.tutorial_step = step_pass_setup_wait;
-        followBall();
-        if (f0) {
-            f0->SetPos({1230, 240});
-            giveBall(f0, kBallOffset);
-            moveOrder(f0, {1230, 240}, msg_ctrl_move_to);
+    static void itemsTaken(TutorialScript& s, Frame& f) {
+        s.handAway();
+        s.taps(false);
+        s.lines(false);
+        s.text("LS_085");
+        f.g.tutorial_timer = 1.0f;
+        f.g.tutorial_step = tutorial_step_pass_setup_wait;
+        s.followBall();
+        if (f.f0) {
+            f.f0->SetPos({1230, 240});
+            s.giveBall(f.f0, kBallOffset);
+            s.moveOrder(f.f0, {1230, 240}, msg_ctrl_move_to);
         }
-        p.RedTeam()->addTutorialPlayer({ball->Pos().x + 300, 435}, 12, g.red, false);
-        break;
-    case step_pass_setup_wait:
-        if (wait(dt)) {
-            hideText();
-            g.tutorial_step = step_pass_card;
+        f.p.RedTeam()->addTutorialPlayer({f.ball->Pos().x + 300, 435}, 12, f.g.red, false);
+    }
+    static void passSetupWait(TutorialScript& s, Frame& f) {
+        if (s.wait(f.dt)) {
+            s.hideText();
+            f.g.tutorial_step = tutorial_step_pass_card;
         }
-        break;
-    case step_pass_card:
-        hideText();
-        taps(false);
-        lines(false);
-        card(step_pass_card);
-        g.tutorial_step = 8;
-        break;
-    case step_pass_lesson:
-        if (f0 && f1)
-            handSwipe(viewOf(f0->Pos()), viewOf(f1->Pos()));
-        taps(false);
-        lines(true);
-        text("LS_086");
-        g.tutorial_step = tutorial_step_pass_swipe;
-        break;
-    case tutorial_step_pass_kicked:
-        handAway();
-        taps(false);
-        lines(false);
-        if (wait(dt))
-            g.tutorial_step = step_pass_timed_out;
-        break;
-    case tutorial_step_pass_received:
-        taps(false);
-        lines(false);
-        text("LS_089");
-        g.tutorial_timer = 1.0f;
-        g.tutorial_step = step_pass_praise;
-        break;
-    case step_pass_praise:
-        if (!wait(dt))
-            break;
+    }
+    static void passCard(TutorialScript& s, Frame& f) {
+        s.hideText();
+        s.taps(false);
+        s.lines(false);
+        s.card(lesson_card_pass);
+        f.g.tutorial_step = tutorial_step_pass_card_open;
+    }
+    static void passLesson(TutorialScript& s, Frame& f) {
+        if (f.f0 && f.f1)
+            s.handSwipe(s.viewOf(f.f0->Pos()), s.viewOf(f.f1->Pos()));
+        s.taps(false);
+        s.lines(true);
+        s.text("LS_086");
+        f.g.tutorial_step = tutorial_step_pass_swipe;
+    }
+    static void passKicked(TutorialScript& s, Frame& f) {
+        s.handAway();
+        s.taps(false);
+        s.lines(false);
+        if (s.wait(f.dt))
+            f.g.tutorial_step = tutorial_step_pass_timed_out;
+    }
+    static void passReceived(TutorialScript& s, Frame& f) {
+        s.taps(false);
+        s.lines(false);
+        s.text("LS_089");
+        f.g.tutorial_timer = 1.0f;
+        f.g.tutorial_step = tutorial_step_pass_praise;
+    }
+    static void passPraise(TutorialScript& s, Frame& f) {
+        if (!s.wait(f.dt))
+            return;
         // The passer leaves; the receiver goes on alone. The world forgets the passer everywhere
         // and the view drops its sprite (and any camera target on it).
-        p.RedTeam()->removeTutorialPlayer(f0);
-        taps(true);
-        lines(false);
-        text("LS_090");
-        if (SoccerBallSprite* b = view_.getBallSprite())
+        f.p.RedTeam()->removeTutorialPlayer(f.f0);
+        s.taps(true);
+        s.lines(false);
+        s.text("LS_090");
+        if (SoccerBallSprite* b = s.view_.getBallSprite())
             b->setVisible(false);
-        p.addTutorialPropsItems();
-        g.tutorial_counter = 4;
-        g.tutorial_step = tutorial_step_pick_up_shoes;
-        handTapping();
-        break;
-    case step_pass_timed_out:
-        taps(false);
-        lines(false);
-        text("LS_087");
-        g.tutorial_timer = 1.0f;
-        g.tutorial_step = step_pass_retry;
-        break;
-    case step_pass_retry:
-        if (!wait(dt))
-            break;
-        if (f0) {
-            f0->steeringOff();
-            f0->StartAction(PlayerBase::action_stand);
-            f0->SetPos({1230, 240});
-            giveBall(f0, kBallOffset);
-            moveOrder(f0, {1230, 240}, msg_ctrl_move_to);
+        f.p.addTutorialPropsItems();
+        f.g.tutorial_counter = 4;
+        f.g.tutorial_step = tutorial_step_pick_up_shoes;
+        s.handTapping();
+    }
+    static void passTimedOut(TutorialScript& s, Frame& f) {
+        s.taps(false);
+        s.lines(false);
+        s.text("LS_087");
+        f.g.tutorial_timer = 1.0f;
+        f.g.tutorial_step = tutorial_step_pass_retry;
+    }
+    static void passRetry(TutorialScript& s, Frame& f) {
+        if (!s.wait(f.dt))
+            return;
+        if (f.f0) {
+            f.f0->steeringOff();
+            f.f0->StartAction(PlayerBase::action_stand);
+            f.f0->SetPos({1230, 240});
+            s.giveBall(f.f0, kBallOffset);
+            s.moveOrder(f.f0, {1230, 240}, msg_ctrl_move_to);
         }
-        if (f1) {
-            f1->SetPos({ball->Pos().x + 300, 435});
-            f1->SetFaceTo(ball->Pos());
-            f1->steeringOff();
-            f1->StartAction(PlayerBase::action_stand);
-            moveOrder(f1, f1->Pos(), msg_ctrl_move_to);
+        if (f.f1) {
+            f.f1->SetPos({f.ball->Pos().x + 300, 435});
+            f.f1->SetFaceTo(f.ball->Pos());
+            f.f1->steeringOff();
+            f.f1->StartAction(PlayerBase::action_stand);
+            s.moveOrder(f.f1, f.f1->Pos(), msg_ctrl_move_to);
         }
-        taps(false);
-        lines(true);
-        text("LS_088");
-        swipeShown_ = false;
-        g.tutorial_step = tutorial_step_pass_swipe;
-        break;
+        s.taps(false);
+        s.lines(true);
+        s.text("LS_088");
+        s.swipeShown_ = false;
+        f.g.tutorial_step = tutorial_step_pass_swipe;
+    }
 
     // ---- The fly shoes
-    case tutorial_step_pick_up_shoes:
-        handAtFirstItem();
-        break;
-    case tutorial_step_shoes_taken:
-        handAway();
-        taps(false);
-        lines(false);
-        text("LS_091");
-        g.tutorial_timer = 1.0f;
-        g.tutorial_step = step_shoes_praise;
-        followBall();
-        break;
-    case step_shoes_praise:
-        if (wait(dt)) {
-            hideText();
-            g.tutorial_step = step_attack_card;
+    static void pickUpShoes(TutorialScript& s, Frame&) { s.handAtFirstItem(); }
+    static void shoesTaken(TutorialScript& s, Frame& f) {
+        s.handAway();
+        s.taps(false);
+        s.lines(false);
+        s.text("LS_091");
+        f.g.tutorial_timer = 1.0f;
+        f.g.tutorial_step = tutorial_step_shoes_praise;
+        s.followBall();
+    }
+    static void shoesPraise(TutorialScript& s, Frame& f) {
+        if (s.wait(f.dt)) {
+            s.hideText();
+            f.g.tutorial_step = tutorial_step_attack_card;
         }
-        break;
+    }
 
     // ---- Attacking
-    case step_attack_card: {
-        if (PlayerBase* holder = ball->Dribbler()) {
-            ball->SetLostDribbling();
+    static void attackCard(TutorialScript& s, Frame& f) {
+        if (PlayerBase* holder = f.ball->Dribbler()) {
+            f.ball->SetLostDribbling();
             SoccerTeam* team = holder->Team();
             team->ClearControllingPlayer();
             team->Opponents()->ClearControllingPlayer();
             team->SetSupportingPlayer(nullptr);
             team->SetReceiver(nullptr);
         }
-        if (p.BlueTeam()->Members().empty())
-            p.BlueTeam()->addTutorialPlayer({2760, 430}, 3, g.blue, false);
-        PlayerBase* b = blueFirst();
+        if (f.p.BlueTeam()->Members().empty())
+            f.p.BlueTeam()->addTutorialPlayer({2760, 430}, 3, f.g.blue, false);
+        PlayerBase* b = s.blueFirst();
         if (!b)
-            break;
+            return;
         b->SetPos({2760, 430});
-        giveBall(b, {-30, 10});
-        if (SoccerBallSprite* s = view_.getBallSprite())
-            s->setVisible(true);
-        f0 = fieldPlayer(0);
+        s.giveBall(b, {-30, 10});
+        if (SoccerBallSprite* sprite = s.view_.getBallSprite())
+            sprite->setVisible(true);
+        PlayerBase* f0 = s.fieldPlayer(0);
         if (f0) {
             f0->SetPos({2460, 240});
-            moveOrder(f0, {2460, 240}, msg_ctrl_move_to);
-            f0->SetFaceTo(ball->Pos());
+            s.moveOrder(f0, {2460, 240}, msg_ctrl_move_to);
+            f0->SetFaceTo(f.ball->Pos());
         }
-        followPlayer();
-        hideText();
-        taps(false);
-        lines(false);
-        card(step_attack_card);
-        g.tutorial_step = 30;
-        break;
+        s.followPlayer();
+        s.hideText();
+        s.taps(false);
+        s.lines(false);
+        s.card(lesson_card_attack);
+        f.g.tutorial_step = tutorial_step_attack_card_open;
     }
-    case step_attack_lesson:
-        taps(true);
-        lines(true);
-        text("LS_092");
-        g.tutorial_timer = 2.0f;
-        g.tutorial_step = tutorial_step_attack_wait;
-        break;
-    case tutorial_step_attack_wait:
-    case tutorial_step_attack_swiped: {
-        const bool swiped = g.tutorial_step == tutorial_step_attack_swiped;
+    static void attackLesson(TutorialScript& s, Frame& f) {
+        s.taps(true);
+        s.lines(true);
+        s.text("LS_092");
+        f.g.tutorial_timer = 2.0f;
+        f.g.tutorial_step = tutorial_step_attack_wait;
+    }
+    // Waiting for the attack (and after the first swipe): the blue holder wanders every 2 s.
+    static void attackWait(TutorialScript& s, Frame& f) {
+        const bool swiped = f.g.tutorial_step == tutorial_step_attack_swiped;
         if (swiped) {
-            if (Sprite* hand = view_.getTutorialHand(); hand && hand->isVisible()) {
+            if (Sprite* hand = s.view_.getTutorialHand(); hand && hand->isVisible()) {
                 hand->stopAllActions();
                 hand->setOpacity(255);
                 hand->setVisible(false);
             }
-            swipeShown_ = false;
+            s.swipeShown_ = false;
         }
-        if (!wait(dt))
-            break;
-        g.tutorial_timer = 2.0f;
+        if (!s.wait(f.dt))
+            return;
+        f.g.tutorial_timer = 2.0f;
         // x first, then y.
-        const float rx = static_cast<float>(rng_.RandFloat());
-        const float ry = static_cast<float>(rng_.RandFloat());
+        const float rx = static_cast<float>(s.rng_.RandFloat());
+        const float ry = static_cast<float>(s.rng_.RandFloat());
         const Vector2 target(2760 + (2 * rx - 1) * 300, 430 + (2 * ry - 1) * 300);
-        PlayerBase* b = blueFirst();
+        PlayerBase* b = s.blueFirst();
         if (b)
-            moveOrder(b, target, msg_move_to);
-        if (!swiped && f0 && f1)
-            handStrokeOnce(viewOf(f0->Pos()), viewOf((target + f1->Pos()) * 0.5f));
-        break;
+            s.moveOrder(b, target, msg_move_to);
+        if (!swiped && f.f0 && f.f1)
+            s.handStrokeOnce(s.viewOf(f.f0->Pos()), s.viewOf((target + f.f1->Pos()) * 0.5f));
     }
-    case tutorial_step_attack_took_ball:
-        handAway();
-        taps(false);
-        lines(false);
-        text("LS_093");
-        followBall();
-        g.tutorial_timer = 1.0f;
-        g.tutorial_step = step_attack_over;
-        break;
-    case step_attack_over:
-        if (!wait(dt))
-            break;
-        taps(false);
-        lines(true);
-        if (PlayerBase* b = blueFirst())
-            p.BlueTeam()->removeTutorialPlayer(b);
-        g.tutorial_step = step_shoot_card;
-        break;
+    static void attackTookBall(TutorialScript& s, Frame& f) {
+        s.handAway();
+        s.taps(false);
+        s.lines(false);
+        s.text("LS_093");
+        s.followBall();
+        f.g.tutorial_timer = 1.0f;
+        f.g.tutorial_step = tutorial_step_attack_over;
+    }
+    static void attackOver(TutorialScript& s, Frame& f) {
+        if (!s.wait(f.dt))
+            return;
+        s.taps(false);
+        s.lines(true);
+        if (PlayerBase* b = s.blueFirst())
+            f.p.BlueTeam()->removeTutorialPlayer(b);
+        f.g.tutorial_step = tutorial_step_shoot_card;
+    }
 
     // ---- Shooting
-    case step_shoot_card:
-        hideText();
-        taps(false);
-        lines(false);
-        if (f0) {
-            f0->SetPos({2824, 364});
-            ball->PlaceAtPosition(f0->Pos() + kBallOffset);
-            moveOrder(f0, {2824, 364}, msg_ctrl_move_to);
+    static void shootCard(TutorialScript& s, Frame& f) {
+        s.hideText();
+        s.taps(false);
+        s.lines(false);
+        if (f.f0) {
+            f.f0->SetPos({2824, 364});
+            f.ball->PlaceAtPosition(f.f0->Pos() + kBallOffset);
+            s.moveOrder(f.f0, {2824, 364}, msg_ctrl_move_to);
         }
-        if (PlayerBase* holder = ball->Dribbler())
-            holder->SetFaceTo(p.RightGoal()->Center());
-        card(step_shoot_card);
-        g.tutorial_step = 21;
-        break;
-    case step_shoot_lesson:
-        taps(false);
-        lines(true);
-        text("LS_094");
-        g.tutorial_step = tutorial_step_shoot_swipe;
-        if (f0)
-            handSwipe(viewOf(f0->Pos()), viewOf(p.RightGoal()->Center()));
-        break;
-    case tutorial_step_shoot_swipe:
-        taps(false);
-        lines(true);
-        break;
-    case tutorial_step_shot_kicked:
-        handAway();
-        taps(false);
-        lines(false);
-        if (wait(dt))
-            g.tutorial_step = step_shot_timed_out;
-        break;
-    case tutorial_step_shot_scored:
-        taps(false);
-        lines(false);
-        hideText();
-        p.RightGoal()->SetGoalsScored(1);
-        scene_.showGoalCelebrate();
-        g.tutorial_timer = 2.0f;
-        g.tutorial_step = step_shot_celebrating;
-        break;
-    case step_shot_celebrating:
+        if (PlayerBase* holder = f.ball->Dribbler())
+            holder->SetFaceTo(f.p.RightGoal()->Center());
+        s.card(lesson_card_shoot);
+        f.g.tutorial_step = tutorial_step_shoot_card_open;
+    }
+    static void shootLesson(TutorialScript& s, Frame& f) {
+        s.taps(false);
+        s.lines(true);
+        s.text("LS_094");
+        f.g.tutorial_step = tutorial_step_shoot_swipe;
+        if (f.f0)
+            s.handSwipe(s.viewOf(f.f0->Pos()), s.viewOf(f.p.RightGoal()->Center()));
+    }
+    static void shootSwipe(TutorialScript& s, Frame&) {
+        s.taps(false);
+        s.lines(true);
+    }
+    static void shotKicked(TutorialScript& s, Frame& f) {
+        s.handAway();
+        s.taps(false);
+        s.lines(false);
+        if (s.wait(f.dt))
+            f.g.tutorial_step = tutorial_step_shot_timed_out;
+    }
+    static void shotScored(TutorialScript& s, Frame& f) {
+        s.taps(false);
+        s.lines(false);
+        s.hideText();
+        f.p.RightGoal()->SetGoalsScored(1);
+        s.scene_.showGoalCelebrate();
+        f.g.tutorial_timer = 2.0f;
+        f.g.tutorial_step = tutorial_step_shot_celebrating;
+    }
+    static void shotCelebrating(TutorialScript& s, Frame& f) {
         // The result never comes up over the celebration: the script waits for it to end too.
-        if (!wait(dt) || scene_.isCelebrating())
-            break;
-        hideText();
-        g.tutorial_step = tutorial_step_over;
-        scene_.showMatchResult();
-        break;
-    case step_shot_timed_out:
-        taps(false);
-        lines(false);
-        text("LS_095");
-        g.tutorial_timer = 1.0f;
-        g.tutorial_step = step_shot_retry;
-        break;
-    case step_shot_retry:
-        if (!wait(dt))
-            break;
-        giveBall(f0, kBallOffset);
-        taps(false);
-        lines(true);
+        if (!s.wait(f.dt) || s.scene_.isCelebrating())
+            return;
+        s.hideText();
+        f.g.tutorial_step = tutorial_step_over;
+        s.scene_.showMatchResult();
+    }
+    static void shotTimedOut(TutorialScript& s, Frame& f) {
+        s.taps(false);
+        s.lines(false);
+        s.text("LS_095");
+        f.g.tutorial_timer = 1.0f;
+        f.g.tutorial_step = tutorial_step_shot_retry;
+    }
+    static void shotRetry(TutorialScript& s, Frame& f) {
+        if (!s.wait(f.dt))
+            return;
+        s.giveBall(f.f0, kBallOffset);
+        s.taps(false);
+        s.lines(true);
         // Two empty markers: where the swipe starts (the ball) and where it aims (the goal).
-        if (Node* a = view_.getTutorialLayerA())
-            a->setPosition(ball->Pos());
-        if (Node* b = view_.getTutorialLayerB())
-            b->setPosition(p.RightGoal()->Center());
-        text("LS_096");
-        swipeShown_ = false;
-        g.tutorial_step = tutorial_step_shoot_swipe;
-        break;
+        if (Node* a = s.view_.getTutorialLayerA())
+            a->setPosition(f.ball->Pos());
+        if (Node* b = s.view_.getTutorialLayerB())
+            b->setPosition(f.p.RightGoal()->Center());
+        s.text("LS_096");
+        s.swipeShown_ = false;
+        f.g.tutorial_step = tutorial_step_shoot_swipe;
+    }
 
     // ---- The second tutorial: the match item
-    case tutorial_step_second_started:
-        pause(true);
-        taps(false);
-        lines(false);
-        hideText();
+    static void secondStarted(TutorialScript& s, Frame& f) {
+        s.pause(true);
+        s.taps(false);
+        s.lines(false);
+        s.hideText();
         // A button whose count is spent cannot be pressed: the lesson would wait for ever with
         // the match paused, so it counts as no button.
-        if (scene_.hasUsableItemButton()) {
-            card(36);
-            g.tutorial_step = 38;
+        if (s.scene_.hasUsableItemButton()) {
+            s.card(lesson_card_props);
+            f.g.tutorial_step = tutorial_step_props_card_open;
         } else {
-            taps(true);
-            lines(true);
-            followPlayer();
-            g.tutorial_step = step_play_on;
+            s.taps(true);
+            s.lines(true);
+            s.followPlayer();
+            f.g.tutorial_step = tutorial_step_play_on;
         }
-        break;
-    case step_props_card_closed:
-        pause(true);
-        scene_.showTutorialProps(true);
-        taps(false);
-        lines(false);
-        text("LS_097");
-        followPlayer();
-        g.tutorial_step = step_props_press;
-        break;
-    case step_props_used:
-        text("LS_098", false, true);
-        scene_.showTutorialProps(false);
-        g.tutorial_step = step_play_on;
-        break;
-    case step_play_on:
-        pause(false);
-        taps(true);
-        lines(true);
-        followBall();
-        g.tutorial_timer = 30.0f;
-        g.tutorial_step = step_play_30s;
-        break;
-    case step_play_30s:
-        if (!wait(dt))
-            break;
-        pause(true);
-        hideText();
-        taps(false);
-        lines(false);
-        card(43);
-        g.tutorial_step = 45;
-        break;
+    }
+    static void propsCardClosed(TutorialScript& s, Frame& f) {
+        s.pause(true);
+        s.scene_.showTutorialProps(true);
+        s.taps(false);
+        s.lines(false);
+        s.text("LS_097");
+        s.followPlayer();
+        f.g.tutorial_step = tutorial_step_props_press;
+    }
+    static void propsUsed(TutorialScript& s, Frame& f) {
+        s.text("LS_098", false, true);
+        s.scene_.showTutorialProps(false);
+        f.g.tutorial_step = tutorial_step_play_on;
+    }
+    static void playOn(TutorialScript& s, Frame& f) {
+        s.pause(false);
+        s.taps(true);
+        s.lines(true);
+        s.followBall();
+        f.g.tutorial_timer = 30.0f;
+        f.g.tutorial_step = tutorial_step_play_30s;
+    }
+    static void play30s(TutorialScript& s, Frame& f) {
+        if (!s.wait(f.dt))
+            return;
+        s.pause(true);
+        s.hideText();
+        s.taps(false);
+        s.lines(false);
+        s.card(lesson_card_boost);
+        f.g.tutorial_step = tutorial_step_boost_card_open;
+    }
 
     // ---- The side boost
-    case step_boost:
-        sideBoost();
-        g.tutorial_timer = 3.0f;
-        g.tutorial_step = step_boost_cinematic;
-        break;
-    case step_boost_cinematic:
-        if (!wait(dt))
-            break;
-        taps(true);
-        lines(true);
-        followBall();
-        g.tutorial_timer = 27.0f;
-        g.tutorial_step = step_play_27s;
-        break;
-    case step_play_27s:
-        if (wait(dt))
-            g.tutorial_step = step_skill_wait_ball;
-        break;
+    static void boost(TutorialScript& s, Frame& f) {
+        s.sideBoost();
+        f.g.tutorial_timer = 3.0f;
+        f.g.tutorial_step = tutorial_step_boost_cinematic;
+    }
+    static void boostCinematic(TutorialScript& s, Frame& f) {
+        if (!s.wait(f.dt))
+            return;
+        s.taps(true);
+        s.lines(true);
+        s.followBall();
+        f.g.tutorial_timer = 27.0f;
+        f.g.tutorial_step = tutorial_step_play_27s;
+    }
+    static void play27s(TutorialScript& s, Frame& f) {
+        if (s.wait(f.dt))
+            f.g.tutorial_step = tutorial_step_skill_wait_ball;
+    }
 
     // ---- The skill
-    case step_skill_wait_ball: {
-        PlayerBase* e = ball->Dribbler();
-        if (!p.GameOn() || !e || !e->IsRed() || e->IsGoalKeeper())
-            break;
-        pause(true);
-        ball->PlaceAtPosition(e->Pos() + Vector2(e->FacesRight() ? 30.0f : -30.0f, 10.0f));
-        taps(false);
-        lines(false);
-        text("LS_099");
-        scene_.showTutorialMask(89);
-        flySkillIcon();
-        followBall();
-        g.tutorial_step = step_skill_icon_flying;
-        break;
+    static void skillWaitBall(TutorialScript& s, Frame& f) {
+        PlayerBase* e = f.ball->Dribbler();
+        if (!f.p.GameOn() || !e || !e->IsRed() || e->IsGoalKeeper())
+            return;
+        s.pause(true);
+        f.ball->PlaceAtPosition(e->Pos() + Vector2(e->FacesRight() ? 30.0f : -30.0f, 10.0f));
+        s.taps(false);
+        s.lines(false);
+        s.text("LS_099");
+        s.scene_.showTutorialMask(89);
+        s.flySkillIcon();
+        s.followBall();
+        f.g.tutorial_step = tutorial_step_skill_icon_flying;
     }
-    case step_skill_pressed:
-        scene_.showTutorialSkill(false);
-        taps(true);
-        lines(true);
-        hideText();
-        g.tutorial_timer = 7.0f;
-        g.tutorial_step = step_skill_play_7s;
-        break;
-    case step_skill_play_7s:
-        if (wait(dt))
-            g.tutorial_step = step_skill_card;
-        break;
-    case step_skill_card:
-        pause(true);
-        taps(false);
-        lines(false);
-        hideText();
-        card(50);
-        followBall();
-        g.tutorial_step = 56;
-        break;
-    case step_skill_card_closed:
-        for (auto& b : scene_.getSkillButtons())
+    static void skillPressed(TutorialScript& s, Frame& f) {
+        s.scene_.showTutorialSkill(false);
+        s.taps(true);
+        s.lines(true);
+        s.hideText();
+        f.g.tutorial_timer = 7.0f;
+        f.g.tutorial_step = tutorial_step_skill_play_7s;
+    }
+    static void skillPlay7s(TutorialScript& s, Frame& f) {
+        if (s.wait(f.dt))
+            f.g.tutorial_step = tutorial_step_skill_card;
+    }
+    static void skillCard(TutorialScript& s, Frame& f) {
+        s.pause(true);
+        s.taps(false);
+        s.lines(false);
+        s.hideText();
+        s.card(lesson_card_skill);
+        s.followBall();
+        f.g.tutorial_step = tutorial_step_skill_card_open;
+    }
+    static void skillCardClosed(TutorialScript& s, Frame& f) {
+        for (auto& b : s.scene_.getSkillButtons())
             b->setVisible(true);
-        scene_.showTutorialSkill(false);
-        taps(true);
-        lines(true);
-        hideText();
-        pause(false);
-        followBall();
-        g.tutorial_step = tutorial_step_over;
-        break;
-    default:
-        break;
+        s.scene_.showTutorialSkill(false);
+        s.taps(true);
+        s.lines(true);
+        s.hideText();
+        s.pause(false);
+        s.followBall();
+        f.g.tutorial_step = tutorial_step_over;
+    }
+
+    struct Row {
+        tutorial_step step;
+        Run run;
+    };
+    // The script, in the order a player meets it.
+    static constexpr Row kScript[] = {
+        {tutorial_step_move_card, moveCard},
+        {tutorial_step_move_lesson, moveLesson},
+        {tutorial_step_pick_up_items, pickUpItems},
+        {tutorial_step_items_taken, itemsTaken},
+        {tutorial_step_pass_setup_wait, passSetupWait},
+        {tutorial_step_pass_card, passCard},
+        {tutorial_step_pass_lesson, passLesson},
+        {tutorial_step_pass_kicked, passKicked},
+        {tutorial_step_pass_received, passReceived},
+        {tutorial_step_pass_praise, passPraise},
+        {tutorial_step_pass_timed_out, passTimedOut},
+        {tutorial_step_pass_retry, passRetry},
+        {tutorial_step_pick_up_shoes, pickUpShoes},
+        {tutorial_step_shoes_taken, shoesTaken},
+        {tutorial_step_shoes_praise, shoesPraise},
+        {tutorial_step_attack_card, attackCard},
+        {tutorial_step_attack_lesson, attackLesson},
+        {tutorial_step_attack_wait, attackWait},
+        {tutorial_step_attack_swiped, attackWait},
+        {tutorial_step_attack_took_ball, attackTookBall},
+        {tutorial_step_attack_over, attackOver},
+        {tutorial_step_shoot_card, shootCard},
+        {tutorial_step_shoot_lesson, shootLesson},
+        {tutorial_step_shoot_swipe, shootSwipe},
+        {tutorial_step_shot_kicked, shotKicked},
+        {tutorial_step_shot_scored, shotScored},
+        {tutorial_step_shot_celebrating, shotCelebrating},
+        {tutorial_step_shot_timed_out, shotTimedOut},
+        {tutorial_step_shot_retry, shotRetry},
+        {tutorial_step_second_started, secondStarted},
+        {tutorial_step_props_card_closed, propsCardClosed},
+        {tutorial_step_props_used, propsUsed},
+        {tutorial_step_play_on, playOn},
+        {tutorial_step_play_30s, play30s},
+        {tutorial_step_boost, boost},
+        {tutorial_step_boost_cinematic, boostCinematic},
+        {tutorial_step_play_27s, play27s},
+        {tutorial_step_skill_wait_ball, skillWaitBall},
+        {tutorial_step_skill_pressed, skillPressed},
+        {tutorial_step_skill_play_7s, skillPlay7s},
+        {tutorial_step_skill_card, skillCard},
+        {tutorial_step_skill_card_closed, skillCardClosed},
+    };
+
+    // The step's function, or null when the step waits for something else.
+    static Run Find(int step) {
+        static const std::array<Run, tutorial_step_over + 1> byStep = [] {
+            std::array<Run, tutorial_step_over + 1> a{};
+            for (const Row& r : kScript)
+                a[static_cast<size_t>(r.step)] = r.run;
+            return a;
+        }();
+        return step >= 0 && step < static_cast<int>(byStep.size()) ? byStep[static_cast<size_t>(step)] : nullptr;
+    }
+};
+
+void TutorialScript::update(float dt) {
+    GameParam& g = game();
+    if (!g.tutorial_mode)
+        return;
+    if (Steps::Run run = Steps::Find(g.tutorial_step)) {
+        Frame f{g, pitch(), pitch().Ball(), fieldPlayer(0), fieldPlayer(1), dt};
+        run(*this, f);
     }
 }
 
@@ -834,14 +867,14 @@ TutorialPrompt TutorialScript::prompt() const {
         }
         break;
     }
-    case step_props_press:
-    case step_skill_press: {
+    case tutorial_step_props_press:
+    case tutorial_step_skill_press: {
         // The button the pointer points at, pressed at its middle.
         Node* pointer = scene_.getTutorialPointer();
         if (!pointer || !pointer->isVisible())
             break;
         Node* button = nullptr;
-        if (g.tutorial_step == step_props_press) {
+        if (g.tutorial_step == tutorial_step_props_press) {
             button = scene_.getPropsMenuItem();
         } else {
             for (auto& b : scene_.getSkillButtons())

@@ -4,6 +4,7 @@
 
 #include "base/Random48.h"
 #include "base/Vector2.h"
+#include "simulation/TutorialSteps.h"
 
 class PlayerBase;
 class SoccerPitch;
@@ -23,10 +24,10 @@ struct TutorialPrompt {
     static const char* KindName(Kind k);
 };
 
-// The script of the two tutorial matches: one branch per step of GameParam::tutorial_step, run once
-// per match frame (after the world's tick) by the pitch view's updateTutorial. Around it the world
-// advances the step when the player does what a step asks (a pick-up, a pass received, a kick, a
-// goal), and so do the buttons and the lesson cards.
+// The script of the two tutorial matches: a table of steps (GameParam::tutorial_step), each with the
+// function run once per match frame (after the world's tick, by the pitch view's updateTutorial)
+// while the tutorial is at it. Around it the world advances the step when the player does what a
+// step asks (a pick-up, a pass received, a kick, a goal), and so do the buttons and the lesson cards.
 //
 // The script changes the match (it moves footballers, places the ball, adds and removes tutorial
 // players), so it runs on the match's frames with the tick as its time step, and its one random
@@ -37,7 +38,7 @@ class TutorialScript {
   public:
     TutorialScript(SoccerScene& scene, SoccerPitchSprite& view, long seed);
 
-    // One frame of the script: the branch of the current step.
+    // One frame of the script: the current step's function, if it has one.
     void update(float dt);
     // The skill icon of the skill lesson reached its button.
     void onSkillButtonFlyDone();
@@ -49,6 +50,10 @@ class TutorialScript {
     static constexpr long kSalt = 0x7e7021a1;
 
   private:
+    struct Frame;
+    struct Steps;
+    friend struct Steps;
+
     GameParam& game();
     const GameParam& game() const;
     SoccerPitch& pitch() const;
@@ -64,7 +69,7 @@ class TutorialScript {
     void lines(bool on);
     void text(const char* key, bool highlighted = false, bool autoHide = false);
     void hideText();
-    void card(int step);
+    void card(lesson_card_id number);
     void followBall();
     void followPlayer();
     void pause(bool on);

@@ -82,10 +82,11 @@ void ContestBallInReach(GoalKeeper* keeper) {
     const GameParam& game = keeper->Pitch()->Game();
     bool contest = ball->Dribbler() == nullptr;
     if (game.tutorial_mode) {
-        // The scripted lessons let one keeper or the other take every ball.
-        if (!keeper->IsRed() && game.tutorial_step < tutorial_step_keeper_swap)
+        // The scripted lessons let one keeper or the other take every ball: the blue one until the
+        // last stretch of play before the skill lesson, the red one from then on.
+        if (!keeper->IsRed() && game.tutorial_step < tutorial_step_play_27s)
             contest = false;
-        if (keeper->IsRed() && game.tutorial_step >= tutorial_step_keeper_swap)
+        if (keeper->IsRed() && game.tutorial_step >= tutorial_step_play_27s)
             contest = false;
     }
     if (!contest) {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "base/Geometry.h"
+#include "base/SoundId.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
-#include "simulation/SoundId.h"
 #include "simulation/Telegram.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"

@@ -45,7 +45,7 @@ void GameParam::reset() {
     tutorial_mode = false;
     tutorial_id = 0;
     stage_code = 100;
-    tutorial_step = 0;
+    tutorial_step = tutorial_step_none;
     tutorial_counter = 0;
     tutorial_rush_allowed = false;
     tutorial_hint_shown = false;
@@ -129,7 +129,7 @@ bool GameParam::prepare(const RaceParams& race, const RaceProfile& profile, Rand
             red_field_players = 1;
             blue_field_players = 0;
             tutorial_counter = 4;
-            tutorial_step = 1;
+            tutorial_step = tutorial_step_move_card;
             tutorial_id = tutorial_first;
             tutorial_mode = true;
             pitch.item_tutorial = true;

@@ -5,6 +5,7 @@
 #include "simulation/PitchParam.h"
 #include "simulation/PlayerParam.h"
 #include "simulation/RaceParams.h"
+#include "simulation/TutorialSteps.h"
 
 class Random48;
 
@@ -45,7 +46,7 @@ struct GameParam {
     bool tutorial_mode = false;
     int tutorial_id = 0;
     int stage_code = 100;
-    int tutorial_step = 0;
+    int tutorial_step = tutorial_step_none; // a tutorial_step
     int tutorial_counter = 0;
     bool tutorial_rush_allowed = false;
     bool tutorial_hint_shown = false;

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/SoundId.h"
 #include "engine/core/Backend.h"
-#include "simulation/SoundId.h"
 #include "sound/SoundSwitches.h"
 
 // The one place that plays audio: effects by id, the menu and match tunes, the two switches, and the

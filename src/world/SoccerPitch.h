@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/Random48.h"
+#include "base/SoundId.h"
 #include "base/Tick.h"
 #include "simulation/GameParam.h"
 #include "simulation/Goal.h"
 #include "simulation/PitchParam.h"
 #include "simulation/Region.h"
-#include "simulation/SoundId.h"
 #include "simulation/StateMachine.h"
 #include "simulation/Wall2D.h"
 

@@ -80,6 +80,38 @@ TEST(Cli, AGoallessMatchIsADrawNotALoss) {
     EXPECT_EQ(Field(r.out[0], "draw"), "true");
 }
 
+TEST(Cli, CareersRunInTheirOwnProcessesAndPrintInSeedOrder) {
+    const RunResult r = RunKickbrawl(
+        "simulate --career --seed 3 --matches 3 --minutes 0.5 --runs 2 --jobs 2 --policy collector --json");
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err[0]);
+    ASSERT_EQ(r.out.size(), 9u); // three matches and a summary a run, then the summary over both
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Field(r.out[i], "run"), "3") << r.out[i];
+        EXPECT_EQ(Field(r.out[i], "match"), std::to_string(i + 1));
+        EXPECT_EQ(Field(r.out[4 + i], "run"), "4") << r.out[4 + i];
+    }
+    EXPECT_EQ(Field(r.out[0], "stage"), "100");
+    EXPECT_EQ(Field(r.out[3], "summary"), "\"run\"");
+    EXPECT_EQ(Field(r.out[7], "summary"), "\"run\"");
+    EXPECT_EQ(Field(r.out[8], "summary"), "\"runs\"");
+    EXPECT_EQ(Field(r.out[8], "runs"), "2");
+}
+
+TEST(Cli, ACareerKeptInADataDirectoryIsNeverPlayedOver) {
+    TempDir dir;
+    const std::string args = "simulate --career --seed 1 --matches 2 --minutes 0.5 --data-dir " + dir.dir() + "c";
+    const RunResult first = RunKickbrawl(args);
+    ASSERT_EQ(first.status, 0) << (first.err.empty() ? "" : first.err[0]);
+    EXPECT_TRUE(dir.exists("c/settings.json"));
+    const RunResult again = RunKickbrawl(args);
+    EXPECT_EQ(again.status, 1);
+    ASSERT_EQ(again.err.size(), 1u);
+    EXPECT_NE(again.err[0].find("already holds a career"), std::string::npos) << again.err[0];
+    // The options that belong to careers want --career, and a career takes no stage.
+    EXPECT_EQ(RunKickbrawl("simulate --policy none").status, 2);
+    EXPECT_EQ(RunKickbrawl("simulate --career --stage 102").status, 2);
+}
+
 TEST(Cli, JsonRunsOfOneSeedAreIdenticalApartFromTiming) {
     const RunResult a = RunKickbrawl("simulate --seed 7 --json --matches 2 --minutes 1");
     const RunResult b = RunKickbrawl("simulate --seed 7 --json --matches 2 --minutes 1");

@@ -19,6 +19,7 @@
 #include "menus/HomeScene.h"
 #include "platform/Clock.h"
 #include "platform/DesktopPlatform.h"
+#include "simulation/TutorialSteps.h"
 
 using engine::Key;
 
@@ -67,14 +68,15 @@ TEST_F(TutorialFlowTest, TheFirstTutorialIsWonPaidAndOpensTheSecond) {
     SoccerScene* m = match();
 
     // The first card, closed with Enter: the key presses its button, once, however long it is held.
-    ASSERT_TRUE(framesUntil([&] { return m->getLessonCard() && m->game().tutorial_step == 2; }, 60 * 3));
+    ASSERT_TRUE(framesUntil(
+        [&] { return m->getLessonCard() && m->game().tutorial_step == tutorial_step_move_card_open; }, 60 * 3));
     ASSERT_TRUE(framesUntil(
         [&] {
             press(Key::Enter);
-            return m->game().tutorial_step != 2;
+            return m->game().tutorial_step != tutorial_step_move_card_open;
         },
         60 * 3));
-    EXPECT_EQ(m->game().tutorial_step, 4) << "the move lesson began";
+    EXPECT_EQ(m->game().tutorial_step, tutorial_step_pick_up_items) << "the move lesson began";
     backend->key({Key::Enter, true, false});
     frames(10);
     backend->key({Key::Enter, false, false});

@@ -9,6 +9,7 @@
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
+#include "harness/Frames.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;
@@ -16,10 +17,6 @@ using namespace engine;
 namespace {
 
 std::vector<std::string> g_log;
-
-int Frames(double seconds) {
-    return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
-}
 
 // Touches under the modal layers would land here.
 class SceneLayer : public Layer {

@@ -10,15 +10,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/headless/HeadlessEngine.h"
+#include "harness/Frames.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;
 
 namespace {
-
-int Frames(double seconds) {
-    return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
-}
 
 // A scene layer with three buttons in a row and one below the middle, offered to the keys; it
 // turns a "page" when an arrow runs off its right end, and takes the Q key for itself.

@@ -10,14 +10,11 @@
 #include "controls/PagedScrollView.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
+#include "harness/Frames.h"
 
 using namespace engine;
 
 namespace {
-
-int Frames(double seconds) {
-    return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
-}
 
 struct Call {
     char kind; // 'i' init, 'c' click, 'e' scroll end

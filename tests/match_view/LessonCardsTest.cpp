@@ -13,19 +13,17 @@
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
+#include "harness/Frames.h"
 #include "harness/TempDir.h"
 #include "match_view/LessonCards.h"
 #include "platform/DesktopPlatform.h"
 #include "simulation/GameParam.h"
+#include "simulation/TutorialSteps.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;
 
 namespace {
-
-int Frames(double seconds) {
-    return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
-}
 
 // Touches that get past the modal layers land here.
 class SceneLayer : public Layer {
@@ -82,23 +80,30 @@ class LessonCardsTest : public ::testing::Test {
     }
 
     // The script step that waits for each card to close.
-    static int waitingStep(int card) {
+    static tutorial_step waitingStep(lesson_card_id card) {
         switch (card) {
-        case 36:
-            return 38;
-        case 43:
-            return 45;
-        case 50:
-            return 56;
-        default:
-            return card + 1;
+        case lesson_card_move:
+            return tutorial_step_move_card_open;
+        case lesson_card_pass:
+            return tutorial_step_pass_card_open;
+        case lesson_card_shoot:
+            return tutorial_step_shoot_card_open;
+        case lesson_card_attack:
+            return tutorial_step_attack_card_open;
+        case lesson_card_props:
+            return tutorial_step_props_card_open;
+        case lesson_card_boost:
+            return tutorial_step_boost_card_open;
+        case lesson_card_skill:
+            return tutorial_step_skill_card_open;
         }
+        return tutorial_step_none;
     }
-    // The card of a script step on screen, the script waiting for it.
-    RefPtr<LessonCard> open(int step) {
-        game.tutorial_step = waitingStep(step);
-        RefPtr<LessonCard> card = CreateLessonCard(step, game);
-        EXPECT_TRUE(card) << "step " << step;
+    // A card on screen, the script waiting for it.
+    RefPtr<LessonCard> open(lesson_card_id number) {
+        game.tutorial_step = waitingStep(number);
+        RefPtr<LessonCard> card = CreateLessonCard(number, game);
+        EXPECT_TRUE(card) << "card " << number;
         if (card)
             scene->addChild(card, LessonCard::kZOrder);
         engine.runFrames(1);
@@ -138,21 +143,28 @@ class LessonCardsTest : public ::testing::Test {
 
 TEST_F(LessonCardsTest, EachCardReportsItsLessonOnceAndMovesTheScriptOnOnce) {
     struct Row {
-        int openedAt;
+        lesson_card_id openedAt;
         const char* textKey;
         const char* label;
-        int nextStep;
+        tutorial_step nextStep;
         double delay; // from the close to the step
         std::function<bool(LessonCard*)> isClass;
     };
     const Row rows[] = {
-        {1, "LS_124", "move", 3, 0, [](LessonCard* c) { return dynamic_cast<Tutorial01Layer*>(c) != nullptr; }},
-        {7, "LS_127", "pass", 9, 0, [](LessonCard* c) { return dynamic_cast<Tutorial04Layer*>(c) != nullptr; }},
-        {20, "LS_126", "shoot", 22, 0, [](LessonCard* c) { return dynamic_cast<Tutorial03Layer*>(c) != nullptr; }},
-        {29, "LS_125", "attack", 31, 0, [](LessonCard* c) { return dynamic_cast<Tutorial02Layer*>(c) != nullptr; }},
-        {36, "LS_134", "props", 39, 0, [](LessonCard* c) { return dynamic_cast<Tutorial07Layer*>(c) != nullptr; }},
-        {43, "LS_128", "team", 46, 0, [](LessonCard* c) { return dynamic_cast<Tutorial05Layer*>(c) != nullptr; }},
-        {50, "LS_129", "skill", 57, 0.5, [](LessonCard* c) { return dynamic_cast<Tutorial06Layer*>(c) != nullptr; }},
+        {lesson_card_move, "LS_124", "move", tutorial_step_move_lesson, 0,
+         [](LessonCard* c) { return dynamic_cast<Tutorial01Layer*>(c) != nullptr; }},
+        {lesson_card_pass, "LS_127", "pass", tutorial_step_pass_lesson, 0,
+         [](LessonCard* c) { return dynamic_cast<Tutorial04Layer*>(c) != nullptr; }},
+        {lesson_card_shoot, "LS_126", "shoot", tutorial_step_shoot_lesson, 0,
+         [](LessonCard* c) { return dynamic_cast<Tutorial03Layer*>(c) != nullptr; }},
+        {lesson_card_attack, "LS_125", "attack", tutorial_step_attack_lesson, 0,
+         [](LessonCard* c) { return dynamic_cast<Tutorial02Layer*>(c) != nullptr; }},
+        {lesson_card_props, "LS_134", "props", tutorial_step_props_card_closed, 0,
+         [](LessonCard* c) { return dynamic_cast<Tutorial07Layer*>(c) != nullptr; }},
+        {lesson_card_boost, "LS_128", "team", tutorial_step_boost, 0,
+         [](LessonCard* c) { return dynamic_cast<Tutorial05Layer*>(c) != nullptr; }},
+        {lesson_card_skill, "LS_129", "skill", tutorial_step_skill_card_closed, 0.5,
+         [](LessonCard* c) { return dynamic_cast<Tutorial06Layer*>(c) != nullptr; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -196,23 +208,44 @@ TEST_F(LessonCardsTest, EachCardReportsItsLessonOnceAndMovesTheScriptOnOnce) {
         EXPECT_EQ(card->getParent(), nullptr) << "the card left";
 
         // The script moves on; nothing from this card may set the step again.
-        game.tutorial_step = row.nextStep + 1;
+        const int later = row.nextStep + 1; // any step after it
+        game.tutorial_step = later;
         card->closeCallback(nullptr);
         if (auto* skills = dynamic_cast<Tutorial06Layer*>(card.get()))
             skills->onButtonFlyDone();
         engine.runSeconds(1.0);
-        EXPECT_EQ(game.tutorial_step, row.nextStep + 1);
+        EXPECT_EQ(game.tutorial_step, later);
         EXPECT_EQ(events(row.label), 1);
     }
 }
 
-TEST_F(LessonCardsTest, OnlyTheTutorialsCardStepsOpenACard) {
-    for (int step : {0, 2, 3, 8, 21, 30, 37, 44, 51, 56, 57, 58, 100})
+// Only a card's number opens a card (steps that are no card's number open none), and the numbers
+// stay what recordings of old matches hold for a card's close.
+TEST_F(LessonCardsTest, OnlyTheCardsNumbersOpenACard) {
+    const int others[] = {tutorial_step_none,
+                          tutorial_step_move_card_open,
+                          tutorial_step_move_lesson,
+                          tutorial_step_pass_card_open,
+                          tutorial_step_shoot_card_open,
+                          tutorial_step_attack_card_open,
+                          tutorial_step_second_started,
+                          tutorial_step_play_30s,
+                          tutorial_step_skill_icon_flying,
+                          tutorial_step_skill_card_open,
+                          tutorial_step_skill_card_closed,
+                          tutorial_step_over,
+                          100};
+    for (int step : others)
         EXPECT_FALSE(CreateLessonCard(step, game)) << step;
+    const std::pair<lesson_card_id, int> recorded[] = {
+        {lesson_card_move, 1},   {lesson_card_pass, 7},   {lesson_card_shoot, 20}, {lesson_card_attack, 29},
+        {lesson_card_props, 36}, {lesson_card_boost, 43}, {lesson_card_skill, 50}};
+    for (const auto& [card, number] : recorded)
+        EXPECT_EQ(static_cast<int>(card), number);
 }
 
 TEST_F(LessonCardsTest, TheSkillCardFliesThreeButtonsToTheMatchRowBeforeTheScriptMovesOn) {
-    RefPtr<LessonCard> card = open(50);
+    RefPtr<LessonCard> card = open(lesson_card_skill);
     auto* skills = dynamic_cast<Tutorial06Layer*>(card.get());
     ASSERT_TRUE(skills);
     const auto& buttons = skills->getSkillButtons();
@@ -236,10 +269,10 @@ TEST_F(LessonCardsTest, TheSkillCardFliesThreeButtonsToTheMatchRowBeforeTheScrip
     EXPECT_EQ(buttons[0]->getPosition(), first) << "the power kick's button stays";
     // Half a second after the close (the tap's own frame included), and not a frame before.
     engine.runFrames(Frames(0.5) - Frames(0.3) - 2);
-    EXPECT_EQ(game.tutorial_step, 56);
+    EXPECT_EQ(game.tutorial_step, tutorial_step_skill_card_open);
     EXPECT_EQ(card->getParent(), scene.get());
     engine.runFrames(2);
-    EXPECT_EQ(game.tutorial_step, 57);
+    EXPECT_EQ(game.tutorial_step, tutorial_step_skill_card_closed);
     EXPECT_EQ(card->getParent(), nullptr);
 }
 
@@ -248,9 +281,9 @@ TEST_F(LessonCardsTest, TheSkillCardFliesThreeButtonsToTheMatchRowBeforeTheScrip
 TEST_F(LessonCardsTest, TheButtonsOnTheCardsStandClearOfTheirText) {
     for (GameLangType language : {lang_en, lang_cn, lang_hk}) {
         LanguageUtil::getInstance()->setLanguage(language);
-        for (int step : {36, 50}) {
-            SCOPED_TRACE(std::to_string(step) + " in " + LanguageUtil::fileForLanguage(language));
-            RefPtr<LessonCard> card = open(step);
+        for (lesson_card_id number : {lesson_card_props, lesson_card_skill}) {
+            SCOPED_TRACE(std::to_string(number) + " in " + LanguageUtil::fileForLanguage(language));
+            RefPtr<LessonCard> card = open(number);
             Node* dialog = card->getDialog();
             float textBottom = dialog->getContentSize().y;
             for (const auto& child : dialog->getChildren())
@@ -279,7 +312,7 @@ TEST_F(LessonCardsTest, TheButtonsOnTheCardsStandClearOfTheirText) {
 }
 
 TEST_F(LessonCardsTest, TheMoveDemonstrationAlternatesItsTwoTargetsCycleAfterCycle) {
-    RefPtr<LessonCard> card = open(1);
+    RefPtr<LessonCard> card = open(lesson_card_move);
     auto* move = dynamic_cast<Tutorial01Layer*>(card.get());
     ASSERT_TRUE(move);
     auto* figure = dynamic_cast<Armature*>(move->getFootballer());
@@ -319,12 +352,13 @@ TEST_F(LessonCardsTest, TheMoveDemonstrationAlternatesItsTwoTargetsCycleAfterCyc
 // (under the sanitizers a delay that did would touch freed nodes).
 TEST_F(LessonCardsTest, DemonstrationsLoopWhileTheCardIsUpAndEndWithIt) {
     const int baseline = static_cast<int>(engine.director().actionManager().numberOfRunningActions());
-    for (int step : {1, 7, 20, 29, 36, 43, 50}) {
-        SCOPED_TRACE(step);
-        RefPtr<LessonCard> card = open(step);
+    for (lesson_card_id number : {lesson_card_move, lesson_card_pass, lesson_card_shoot, lesson_card_attack,
+                                  lesson_card_props, lesson_card_boost, lesson_card_skill}) {
+        SCOPED_TRACE(number);
+        RefPtr<LessonCard> card = open(number);
         ASSERT_TRUE(card);
         engine.runSeconds(12.0);
-        if (step != 36 && step != 50) {
+        if (number != lesson_card_props && number != lesson_card_skill) {
             EXPECT_GE(card->getCycles(), 3) << "the demonstration started itself again";
         }
         EXPECT_GT(engine.director().actionManager().numberOfRunningActions(), std::size_t(baseline));

@@ -15,6 +15,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
+#include "harness/Frames.h"
 #include "harness/TempDir.h"
 #include "match_view/SettingsSoundSwitches.h"
 #include "match_view/SoccerPitchSprite.h"
@@ -28,10 +29,6 @@
 
 // The log lines of the running test (the sink is a plain function).
 inline std::vector<std::string>* g_sceneLog = nullptr;
-
-inline int Frames(double seconds) {
-    return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
-}
 
 // The real thing, headless: the engine over the generated assets, the settings file and the
 // career in a temporary directory, the desktop bridge writing into it, the sound manager on the

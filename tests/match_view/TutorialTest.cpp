@@ -136,13 +136,19 @@ TEST_F(TutorialTest, TheFirstTutorialPlaysToItsWinAndPaysItsReward) {
     ASSERT_TRUE(play([&] { return scene->isResultShown(); }, 240)) << "stuck at step " << step();
 
     // The steps that last beyond their frame (the others move on within the frame that set them).
-    const std::vector<int> path = {2, 4, 6, 8, 10, 11, 13, 17, 19, 30, 32, 33, 35, 21, 23, 24, 26, 58};
+    const std::vector<int> path = {
+        tutorial_step_move_card_open,   tutorial_step_pick_up_items,    tutorial_step_pass_setup_wait,
+        tutorial_step_pass_card_open,   tutorial_step_pass_swipe,       tutorial_step_pass_kicked,
+        tutorial_step_pass_praise,      tutorial_step_pick_up_shoes,    tutorial_step_shoes_praise,
+        tutorial_step_attack_card_open, tutorial_step_attack_wait,      tutorial_step_attack_swiped,
+        tutorial_step_attack_over,      tutorial_step_shoot_card_open,  tutorial_step_shoot_swipe,
+        tutorial_step_shot_kicked,      tutorial_step_shot_celebrating, tutorial_step_over};
     std::vector<int> seen;
     for (int s : steps)
         if (std::find(path.begin(), path.end(), s) != path.end() && (seen.empty() || seen.back() != s))
             seen.push_back(s);
     EXPECT_EQ(seen, path);
-    EXPECT_FALSE(visited(14)) << "the pass was received";
+    EXPECT_FALSE(visited(tutorial_step_pass_timed_out)) << "the pass was received";
     EXPECT_EQ(shown("LS_084"), 1) << "the counter hint once";
     EXPECT_EQ(scene->tutorialScript()->hintsShown(), 1);
     for (const char* key : {"LS_083", "LS_085", "LS_086", "LS_089", "LS_090", "LS_091", "LS_092", "LS_093", "LS_094"})
@@ -178,11 +184,11 @@ TEST_F(TutorialTest, APassNobodyTakesIsSetUpAgainWithoutTheHand) {
     const TutorialPrompt p = prompt();
     ASSERT_EQ(p.kind, TutorialPrompt::swipe);
     engine.drag(p.from, p.from + (p.from - p.to), 6);
-    ASSERT_TRUE(play([&] { return step() == tutorial_step_pass_swipe && visited(15); }, 10,
+    ASSERT_TRUE(play([&] { return step() == tutorial_step_pass_swipe && visited(tutorial_step_pass_retry); }, 10,
                      [](const TutorialPrompt&) { return true; }))
         << step();
     EXPECT_TRUE(visited(tutorial_step_pass_kicked));
-    EXPECT_TRUE(visited(14));
+    EXPECT_TRUE(visited(tutorial_step_pass_timed_out));
     EXPECT_EQ(shown("LS_087"), 1);
     EXPECT_EQ(scene->getTextLabel()->getString(), Text("LS_088"));
     EXPECT_FALSE(scene->pitchView()->getTutorialHand()->isVisible()) << "no hand on the retry";
@@ -203,10 +209,10 @@ TEST_F(TutorialTest, AMissedShotIsTriedAgainAndATakenBallGoesBackToTheTry) {
     const TutorialPrompt p = prompt();
     ASSERT_EQ(p.kind, TutorialPrompt::swipe);
     engine.drag(p.from, p.from + (p.from - p.to), 6);
-    ASSERT_TRUE(play([&] { return step() == tutorial_step_shoot_swipe && visited(28); }, 10,
+    ASSERT_TRUE(play([&] { return step() == tutorial_step_shoot_swipe && visited(tutorial_step_shot_retry); }, 10,
                      [](const TutorialPrompt&) { return true; }))
         << step();
-    EXPECT_TRUE(visited(27));
+    EXPECT_TRUE(visited(tutorial_step_shot_timed_out));
     EXPECT_EQ(shown("LS_095"), 1);
     EXPECT_EQ(scene->getTextLabel()->getString(), Text("LS_096"));
     EXPECT_FALSE(scene->pitchView()->getTutorialHand()->isVisible()) << "no hand on the retry";
@@ -232,18 +238,18 @@ TEST_F(TutorialTest, AMissedShotIsTriedAgainAndATakenBallGoesBackToTheTry) {
     EXPECT_FALSE(overlapped);
 }
 
-// Step 26 waits for the celebration: the result comes after the overlay is gone, never over it.
+// The celebrating step waits for the celebration: the result comes after the overlay is gone, never over it.
 TEST_F(TutorialTest, TheResultWaitsForTheCelebrationToEnd) {
     ASSERT_TRUE(run(tutorial(100)));
     ASSERT_TRUE(play([&] { return scene->isCelebrating(); }, 240)) << step();
-    EXPECT_EQ(step(), 26);
+    EXPECT_EQ(step(), tutorial_step_shot_celebrating);
     int resultFrame = -1;
     for (int f = 1; f < Frames(12) && resultFrame < 0; ++f) {
         frame();
         if (scene->isResultShown()) {
             resultFrame = f;
         } else if (f == Frames(2.5)) {
-            EXPECT_EQ(step(), 26) << "2 s are up, the celebration is not";
+            EXPECT_EQ(step(), tutorial_step_shot_celebrating) << "2 s are up, the celebration is not";
         }
     }
     ASSERT_GE(resultFrame, 0);
@@ -291,9 +297,9 @@ TEST_F(TutorialTest, ATutorialLeftThroughThePauseStartsAgainFromItsFirstStep) {
     ASSERT_TRUE(run(tutorial(100)));
     frames(2);
     watch();
-    EXPECT_EQ(steps.front(), 2) << "the first card is up again";
+    EXPECT_EQ(steps.front(), tutorial_step_move_card_open) << "the first card is up again";
     EXPECT_TRUE(scene->getLessonCard());
-    EXPECT_EQ(scene->getLessonCard()->getLesson().openedAt, 1);
+    EXPECT_EQ(scene->getLessonCard()->getLesson().openedAt, lesson_card_move);
     EXPECT_EQ(scene->game().tutorial_counter, 4);
     EXPECT_FALSE(scene->game().tutorial_hint_shown);
 }
@@ -374,9 +380,9 @@ TEST_F(TutorialTest, TheItemLessonRunsOnlyWithAnItemToUse) {
         s.itemId = c.item;
         s.itemCount = c.count;
         ASSERT_TRUE(run(std::move(s)));
-        ASSERT_TRUE(play([&] { return step() == 44; }, 12)) << step();
-        EXPECT_EQ(visited(38), c.lesson);
-        EXPECT_EQ(visited(41), c.lesson);
+        ASSERT_TRUE(play([&] { return step() == tutorial_step_play_30s; }, 12)) << step();
+        EXPECT_EQ(visited(tutorial_step_props_card_open), c.lesson);
+        EXPECT_EQ(visited(tutorial_step_props_press), c.lesson);
         EXPECT_FALSE(scene->pitch().IsPaused()) << "play goes on at 43";
         EXPECT_TRUE(scene->session().Gestures().TapsEnabled());
         if (c.lesson) {
@@ -400,12 +406,12 @@ TEST_F(TutorialTest, TheSecondTutorialHandsOverToANormalMatch) {
     ASSERT_TRUE(run(std::move(s)));
     for (auto& b : scene->getSkillButtons())
         EXPECT_FALSE(b->isVisible()) << "hidden until their lesson";
-    ASSERT_TRUE(play([&] { return step() == 47; }, 60)) << step();
+    ASSERT_TRUE(play([&] { return step() == tutorial_step_boost_cinematic; }, 60)) << step();
     EXPECT_EQ(scene->game().red.body, 1000.0f);
     EXPECT_EQ(scene->game().blue.shoot, 980.0f);
     for (PlayerBase* r : scene->pitch().RedTeam()->Members())
         EXPECT_EQ(r->Param().body_id, "04");
-    ASSERT_TRUE(play([&] { return step() == 52; }, 120)) << step();
+    ASSERT_TRUE(play([&] { return step() == tutorial_step_skill_press; }, 120)) << step();
     EXPECT_TRUE(scene->pitch().IsPaused());
     EXPECT_TRUE(scene->getTutorialPointer()->isVisible());
     int visibleButtons = 0;
@@ -413,8 +419,8 @@ TEST_F(TutorialTest, TheSecondTutorialHandsOverToANormalMatch) {
         visibleButtons += b->isVisible();
     EXPECT_EQ(visibleButtons, 1) << "the power kick's button alone";
     ASSERT_TRUE(play([&] { return step() == tutorial_step_over; }, 30)) << step();
-    EXPECT_TRUE(visited(54)) << "the press moved on";
-    EXPECT_TRUE(visited(56));
+    EXPECT_TRUE(visited(tutorial_step_skill_play_7s)) << "the press moved on";
+    EXPECT_TRUE(visited(tutorial_step_skill_card_open));
     for (auto& b : scene->getSkillButtons())
         EXPECT_TRUE(b->isVisible());
     EXPECT_FALSE(scene->pitch().IsPaused());
@@ -465,10 +471,10 @@ TEST_F(TutorialTest, ARecordedSecondTutorialReplaysToTheSameState) {
 TEST_F(TutorialTest, TheBoostWithoutAControlledFootballerDressesTheSideAtOnce) {
     SceneMatchSetup s = tutorial(101);
     ASSERT_TRUE(run(std::move(s)));
-    ASSERT_TRUE(play([&] { return step() == 45; }, 50)) << step();
+    ASSERT_TRUE(play([&] { return step() == tutorial_step_boost_card_open; }, 50)) << step();
     scene->game().auto_switch = 0;
     scene->pitch().SetControlledPlayer(nullptr);
-    ASSERT_TRUE(play([&] { return step() == 47; }, 5)) << step();
+    ASSERT_TRUE(play([&] { return step() == tutorial_step_boost_cinematic; }, 5)) << step();
     EXPECT_FALSE(scene->pitchView()->hasCinematic());
     EXPECT_FALSE(scene->pitch().IsPaused());
     for (PlayerBase* r : scene->pitch().RedTeam()->Members())

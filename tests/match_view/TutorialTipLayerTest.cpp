@@ -4,6 +4,7 @@
 #include "engine/core/Menu.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
+#include "harness/Frames.h"
 #include "match_view/TutorialTipLayer.h"
 
 using namespace engine;
@@ -20,10 +21,6 @@ class SceneLayer : public Layer {
     }
     int touches = 0;
 };
-
-int Frames(double seconds) {
-    return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
-}
 
 // How dark the last frame is at `p` from untextured black rectangles (the dimmers), 0..255. Each
 // rectangle is two triangles, so a point on the diagonal counts once.

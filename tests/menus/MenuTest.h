@@ -19,6 +19,7 @@
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
+#include "harness/Frames.h"
 #include "harness/TempDir.h"
 #include "match_view/SettingsSoundSwitches.h"
 #include "match_view/TutorialTipLayer.h"
@@ -30,10 +31,6 @@
 #include "sound/SoundManager.h"
 
 namespace menu_test {
-
-inline int Frames(double seconds) {
-    return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
-}
 
 // Everything a menu screen meets, real: the headless engine over the generated assets, the desktop
 // bridge and the settings file in a temporary directory on a clock standing at 2024-03-09 12:00

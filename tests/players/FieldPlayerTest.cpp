@@ -350,7 +350,7 @@ TEST_F(GlobalStateExecute, NoPickupWhileBusyInAnAction) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Tutorial steps 32 and 33
+// The attack lesson's steps
 
 class TutorialSteps : public FieldPlayerFixture {};
 
@@ -374,7 +374,7 @@ TEST_F(TutorialSteps, AttackedAIAlwaysFallsWithoutRollingOnlyInTheLesson) {
     };
 
     world.game.tutorial_mode = true;
-    for (int step : {32, 33}) {
+    for (int step : {tutorial_step_attack_wait, tutorial_step_attack_swiped}) {
         world.game.tutorial_step = step;
         const uint64_t rngBefore = world.rng.State();
         EXPECT_EQ(strikeMany(20), 20) << "step " << step;

@@ -10,6 +10,7 @@
 #include "players/GoalKeeperStates.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/Telegram.h"
+#include "simulation/TutorialSteps.h"
 #include "world/PitchStates.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
@@ -358,16 +359,17 @@ TEST(GoalKeeper, TutorialRulesDecideWhetherTheKeeperReacts) {
         Outcome outcome;
     };
     const Case cases[] = {
-        {true, 100, 0, true, kDribbled, kIgnores},
-        {true, 100, 0, true, kFire, kIgnores},
-        {true, 101, 50, false, kDribbled, kIgnores},
-        {true, 101, 10, true, kFire, kIgnores},
-        {false, 100, 0, true, kDribbled, kCatches}, // a stale id outside tutorial mode means nothing
-        {false, 101, 0, true, kFire, kKnockedDown},
-        {true, 102, 10, false, kFire, kCatches}, // blue takes every ball before step 48
-        {true, 102, 10, true, kFire, kKnockedDown},
-        {true, 102, 48, true, kFire, kCatches}, // red takes every ball from step 48 on
-        {true, 102, 48, false, kFire, kKnockedDown},
+        {true, 100, tutorial_step_none, true, kDribbled, kIgnores},
+        {true, 100, tutorial_step_none, true, kFire, kIgnores},
+        {true, 101, tutorial_step_skill_wait_ball, false, kDribbled, kIgnores},
+        {true, 101, tutorial_step_pass_swipe, true, kFire, kIgnores},
+        {false, 100, tutorial_step_none, true, kDribbled, kCatches}, // a stale id outside tutorial mode means nothing
+        {false, 101, tutorial_step_none, true, kFire, kKnockedDown},
+        {true, 102, tutorial_step_boost_cinematic, false, kFire,
+         kCatches}, // blue takes every ball before the last stretch
+        {true, 102, tutorial_step_boost_cinematic, true, kFire, kKnockedDown},
+        {true, 102, tutorial_step_play_27s, true, kFire, kCatches}, // red takes every ball from then on
+        {true, 102, tutorial_step_play_27s, false, kFire, kKnockedDown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " id " << c.id << " step " << c.step

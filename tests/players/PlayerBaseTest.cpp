@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/SoundId.h"
 #include "harness/TestWorld.h"
 #include "players/PlayerBase.h"
 #include "simulation/EntityManager.h"
 #include "simulation/ParamLoader.h"
-#include "simulation/SoundId.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"

@@ -6,6 +6,7 @@
 #include "simulation/GameParam.h"
 #include "simulation/PitchParam.h"
 #include "simulation/PlayerParam.h"
+#include "simulation/TutorialSteps.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void ExpectResetValues(const GameParam& g) {
     EXPECT_FALSE(g.InTutorial(100));
     EXPECT_FALSE(g.InTutorial(102));
     EXPECT_EQ(g.stage_code, 100);
-    EXPECT_EQ(g.tutorial_step, 0);
+    EXPECT_EQ(g.tutorial_step, tutorial_step_none);
     EXPECT_EQ(g.tutorial_counter, 0);
     EXPECT_FALSE(g.tutorial_rush_allowed);
     EXPECT_FALSE(g.tutorial_hint_shown);
@@ -190,7 +191,7 @@ TEST(GameParam, ResetAfterATutorialLeavesNothingOfIt) {
     g.tutorial_mode = true;
     g.tutorial_id = 102;
     g.stage_code = 12;
-    g.tutorial_step = 6;
+    g.tutorial_step = tutorial_step_pass_setup_wait;
     g.tutorial_counter = 2;
     g.tutorial_rush_allowed = true;
     g.tutorial_hint_shown = true;

@@ -9,6 +9,7 @@
 #include "players/PlayerBase.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/Telegram.h"
+#include "simulation/TutorialSteps.h"
 #include "world/PitchStates.h"
 #include "world/SoccerTeam.h"
 #include "world/items/PitchItemGunmu.h"
@@ -357,7 +358,11 @@ TEST(TutorialItems, EightAtFixedSpotsTheLastFourWaiting) {
 }
 
 TEST(TutorialItems, TakenOnceNeverReturnAndCountTheTutorialDown) {
-    for (int step : {4, 17}) {
+    const std::pair<tutorial_step, tutorial_step> lessons[] = {
+        {tutorial_step_pick_up_items, tutorial_step_items_taken},
+        {tutorial_step_pick_up_shoes, tutorial_step_shoes_taken},
+    };
+    for (const auto& [step, taken] : lessons) {
         SCOPED_TRACE(step);
         TutorialWorld tw;
         GameParam& game = tw.w.game;
@@ -387,7 +392,7 @@ TEST(TutorialItems, TakenOnceNeverReturnAndCountTheTutorialDown) {
         Put(p, tw.Tut(1)->FixedPosition());
         tw.Update();
         EXPECT_EQ(game.tutorial_counter, 0);
-        EXPECT_EQ(game.tutorial_step, step + 1);
+        EXPECT_EQ(game.tutorial_step, taken);
         EXPECT_EQ(p->Steering(), PB::steer_off);
         EXPECT_EQ(p->CurrentAction(), PB::action_stand);
 
@@ -399,7 +404,7 @@ TEST(TutorialItems, TakenOnceNeverReturnAndCountTheTutorialDown) {
         EXPECT_FALSE(tw.Tut(4)->isLiving());
         EXPECT_FLOAT_EQ(p->BufferTime(PB::buff_run_fast), 5.0f);
         EXPECT_EQ(game.tutorial_counter, 0);
-        EXPECT_EQ(game.tutorial_step, step + 1);
+        EXPECT_EQ(game.tutorial_step, taken);
     }
 }
 

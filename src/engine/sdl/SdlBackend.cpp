@@ -439,8 +439,12 @@ void SdlBackend::present(const DrawList& list, const Vector2& designSize) {
     SDL_RenderPresent(renderer_);
 
     ++presented_;
+    const double at = now();
     if (!firstPresent_)
-        firstPresent_ = now();
+        firstPresent_ = at;
+    if (recording_ && lastPresentAt_ >= 0)
+        presentIntervalMs_.push_back((at - lastPresentAt_) * 1000.0);
+    lastPresentAt_ = at;
     if (recording_) {
         const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         if (lastCpu_ >= 0) {

@@ -106,6 +106,8 @@ class SdlBackend : public Backend {
     void recordFrameTimes(bool on) { recording_ = on; }
     const std::vector<double>& frameCpuMs() const { return frameCpuMs_; }
     const std::vector<double>& frameProcessCpuMs() const { return frameProcessCpuMs_; }
+    // The steady-clock time between consecutive presents: how evenly frames reach the screen.
+    const std::vector<double>& presentIntervalMs() const { return presentIntervalMs_; }
     std::optional<double> firstPresentAt() const { return firstPresent_; }
     uint64_t framesPresented() const { return presented_; }
 
@@ -144,7 +146,8 @@ class SdlBackend : public Backend {
     Vector2 design_{1280, 720}; // the last design size drawn, for the scale text is rasterised at
 
     bool recording_ = false;
-    std::vector<double> frameCpuMs_, frameProcessCpuMs_;
+    std::vector<double> frameCpuMs_, frameProcessCpuMs_, presentIntervalMs_;
+    double lastPresentAt_ = -1.0;
     double lastCpu_ = -1, lastProcessCpu_ = -1;
     std::optional<double> firstPresent_;
     uint64_t presented_ = 0;
