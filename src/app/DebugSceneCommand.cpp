@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "controls/ScreenLog.h"
 #include "debug_scene/DebugScene.h"
 #include "engine/core/Director.h"
 #include "engine/headless/HeadlessEngine.h"
@@ -173,6 +174,7 @@ int RunDebugScene(const DebugSceneOptions& o, const WindowOptions& w, std::ostre
         },
         0, "app-tell");
 
+    ScreenLog screens(d);
     e->run();
     d.setAppDelegate(nullptr);
     out << Summary(*scene, d.getFrameCount()) << "\n";

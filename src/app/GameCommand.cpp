@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/GameApplication.h"
+#include "controls/ScreenLog.h"
 #include "data/BuildSettings.h"
 #include "data/GameSettings.h"
 #include "engine/core/Scene.h"
@@ -135,6 +136,8 @@ int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfi
         });
         Watch watch{*backend, game.director(), o.frames, {}};
         watch.install();
+        // Which screen faces the player (what scripts and bug reports read).
+        ScreenLog screens(game.director());
         game.run();
         frames = game.director().getFrameCount();
         firstPresent = backend->firstPresentAt();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "base/Log.h"
 #include "controls/Dialogs.h"
 #include "controls/FocusNavigator.h"
+#include "controls/ScreenLog.h"
 #include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
 #include "data/LanguageUtil.h"
@@ -427,6 +429,10 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     // The match's keys, and the navigator's over its panels and the play-again question.
     FocusNavigator navigator(d);
     MatchControls::installKeyPath(d, navigator);
+    // In a window, which screen faces the player (what scripts and bug reports read).
+    std::optional<ScreenLog> screens;
+    if (stage.window)
+        screens.emplace(d);
     if (!run.next()) {
         err << "kickbrawl: " << run.error() << "\n";
         SoundManager::install(nullptr);

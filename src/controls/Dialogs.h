@@ -20,6 +20,7 @@ struct DialogPanel {
 // Touches anywhere else never close it: only its buttons or dismiss().
 class EzDialog : public NoTouchLayer {
   public:
+    std::string screenName() const override { return "dialog"; }
     using Callback = std::function<void()>;
 
     // Added to the running scene at z 20000; null when it could not be built.
@@ -56,6 +57,7 @@ class EzDialog : public NoTouchLayer {
 // onExitCallback, called when the box leaves the scene for any reason.
 class MessageBox : public NoTouchLayer {
   public:
+    std::string screenName() const override { return "message"; }
     // The caller adds it to a parent. Null when it could not be built.
     static engine::RefPtr<MessageBox> create(const std::string& text, bool dim);
 

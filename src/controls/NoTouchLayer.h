@@ -1,8 +1,10 @@
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "controls/ScreenLog.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 
@@ -10,13 +12,15 @@
 // only to the menus inside it, dims what lies beneath, and pops its panel in and out. While the panel
 // pops, touches are swallowed and nothing in the layer reacts. A touch that ends outside the
 // non-auto-exit rectangle (the whole layer unless set) closes it.
-class NoTouchLayer : public engine::Layer {
+class NoTouchLayer : public engine::Layer, public NamedScreen {
   public:
     // Cascading opacity, touches on, and a dimmer of `dim` (remembered for fading back in). The
     // non-auto-exit rectangle becomes the whole layer.
     virtual bool init(const engine::Color4B& dim);
     // The hook called right before the layer removes itself.
     virtual void willAutoExit() = 0;
+    // Its name in the log once its panel stands (each screen of the game names itself).
+    std::string screenName() const override { return "panel"; }
 
     void setNonAutoExitRect(const Rect2& r) { nonAutoExitRect_ = r; }
     const Rect2& getNonAutoExitRect() const { return nonAutoExitRect_; }

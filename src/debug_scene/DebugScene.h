@@ -17,7 +17,7 @@
 //
 // Keys: D opens the dialog again, T shows a toast, Space kicks the ball at once, Escape presses the
 // dialog's cancel button.
-class DebugScene : public engine::Scene {
+class DebugScene : public engine::Scene, public NamedScreen {
   public:
     // Null (logged) when the generated assets are missing.
     static engine::RefPtr<DebugScene> create();
@@ -50,6 +50,8 @@ class DebugScene : public engine::Scene {
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void update(float dt) override;
+    // "debug scene" while no dialog is on it (a dialog popping out included).
+    std::string screenName() const override { return dialog() ? "" : "debug scene"; }
 
     // When the dialog opens after the scene has entered, and how often the ball is passed.
     static constexpr float kDialogDelay = 0.6f;

@@ -14,6 +14,7 @@
 // touch meanwhile and takes no tap outside as a close.
 class GoalCeleLayer : public NoTouchLayer {
   public:
+    std::string screenName() const override { return "goal"; }
     static engine::RefPtr<GoalCeleLayer> create(int oldRed, int oldBlue, int newRed, int newBlue,
                                                 std::function<void()> done);
 

@@ -27,6 +27,7 @@ struct LessonInfo {
 // acts once, whatever presses it (a tap, two taps in one frame, a repeated key).
 class LessonCard : public NoTouchLayer {
   public:
+    std::string screenName() const override { return "lesson card"; }
     // The demonstration footballers' movements.
     enum demo_move { move_stand, move_run, move_pass, move_shoot, move_strike, move_attack, move_knocked };
 

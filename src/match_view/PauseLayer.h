@@ -28,6 +28,7 @@ class PauseLayer : public NoTouchLayer, public FocusClient {
     void closePressed();
     void exitPressed();
     void willAutoExit() override {}
+    std::string screenName() const override { return leaving_ ? "" : "pause"; }
     bool onTouchBegan(engine::Touch& t) override;
 
     // ---- FocusClient

@@ -73,6 +73,7 @@ class ResultLayerBase : public NoTouchLayer, public FocusClient {
 // The win screen: stars one after another, the counters and the share button.
 class ScoreLayer : public ResultLayerBase {
   public:
+    std::string screenName() const override { return "result won"; }
     static engine::RefPtr<ScoreLayer> create(const MatchResult& result, MatchBridge* bridge,
                                              std::function<void()> onContinue);
 
@@ -99,6 +100,7 @@ class ScoreLayer : public ResultLayerBase {
 // screen.
 class FailLayer : public ResultLayerBase {
   public:
+    std::string screenName() const override { return "result lost"; }
     static engine::RefPtr<FailLayer> create(const MatchResult& result, MatchBridge* bridge, bool teamButton,
                                             std::function<void()> onContinue, std::function<void()> onTeam);
 

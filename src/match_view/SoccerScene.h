@@ -8,6 +8,7 @@
 #include "base/Random48.h"
 #include "control/Autopilot.h"
 #include "control/GestureQueue.h"
+#include "controls/ScreenLog.h"
 #include "data/GameDataMgr.h"
 #include "engine/core/BitmapFont.h"
 #include "engine/core/Layer.h"
@@ -86,7 +87,10 @@ bool PrepareRecordedMatch(const RecordedMatch& m, SceneMatchSetup& setup, std::s
 // around it: the pitch view, the heads-up display (score, clock, pause, skill and item buttons),
 // the goal celebration's overlay, the pause panel and the result with its payout. Touches become
 // gestures for the session's gesture commands at the frame they were made.
-class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, public PauseLayerDelegate {
+class SoccerScene : public engine::Layer,
+                    public SkillButtonSpriteDelegate,
+                    public PauseLayerDelegate,
+                    public NamedScreen {
   public:
     static engine::RefPtr<SoccerScene> create(SceneMatchSetup setup);
     // An engine scene holding a new match scene; null when it could not be built.
@@ -98,6 +102,8 @@ class SoccerScene : public engine::Layer, public SkillButtonSpriteDelegate, publ
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void playMatchStart();
+    // "match" from the kick-off to the result.
+    std::string screenName() const override { return matchStarted_ && !resultShown_ ? "match" : ""; }
     void StartMatch();
     void showGoalCelebrate();
     void showMatchResult();

@@ -12,6 +12,7 @@
 // overlay leaves. The owner adds it (z 254, like every modal layer).
 class TutorialTipLayer : public NoTouchLayer {
   public:
+    std::string screenName() const override { return "pointer"; }
     using Callback = std::function<void()>;
 
     // `sprite` is the copy of the button, placed in window coordinates where the real one is drawn;

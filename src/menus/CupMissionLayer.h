@@ -19,6 +19,7 @@ class GameStage;
 // when the match ended) with the stage's reward.
 class CupMissionLayer : public NoTouchLayer, public FocusClient {
   public:
+    std::string screenName() const override { return "cup"; }
     static engine::RefPtr<CupMissionLayer> create(GameFlow& flow);
 
     void onStageClicked(std::function<void(GameStage&)> cb) { onStageClicked_ = std::move(cb); }

@@ -17,6 +17,7 @@ class GameDataMgr;
 // counts in one save; a balance short of the price says so and opens the shop.
 class GameItemLayer : public NoTouchLayer, public FocusClient {
   public:
+    std::string screenName() const override { return "items"; }
     // `stageId` is the stage the match will be of (stage 101 shows the first visit's pointers).
     static engine::RefPtr<GameItemLayer> create(GameDataMgr& career, int stageId);
 

@@ -11,6 +11,7 @@
 // check-in's awards before it opens.
 class GreetingLayer : public NoTouchLayer, public FocusClient {
   public:
+    std::string screenName() const override { return "greeting"; }
     static engine::RefPtr<GreetingLayer> create(int day);
 
     void onClose(std::function<void()> cb) { onClose_ = std::move(cb); }

@@ -412,6 +412,26 @@ void HomeScene::onEnterTransitionDidFinish() {
         dailyLogin();
 }
 
+std::string HomeScene::screenName() const {
+    if (moving_)
+        return "";
+    switch (state_) {
+    case home_at_door:
+        return "door";
+    case home_door_left:
+        return "more";
+    case home_door_right:
+        return "about";
+    // The corners' screens fade in after the camera; the team's takes touches once it is opaque.
+    case home_rank_room:
+        return rankLayer_ && rankLayer_->getDisplayedOpacity() == 255 ? "rank" : "";
+    case home_team_room:
+        return teamLayer_ && teamLayer_->getDisplayedOpacity() == 255 ? "team" : "";
+    default:
+        return "room";
+    }
+}
+
 void HomeScene::onExit() {
     if (checkinRegistered_)
         if (GameFlow* flow = GameFlow::current(); flow && flow->checkin())

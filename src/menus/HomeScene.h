@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controls/FocusNavigator.h"
+#include "controls/ScreenLog.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
@@ -32,7 +33,7 @@ enum THomeSceneInitView {
 //
 // Every move of the camera takes 0.4 s; while one runs the scene ignores every press, so a second
 // press can never start a second move or open a second screen.
-class HomeScene : public engine::Layer, public FocusClient {
+class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
   public:
     enum view_state {
         home_at_door = 0,
@@ -111,6 +112,9 @@ class HomeScene : public engine::Layer, public FocusClient {
     engine::Node* focusDefaultTarget() override;
     bool handleFocusKey(const engine::KeyEvent& e) override;
     engine::Node* focusKeyTarget(const engine::KeyEvent& e) override;
+    // Where the camera stands (door, more, about, rank, team, room); empty while it moves or a
+    // corner's screen fades in.
+    std::string screenName() const override;
 
     // ---- what tests and the keys look at
     int getState() const { return state_; }

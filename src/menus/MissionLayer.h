@@ -21,6 +21,7 @@ class GameStage;
 // pointer to the second tutorial. Nothing it shows is granted by showing it.
 class MissionLayer : public NoTouchLayer, public PagedScrollViewDelegate, public FocusClient {
   public:
+    std::string screenName() const override { return "missions"; }
     static engine::RefPtr<MissionLayer> create(GameFlow& flow);
 
     void onStageClicked(std::function<void(GameStage&)> cb) { onStageClicked_ = std::move(cb); }

@@ -9,6 +9,7 @@
 // once through the sound manager, which stores it.
 class MusicLayer : public NoTouchLayer, public FocusClient {
   public:
+    std::string screenName() const override { return "music"; }
     static engine::RefPtr<MusicLayer> create();
 
     void closePressed();

@@ -14,6 +14,7 @@
 // the box out. It only shows: what it lists was granted before it opened.
 class RewardLayer : public NoTouchLayer, public FocusClient {
   public:
+    std::string screenName() const override { return "reward"; }
     static engine::RefPtr<RewardLayer> create(std::vector<AvailableGameAct> acts);
 
     void onFinished(std::function<void()> cb) { onFinished_ = std::move(cb); }

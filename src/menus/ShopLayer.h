@@ -16,6 +16,7 @@ class GameDataMgr;
 // tells its owner the balance changed.
 class ShopLayer : public NoTouchLayer, public FocusClient {
   public:
+    std::string screenName() const override { return "shop"; }
     enum class Kind { coins, diamonds };
 
     void onClose(std::function<void()> cb) { onClose_ = std::move(cb); }

@@ -167,6 +167,7 @@ class TeamLayer : public engine::Layer, public PagedScrollViewDelegate, public F
 // anywhere closes it; its close callback runs then.
 class TeamDialog : public NoTouchLayer, public FocusClient {
   public:
+    std::string screenName() const override { return "team dialog"; }
     static engine::RefPtr<TeamDialog> createUpgradeDlg(int body, int tech, int speed, int shoot);
     void onClose(std::function<void()> cb) { onClose_ = std::move(cb); }
     void closePressed();
