@@ -144,6 +144,10 @@ bool GameApplication::applicationDidFinishLaunching() {
             SceneMatchSetup setup;
             if (!PrepareSceneMatch(career, nextMatchSeed(), setup))
                 return nullptr;
+            // The first tutorial is scripted: its lessons wait for the gestures they show.
+            setup.autopilot = options_.matchAutopilot && setup.stageId != 100;
+            if (options_.matchSeconds)
+                setup.game.match_time = *options_.matchSeconds;
             setup.onResult = [this](const MatchResult& result) { flow_->matchResulted(result); };
             setup.onExit = [finished](SceneExit where, const MatchResult& result) {
                 finished({result, where == SceneExit::team});

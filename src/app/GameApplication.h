@@ -29,6 +29,10 @@ struct LaunchOptions {
     bool windowFromCommandLine = false;
     PlatformConfig platform;
     CheckinSettings checkin; // where the daily check-in goes; an empty base URL turns it off
+    // Tools that walk the screens (the screen crawler, the gallery): the autopilot plays red in every
+    // match the menus start, on a clock of this many seconds when set.
+    bool matchAutopilot = false;
+    std::optional<int> matchSeconds;
 };
 
 // The application: brings the process's services up in their order, runs the loading scene towards

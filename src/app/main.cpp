@@ -11,6 +11,7 @@
 #include "app/CheckinCommand.h"
 #include "app/CommandLine.h"
 #include "app/DebugSceneCommand.h"
+#include "app/GalleryCommand.h"
 #include "app/GameCommand.h"
 #include "app/PlatformOptions.h"
 #include "app/ReplayCommand.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     CLI::App* checkin = AddCheckinCommand(app, checkinOptions);
     CheckinServerCommandOptions checkinServerOptions;
     CLI::App* checkinServer = AddCheckinServerCommand(app, checkinServerOptions);
+    GalleryOptions galleryOptions;
+    CLI::App* gallery = AddGalleryCommand(app, galleryOptions);
 
     try {
         app.parse(argc, argv);
@@ -86,8 +89,8 @@ int main(int argc, char** argv) {
 
     if (debugOptions.run)
         return RunDebugScene(debugOptions, windowOptions, std::cout, std::cerr);
-    const bool anySubcommand =
-        simulate->parsed() || replay->parsed() || save->parsed() || checkin->parsed() || checkinServer->parsed();
+    const bool anySubcommand = simulate->parsed() || replay->parsed() || save->parsed() || checkin->parsed() ||
+                               checkinServer->parsed() || gallery->parsed();
     if (anySubcommand && (debugOptions.headless || debugOptions.frames || !debugOptions.frameStats.empty())) {
         std::cerr << "kickbrawl: --headless, --frames and --frame-stats go with --debug-scene or a match\n";
         return exit_usage;
@@ -100,6 +103,8 @@ int main(int argc, char** argv) {
     }
     if (checkin->parsed())
         return RunCheckin(checkinOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
+    if (gallery->parsed())
+        return RunGallery(galleryOptions, windowOptions.assets.value_or(""), std::cout, std::cerr);
     if (checkinServer->parsed())
         return RunCheckinServer(checkinServerOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
 

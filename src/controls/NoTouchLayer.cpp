@@ -62,14 +62,23 @@ void NoTouchLayer::animateToExit() {
 
 void NoTouchLayer::fadeOutAndStopTouchCapture(float t) {
     setTouchEnabled(false);
-    runAction(EaseExponentialOut(FadeTo::create(t, 0)));
+    stopActionByTag(kFadeActionTag);
+    // Faded out it is hidden too: parts that do not take the layer's opacity (a menu, a badge)
+    // would otherwise stay drawn over whatever comes in front.
+    auto fade = Sequence::create(EaseExponentialOut(FadeTo::create(t, 0)), Hide::create());
+    fade->setTag(kFadeActionTag);
+    runAction(std::move(fade));
     if (dimmer_)
         dimmer_->runAction(EaseExponentialOut(FadeTo::create(t, 0)));
 }
 
 void NoTouchLayer::fadeInAndResumeTouchCapture(float t) {
     setTouchEnabled(true);
-    runAction(EaseExponentialOut(FadeTo::create(t, 255)));
+    stopActionByTag(kFadeActionTag);
+    setVisible(true);
+    auto fade = EaseExponentialOut(FadeTo::create(t, 255));
+    fade->setTag(kFadeActionTag);
+    runAction(std::move(fade));
     if (dimmer_)
         dimmer_->runAction(EaseExponentialOut(FadeTo::create(t, dimAlpha_)));
 }
@@ -87,6 +96,9 @@ void NoTouchLayer::collectMenus(Node* n) {
 
 bool NoTouchLayer::onTouchBegan(Touch& t) {
     menus_.clear();
+    // A hidden screen (a list under the items screen) is out of the way: it takes no touch.
+    if (!isVisibleInTree())
+        return false;
     if (animating_)
         return true;
     collectMenus(this);

@@ -8,8 +8,8 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 
-// The base of every modal screen: it takes every touch first (priority −129, swallowing) and hands it
-// only to the menus inside it, dims what lies beneath, and pops its panel in and out. While the panel
+// The base of every modal screen: while shown it takes every touch first (priority −129, swallowing)
+// and hands it only to the menus inside it, dims what lies beneath, and pops its panel in and out. While the panel
 // pops, touches are swallowed and nothing in the layer reacts. A touch that ends outside the
 // non-auto-exit rectangle (the whole layer unless set) closes it.
 class NoTouchLayer : public engine::Layer, public NamedScreen {
@@ -30,9 +30,10 @@ class NoTouchLayer : public engine::Layer, public NamedScreen {
     // Pops the panel out in 0.3 s (back-in), then willAutoExit() and the layer removes itself; without
     // a panel at once. A second call while leaving is ignored.
     void animateToExit();
-    // Touches off; the layer and the dimmer fade to nothing (exponential ease-out).
+    // Touches off; the layer and the dimmer fade to nothing (exponential ease-out), then the layer
+    // hides.
     void fadeOutAndStopTouchCapture(float seconds);
-    // Touches on; the layer fades back to full and the dimmer to its own alpha.
+    // Shown, touches on; the layer fades back to full and the dimmer to its own alpha.
     void fadeInAndResumeTouchCapture(float seconds);
 
     bool isAnimating() const { return animating_; }
@@ -48,6 +49,7 @@ class NoTouchLayer : public engine::Layer, public NamedScreen {
 
     static constexpr float kPopSeconds = 0.3f;
     static constexpr int kPopActionTag = 0x9201;
+    static constexpr int kFadeActionTag = 0x9202;
 
   protected:
     NoTouchLayer() = default;

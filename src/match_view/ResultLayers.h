@@ -26,6 +26,8 @@ class ResultLayerBase : public NoTouchLayer, public FocusClient {
     // ---- FocusClient: every button of the screen, continue first.
     void collectFocusTargets(std::vector<engine::Node*>& out) override;
     engine::Node* focusDefaultTarget() override { return continue_.get(); }
+    // Back leaves the result the way continue does: towards the lists and home.
+    engine::Node* focusBackTarget() override { return continue_.get(); }
 
     const MatchResult& getResult() const { return result_; }
     float getCountUpTime() const { return t_; }

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <functional>
 
+#include "data/LanguageUtil.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/SoccerBallSprite.h"
 #include "match_view/SoccerPitchSprite.h"
@@ -195,7 +197,7 @@ bool SkillGangtiexiaLayer::init(SoccerPitchSprite* view, PlayerBaseSprite* caste
     direction_ = p->Team()->OpponentsGoal()->Center() - p->Ball()->Pos();
     const float a = angleOf(direction_);
     showCaster(false);
-    createSkillCard(this, "skills/gangtiexia/gangtiexia_card.jpg", 10);
+    createSkillCard(this, "skills/gangtiexia/gangtiexia_card.jpg", "LS_133", 10);
     const Vector2 b = base();
     Sprite* hero = effect("skill_gangtiexia", b, Prm().player_sprite_scale * 1.2f, 0, nullptr, true);
     mirrorFor(hero, direction_);
@@ -253,7 +255,7 @@ bool SkillQiaobaLayer::init(SoccerPitchSprite* view, PlayerBaseSprite* caster, c
 
     const float a = angleOf(direction_);
     showCaster(false);
-    createSkillCard(this, "skills/qiaoba/qiaoba_card.jpg", 10);
+    createSkillCard(this, "skills/qiaoba/qiaoba_card.jpg", "LS_130", 10);
     const Vector2 b = base();
     const float scale = Prm().player_sprite_scale;
     mirrorFor(effect("skill_qiaoba", b, scale, 0), direction_);
@@ -338,7 +340,7 @@ bool SkillSaberLayer::init(SoccerPitchSprite* view, PlayerBaseSprite* caster, co
 
     const float a = angleOf(direction_);
     showCaster(false);
-    createSkillCard(this, "skills/saber/saber_card.jpg", 10);
+    createSkillCard(this, "skills/saber/saber_card.jpg", "LS_131", 10);
     const Vector2 b = base();
     RefPtr<Sprite> hero = Sprite::createWithSpriteFrameName("saber-00.png");
     if (!hero)
@@ -476,7 +478,7 @@ void SkillMingrenLayer::onTargetSelected(const Vector2& target) {
     } else {
         runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { onSkillCastBegin(); })));
     }
-    createSkillCard(this, "skills/mingren/mingren_card.jpg", 0);
+    createSkillCard(this, "skills/mingren/mingren_card.jpg", "LS_132", 0);
     effect("skill_mingren_xiaoshi", b + Vector2(0, 200), kEffectScale, 1.1f);
 
     PlayerBase* p = caster_->getPlayer();
@@ -547,7 +549,7 @@ bool SkillVikingsLayer::init(SoccerPitchSprite* view, PlayerBaseSprite* caster) 
         return false;
     cacheAnimation("skill_vikings_e0", "biashen-%02d.png", 1, 8);
     cacheAnimation("skill_vikings_e1", "bianshen_dimian_%02d.png", 1, 9);
-    createSkillCard(this, "skills/vikings/vikings_card.jpg", 0);
+    createSkillCard(this, "skills/vikings/vikings_card.jpg", "LS_135", 0);
     view->sortInFieldNodes();
     view->setSortEnabled(false);
     std::vector<PlayerBaseSprite*> red;
@@ -600,11 +602,20 @@ void SkillVikingsLayer::onExit() {
 
 // ---- The card ------------------------------------------------------------------------------------
 
-void createSkillCard(Node* parent, const std::string& image, int delay) {
+void createSkillCard(Node* parent, const std::string& image, const char* nameId, int delay) {
     Director* d = Director::current();
     RefPtr<Sprite> card = Sprite::create(image);
     if (!d || !card || !parent)
         return;
+    // The skill's name in the player's language, on the right of the card's picture.
+    if (const std::string name = LanguageUtil::getInstance()->getLocalizedString(nameId); !name.empty()) {
+        RefPtr<Label> label = Label::create(name, "Thonburi", 26);
+        label->enableStroke(Color3B::Black(), 2);
+        label->setDimensions({kCardNameWidth, 0});
+        label->setHorizontalAlignment(HAlign::Center);
+        label->setPosition({kCardNameX, card->getContentSize().y / 2});
+        card->addChild(label);
+    }
     const Vector2 win = d->getWinSize();
     const Vector2 p = parent->convertToNodeSpace({win.x / 2, 2 * win.y / 3});
     const Vector2 size = card->getContentSize();

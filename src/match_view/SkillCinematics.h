@@ -141,6 +141,10 @@ class SkillVikingsLayer : public SkillLayerBase {
     bool init(SoccerPitchSprite* view, PlayerBaseSprite* caster);
 };
 
-// The banner that slides across the upper screen at the start of a cinematic: the card picture,
-// its flash, lightning and speed lines; it starts after `delay` tenths of a second.
-void createSkillCard(engine::Node* parent, const std::string& image, int delay);
+// The banner that slides across the upper screen at the start of a cinematic: the card picture with
+// the skill's name (text `nameId`, in the player's language), its flash, lightning and speed lines;
+// it starts after `delay` tenths of a second.
+void createSkillCard(engine::Node* parent, const std::string& image, const char* nameId, int delay);
+// Where the card's picture leaves room for the name: its centre and width, in card points.
+inline constexpr float kCardNameX = 252;
+inline constexpr float kCardNameWidth = 130;

@@ -289,7 +289,11 @@ int CupMissionLayer::stageAt(const Touch& t) const {
 
 bool CupMissionLayer::onTouchBegan(Touch& t) {
     pressed_ = -1;
-    if (!inputEnabled_ || !isVisible())
+    // Hidden under the items screen it is out of the way; shown but busy it swallows the touch,
+    // so nothing beneath reacts either.
+    if (!isVisibleInTree())
+        return false;
+    if (!inputEnabled_)
         return true;
     NoTouchLayer::onTouchBegan(t);
     if (isAnimating() || isExiting())

@@ -337,24 +337,26 @@ void HomeScene::buildRoom() {
     RefPtr<MenuItemSprite> share = menu_ui::Button("ui/share.png", "", [this](Node*) { sharePressed(); });
     RefPtr<MenuItemSprite> settings =
         menu_ui::Button("ui/settings.png", "ui/settings_hl.png", [this](Node*) { settingsPressed(); });
-    if (music)
-        music->setPosition({win.x - 60, win.y - 50});
+    // Top left, on the bare wall: at the top right they stood over the lockers' shirts.
     if (share)
-        share->setPosition({win.x - 160, win.y - 50});
+        share->setPosition({60, win.y - 50});
+    if (music)
+        music->setPosition({160, win.y - 50});
     if (settings)
-        settings->setPosition({win.x - 260, win.y - 50});
+        settings->setPosition({260, win.y - 50});
     RefPtr<Menu> menu = menu_ui::MenuOf({music.get(), share.get(), settings.get()});
     menu->setCascadeOpacityEnabled(true);
     room_->addChild(menu);
     musicItem_ = music.get(), roomShareItem_ = share.get(), settingsItem_ = settings.get();
 
-    // The counters stay in the corners too, so balances show while spending.
+    // The counters stay in the corners too, and over the screens opened here, so balances show
+    // while spending.
     RefPtr<Node> hud = Node::create();
     hud->setContentSize(win);
     hud->setCascadeOpacityEnabled(true);
     hud->setVisible(false);
     hud->setOpacity(0);
-    addChild(hud, 5);
+    addChild(hud, kHudZ);
     hud_ = hud.get();
     const auto counter = [&](const char* icon, float x, Sprite*& plus) {
         RefPtr<Sprite> f = Sprite::create("ui/frame_num.png");
@@ -375,8 +377,9 @@ void HomeScene::buildRoom() {
         hud_->addChild(f);
         return (Node*)f.get();
     };
+    // Either side of the screens' title plates, which sit on the middle of the top edge.
     diamondsFrame_ = counter("ui/diamond.png", 320, diamondsPlus_);
-    coinsFrame_ = counter("ui/coin.png", 600, coinsPlus_);
+    coinsFrame_ = counter("ui/coin.png", win.x - 280, coinsPlus_);
 }
 
 void HomeScene::buildTip() {
@@ -387,7 +390,8 @@ void HomeScene::buildTip() {
     bubble->setPreferredSize({600, 60});
     bubble->setCascadeOpacityEnabled(true);
     bubble->setPosition({win.x + 400, win.y * 0.78f});
-    addChild(bubble, 20);
+    // Over the screens that ask for it (the items screen's descriptions).
+    addChild(bubble, kTipZ);
     tip_ = bubble.get();
     RefPtr<Label> shade = Label::create("", "Thonburi", 34);
     shade->enableStroke(Color3B::White(), 3);

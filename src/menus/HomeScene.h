@@ -54,6 +54,9 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     };
 
     static constexpr int kTag = 2014;
+    // The screens opened over the scene are at 254; the counters above them, the tip bubble above both.
+    static constexpr int kHudZ = 255;
+    static constexpr int kTipZ = 256;
     static constexpr float kMoveSeconds = 0.4f;
     static constexpr float kZoom = 1.3f;
 

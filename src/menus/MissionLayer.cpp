@@ -344,8 +344,12 @@ MissionLayer::Card* MissionLayer::cardAt(const Touch& t) {
 
 bool MissionLayer::onTouchBegan(Touch& t) {
     pressed_ = nullptr;
-    if (!inputEnabled_ || !isVisible())
-        return true; // swallowed: nothing beneath reacts either
+    // Hidden under the items screen it is out of the way; shown but busy it swallows the touch,
+    // so nothing beneath reacts either.
+    if (!isVisibleInTree())
+        return false;
+    if (!inputEnabled_)
+        return true;
     NoTouchLayer::onTouchBegan(t);
     if (isAnimating() || pager_->isScrolling())
         return true;

@@ -70,7 +70,8 @@ bool RankLayer::init(GameDataMgr& career) {
 
     put(rows[2], Sprite::create("ui/rank/rank_08.png"), 0.2f);
     std::snprintf(text, sizeof text, "%d", career.getCupStageMaxScore());
-    put(rows[2], BitmapLabel::create(text, "ui/rank/rank_num.fnt"), 0.83f);
+    // Left of the trophy, which covers the row's right end.
+    put(rows[2], BitmapLabel::create(text, "ui/rank/rank_num.fnt"), kBestScoreAt);
     if (RefPtr<Sprite> cup = Sprite::create("ui/rank/rank_cup.png")) {
         cup->setPosition({fs.x * 0.85f, fs.y * 125.0f / 557.0f});
         bg->addChild(cup);

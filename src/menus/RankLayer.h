@@ -11,6 +11,8 @@ class GameDataMgr;
 class RankLayer : public engine::Node {
   public:
     static engine::RefPtr<RankLayer> create(GameDataMgr& career);
+    // Where the best cup score sits along its row.
+    static constexpr float kBestScoreAt = 0.6f;
 
     int collectedStars() const { return collected_; }
     int totalStars() const { return total_; }

@@ -30,6 +30,8 @@ class RewardLayer : public NoTouchLayer, public FocusClient {
     engine::MenuItem* getCollectButton() const { return button_; }
 
     void collectFocusTargets(std::vector<engine::Node*>& out) override;
+    // A reward is only ever taken: back collects it, as its one button does.
+    engine::Node* focusBackTarget() override { return isDialogShown() ? button_ : nullptr; }
 
     static constexpr float kOpenSeconds = 0.5f; // the chest's swing and frames, then a second's wait
     static constexpr int kZOrder = 254;

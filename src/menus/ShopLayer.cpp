@@ -101,9 +101,10 @@ bool ShopLayer::init(Kind kind, bool dim, GameDataMgr& career) {
         if (RefPtr<Sprite> plate = Sprite::create("ui/shop/item_btn_bg.png")) {
             plate->setPosition({cs.x / 2, 0});
             card->addChild(plate);
-            RefPtr<Sprite> gem = Sprite::create("ui/gdiamond.png");
+            // Packs cost money, not gems: the plate's mark is a banknote.
+            RefPtr<Sprite> cash = Sprite::create(kPriceMark);
             RefPtr<Node> price = MoneyNumber(packs[k].price);
-            RefPtr<Node> row = menu_ui::Row({gem.get(), price.get()}, 6);
+            RefPtr<Node> row = menu_ui::Row({cash.get(), price.get()}, 6);
             row->setPosition(plate->getContentSize() * 0.5f);
             plate->addChild(row);
         }

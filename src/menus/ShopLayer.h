@@ -16,6 +16,8 @@ class GameDataMgr;
 // tells its owner the balance changed.
 class ShopLayer : public NoTouchLayer, public FocusClient {
   public:
+    // The mark beside a pack's price (bought with money).
+    static constexpr const char* kPriceMark = "ui/shop/price_cash.png";
     std::string screenName() const override { return "shop"; }
     enum class Kind { coins, diamonds };
 

@@ -403,9 +403,10 @@ void TeamLayer::scrollViewInitPage(PagedScrollView* view, Node* page, int) {
                     maskZeroPicture_ = p;
             }
             if (masks && item.id == "00") {
+                // Top left: the worn mark takes the top right corner.
                 RefPtr<Label> own = Label::create(menu_ui::Text("LS_100"), "Arial", 16);
-                own->setAnchorPoint({1, 1});
-                own->setPosition(card->getContentSize() - Vector2(6, 6));
+                own->setAnchorPoint({0, 1});
+                own->setPosition({6, card->getContentSize().y - 6});
                 card->addChild(own, 2);
             }
             page->addChild(card);

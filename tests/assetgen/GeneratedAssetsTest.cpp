@@ -146,7 +146,9 @@ struct Tree {
                 armatures[name] = *doc;
             else if (kind == "kb-particles")
                 particles[name] = *doc;
-            else
+            else if (kind == "kb-opaque") {
+                // the layout check's opaque boxes: their own test below
+            } else
                 problems.push_back(name + ": unknown kind " + kind);
         }
         for (const auto& [name, doc] : sheets)
@@ -522,4 +524,63 @@ TEST(GeneratedAssets, DancersWaitOncePerLoopLongerThanTheCelebration) {
     EXPECT_GT((*m)["frames"].asDouble() / (*m)["fps"].asDouble(), 2.5);
     EXPECT_TRUE((*m)["loop"].asBool());
     EXPECT_EQ((*m)["events"].size(), 1u);
+}
+
+// The opaque boxes the layout check reads: one entry for every picture and every sheet frame, each
+// box fully opaque and inside its picture; a JPEG is opaque all over; a picture with a see-through
+// border keeps its boxes off that border.
+TEST(OpaqueBoxes, EveryPictureAndFrameHasItsFullyOpaqueBoxes) {
+    const std::optional<Json::Value> doc = readJson(kRoot / "opaque.json");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ((*doc)["kind"].asString(), "kb-opaque");
+    const auto check = [](const std::string& name, const Json::Value& e) {
+        SCOPED_TRACE(name);
+        const int w = e["size"][0].asInt(), h = e["size"][1].asInt();
+        EXPECT_GT(w, 0);
+        EXPECT_GT(h, 0);
+        EXPECT_LE(e["boxes"].size(), 4u);
+        for (const Json::Value& b : e["boxes"]) {
+            EXPECT_GE(b[0].asInt(), 0);
+            EXPECT_GE(b[1].asInt(), 0);
+            EXPECT_LE(b[0].asInt() + b[2].asInt(), w);
+            EXPECT_LE(b[1].asInt() + b[3].asInt(), h);
+            EXPECT_GE(b[2].asInt() * b[3].asInt(), w * h * 3 / 100);
+        }
+    };
+    const Json::Value& pictures = (*doc)["pictures"];
+    for (const std::string& name : pictures.getMemberNames())
+        check(name, pictures[name]);
+    size_t frames = 0;
+    for (const std::string& sheet : (*doc)["sheets"].getMemberNames()) {
+        const Json::Value& s = (*doc)["sheets"][sheet];
+        EXPECT_FALSE(pictures.isMember(s["texture"].asString())) << "an atlas is no picture of its own";
+        const std::optional<Json::Value> plist = readJson(kRoot / sheet);
+        ASSERT_TRUE(plist) << sheet;
+        EXPECT_EQ(s["frames"].size(), (*plist)["frames"].size()) << sheet;
+        for (const std::string& f : s["frames"].getMemberNames()) {
+            check(sheet + " " + f, s["frames"][f]);
+            ++frames;
+        }
+    }
+    EXPECT_GT(frames, 100u);
+    // Every PNG and JPEG written outside the sheets' textures has its entry.
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".png" && ext != ".jpg")
+            continue;
+        const std::string name = fs::relative(entry.path(), kRoot).generic_string();
+        bool atlas = false;
+        for (const std::string& sheet : (*doc)["sheets"].getMemberNames())
+            atlas = atlas || (*doc)["sheets"][sheet]["texture"].asString() == name;
+        EXPECT_TRUE(atlas || pictures.isMember(name)) << name;
+    }
+    // A background is opaque all over; the rank trophy's boxes stay inside its outline.
+    const Json::Value& bg = pictures["ui/home_bg.jpg"];
+    ASSERT_EQ(bg["boxes"].size(), 1u);
+    EXPECT_EQ(bg["boxes"][0][2].asInt(), bg["size"][0].asInt());
+    EXPECT_EQ(bg["boxes"][0][3].asInt(), bg["size"][1].asInt());
+    const Json::Value& cup = pictures["ui/rank/rank_cup.png"];
+    ASSERT_GE(cup["boxes"].size(), 1u);
+    EXPECT_GT(cup["boxes"][0][0].asInt(), 0);
+    EXPECT_GT(cup["boxes"][0][1].asInt(), 0);
 }

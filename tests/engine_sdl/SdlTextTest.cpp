@@ -106,7 +106,6 @@ TEST_F(SdlTextTest, ABoxWrapsAtSpacesAndBetweenChineseCharacters) {
     const Case cases[] = {
         {"The quick brown fox jumps over the lazy dog", 1000, 1},
         {"The quick brown fox jumps over the lazy dog", 160, 4},
-        {"Pneumonoultramicroscopic", 80, 4}, // a word longer than the line breaks anywhere
         {"比赛马上开始请做好准备", 1000, 1},
         {"比赛马上开始请做好准备", 70, 4}, // no spaces, but lines still break
     };
@@ -123,6 +122,32 @@ TEST_F(SdlTextTest, ABoxWrapsAtSpacesAndBetweenChineseCharacters) {
     }
     // A box with a height is exactly that size.
     EXPECT_EQ(text.measure("The quick brown fox", Style(20, {120, 300})), Vector2(120, 300));
+}
+
+TEST_F(SdlTextTest, AWordIsNeverSplitAndNoChineseLineStartsWithAClosingMark) {
+    // A word longer than the line runs on whole; the words around it still wrap.
+    EXPECT_EQ(text.lines("Pneumonoultramicroscopic", Style(20, {80, 0})),
+              std::vector<std::string>{"Pneumonoultramicroscopic"});
+    EXPECT_EQ(text.lines("a Pneumonoultramicroscopic b", Style(20, {80, 0})),
+              (std::vector<std::string>{"a", "Pneumonoultramicroscopic", "b"}));
+    // Chinese breaks between characters, but a mark that closes stays on the line before it and one
+    // that opens goes with what follows, wherever the width would have put the break.
+    const std::string sentences[] = {"比赛马上开始，请做好准备。对手很强，小心防守！",
+                                     "你好（朋友）今天「比赛」开始了。"};
+    for (const std::string& sentence : sentences)
+        for (float width = 40; width <= 260; width += 10) {
+            SCOPED_TRACE(sentence + " at " + std::to_string(int(width)));
+            const std::vector<std::string> lines = text.lines(sentence, Style(20, {width, 0}));
+            std::string joined;
+            for (const std::string& l : lines) {
+                joined += l;
+                for (const char* mark : {"，", "。", "！", "）", "」"})
+                    EXPECT_NE(l.rfind(mark, 0), 0u) << l;
+                for (const char* mark : {"（", "「"})
+                    EXPECT_FALSE(l.size() >= 3 && l.compare(l.size() - 3, 3, mark) == 0) << l;
+            }
+            EXPECT_EQ(joined, sentence);
+        }
 }
 
 TEST_F(SdlTextTest, AlignmentPlacesTheInkInsideTheBox) {

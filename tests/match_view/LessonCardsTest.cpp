@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/Tick.h"
 #include "data/LanguageUtil.h"
@@ -16,6 +17,7 @@
 #include "harness/Frames.h"
 #include "harness/TempDir.h"
 #include "match_view/LessonCards.h"
+#include "match_view/SkillCinematics.h"
 #include "platform/DesktopPlatform.h"
 #include "simulation/GameParam.h"
 #include "simulation/TutorialSteps.h"
@@ -372,4 +374,45 @@ TEST_F(LessonCardsTest, DemonstrationsLoopWhileTheCardIsUpAndEndWithIt) {
         card = nullptr;
         engine.runFrames(1);
     }
+}
+
+// A skill's banner names the skill as the skill card does, in the player's language; its picture
+// carries no words of its own.
+TEST_F(LessonCardsTest, TheSkillBannersSayTheSkillsNamesInEachLanguage) {
+    struct Row {
+        const char* image;
+        const char* nameId;
+    };
+    const Row rows[] = {{"skills/gangtiexia/gangtiexia_card.jpg", "LS_133"},
+                        {"skills/qiaoba/qiaoba_card.jpg", "LS_130"},
+                        {"skills/saber/saber_card.jpg", "LS_131"},
+                        {"skills/mingren/mingren_card.jpg", "LS_132"},
+                        {"skills/vikings/vikings_card.jpg", "LS_135"}};
+    for (GameLangType language : {lang_en, lang_cn, lang_hk}) {
+        LanguageUtil::getInstance()->setLanguage(language);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.image) + " in " + LanguageUtil::fileForLanguage(language));
+            RefPtr<Node> parent = Node::create();
+            scene->addChild(parent);
+            createSkillCard(parent.get(), r.image, r.nameId, 0);
+            std::vector<std::string> names;
+            std::function<void(Node*)> walk = [&](Node* n) {
+                if (auto* l = dynamic_cast<Label*>(n))
+                    names.push_back(l->getString());
+                for (const auto& c : n->getChildren())
+                    walk(c.get());
+            };
+            walk(parent.get());
+            const std::string want = LanguageUtil::getInstance()->getLocalizedString(r.nameId);
+            EXPECT_FALSE(want.empty());
+            EXPECT_EQ(names, std::vector<std::string>{want});
+            parent->removeFromParent();
+        }
+    }
+    // The names differ between the languages.
+    LanguageUtil::getInstance()->setLanguage(lang_en);
+    const std::string en = LanguageUtil::getInstance()->getLocalizedString("LS_132");
+    LanguageUtil::getInstance()->setLanguage(lang_cn);
+    EXPECT_NE(LanguageUtil::getInstance()->getLocalizedString("LS_132"), en);
+    LanguageUtil::getInstance()->setLanguage(lang_en);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -32,10 +33,62 @@ void Output::write(const std::string& name, const std::vector<uint8_t>& bytes) {
 
 void Output::png(const std::string& name, const Canvas& canvas) {
     write(name, canvas.png());
+    const Box box{canvas.opaqueBoxes(), canvas.width(), canvas.height()};
+    std::lock_guard<std::mutex> lock(mutex_);
+    pictures_[name] = box;
 }
 
 void Output::jpg(const std::string& name, const Canvas& canvas, int quality) {
     write(name, canvas.jpeg(quality));
+    // Composited over black: every pixel is opaque.
+    std::lock_guard<std::mutex> lock(mutex_);
+    pictures_[name] = {{{0, 0, canvas.width(), canvas.height()}}, canvas.width(), canvas.height()};
+}
+
+void Output::recordFrameBox(const std::string& sheet, const std::string& texture, const std::string& frame,
+                            const Canvas& canvas) {
+    const Box box{canvas.opaqueBoxes(), canvas.width(), canvas.height()};
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& s = sheets_[sheet];
+    s.first = texture;
+    s.second[frame] = box;
+}
+
+void Output::writeOpaqueBoxes(const std::string& name) {
+    // {"size": [w, h], "boxes": [[x, y, w, h], ...]}
+    const auto entry = [](const Box& b) {
+        Json::Value v(Json::objectValue);
+        v["size"].append(b.width);
+        v["size"].append(b.height);
+        v["boxes"] = Json::Value(Json::arrayValue);
+        for (const auto& r : b.boxes) {
+            Json::Value box(Json::arrayValue);
+            for (int n : r)
+                box.append(n);
+            v["boxes"].append(box);
+        }
+        return v;
+    };
+    Json::Value doc = document("kb-opaque");
+    Json::Value& pictures = doc["pictures"] = Json::Value(Json::objectValue);
+    Json::Value& sheets = doc["sheets"] = Json::Value(Json::objectValue);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::set<std::string> atlases;
+        for (const auto& [plist, s] : sheets_) {
+            atlases.insert(s.first);
+            Json::Value& sheet = sheets[plist];
+            sheet["texture"] = s.first;
+            Json::Value& frames = sheet["frames"] = Json::Value(Json::objectValue);
+            for (const auto& [frame, box] : s.second)
+                frames[frame] = entry(box);
+        }
+        // A sheet's packed texture is no picture of its own.
+        for (const auto& [picture, box] : pictures_)
+            if (!atlases.count(picture))
+                pictures[picture] = entry(box);
+    }
+    json(name, doc);
 }
 
 void Output::json(const std::string& name, const Json::Value& doc) {

@@ -5,8 +5,10 @@
 
 #include <json/value.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,6 +26,13 @@ class Output {
     void jpg(const std::string& name, const Canvas& canvas, int quality = 90);
     void json(const std::string& name, const Json::Value& document);
 
+    // Each picture's and sheet frame's fully opaque rectangles, in the picture as drawn (the frame's
+    // own size and top-left origin, whatever a sheet packs or trims): `opaque.json`, the layout
+    // check's idea of what a picture hides.
+    void recordFrameBox(const std::string& sheet, const std::string& texture, const std::string& frame,
+                        const Canvas& canvas);
+    void writeOpaqueBoxes(const std::string& name = "opaque.json");
+
     // Names written so far, in no particular order.
     std::vector<std::string> written() const;
     const std::filesystem::path& root() const { return root_; }
@@ -32,6 +41,12 @@ class Output {
     std::filesystem::path root_;
     mutable std::mutex mutex_;
     std::vector<std::string> written_;
+    struct Box {
+        std::vector<std::array<int, 4>> boxes;
+        int width, height;
+    };
+    std::map<std::string, Box> pictures_;
+    std::map<std::string, std::pair<std::string, std::map<std::string, Box>>> sheets_; // plist → texture, frames
 };
 
 // A document of one of our formats: an object with "kind" and "version" 1.

@@ -72,6 +72,54 @@ void flushPng(png_structp) {}
 
 } // namespace
 
+std::vector<std::array<int, 4>> Canvas::opaqueBoxes(int most) const {
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    std::vector<uint8_t> opaque(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width_; ++x)
+            opaque[size_t(y) * size_t(width_) + size_t(x)] = (row[x] >> 24) == 255;
+    }
+    const long least = std::max<long>(1, static_cast<long>(width_) * height_ * 3 / 100);
+    std::vector<std::array<int, 4>> out;
+    std::vector<int> run(static_cast<size_t>(width_) + 1, 0), stack;
+    while (static_cast<int>(out.size()) < most) {
+        // The largest all-opaque rectangle left: per row, the run of opaque pixels above each
+        // column is a histogram whose largest rectangle a stack finds in one pass.
+        std::fill(run.begin(), run.end(), 0);
+        std::array<int, 4> best{0, 0, 0, 0};
+        long bestArea = 0;
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x)
+                run[size_t(x)] = opaque[size_t(y) * size_t(width_) + size_t(x)] ? run[size_t(x)] + 1 : 0;
+            stack.clear();
+            for (int x = 0; x <= width_; ++x) {
+                const int h = x < width_ ? run[size_t(x)] : 0;
+                while (!stack.empty() && run[size_t(stack.back())] >= h) {
+                    const int top = run[size_t(stack.back())];
+                    stack.pop_back();
+                    const int left = stack.empty() ? 0 : stack.back() + 1;
+                    const long area = static_cast<long>(top) * (x - left);
+                    if (area > bestArea) {
+                        bestArea = area;
+                        best = {left, y - top + 1, x - left, top};
+                    }
+                }
+                stack.push_back(x);
+            }
+        }
+        if (bestArea < least)
+            break;
+        out.push_back(best);
+        for (int y = best[1]; y < best[1] + best[3]; ++y)
+            for (int x = best[0]; x < best[0] + best[2]; ++x)
+                opaque[size_t(y) * size_t(width_) + size_t(x)] = 0;
+    }
+    return out;
+}
+
 std::vector<uint8_t> Canvas::png() const {
     // Always 8-bit RGBA with straight alpha, even for opaque pictures (cairo's own writer would
     // drop the alpha channel of those).

@@ -3,6 +3,7 @@
 // Drawing vocabulary of the generator: colours, an owned cairo canvas and the few path, fill and
 // text helpers every picture is made of. Everything is drawn as anti-aliased vector paths.
 
+#include <array>
 #include <cairo.h>
 
 #include <cstdint>
@@ -47,6 +48,11 @@ class Canvas {
     // PNG: 8-bit RGBA with straight alpha. JPEG: baseline, the canvas composited over black.
     std::vector<uint8_t> png() const;
     std::vector<uint8_t> jpeg(int quality) const;
+
+    // Fully opaque rectangles covering most of the picture's opaque part, largest first, as {x, y,
+    // width, height} from the top-left: the largest such rectangle, then the largest of what is
+    // left, and so on, up to `most`, none smaller than 3% of the picture.
+    std::vector<std::array<int, 4>> opaqueBoxes(int most = 4) const;
 
     // Copies another canvas onto this one with its top-left at (x, y).
     void blit(const Canvas& other, double x, double y, double opacity = 1.0) const;

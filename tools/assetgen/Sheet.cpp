@@ -108,6 +108,7 @@ void Sheet::write(Output& out) const {
         for (int v : {p.x, p.y, p.canvas->width(), p.canvas->height()})
             rect.append(v);
         frames[*p.name]["rect"] = rect;
+        out.recordFrameBox(plist_, texture_, *p.name, *p.canvas);
     }
     out.png(texture_, atlas);
     out.json(plist_, doc);

@@ -123,6 +123,9 @@ int main(int argc, char** argv) {
     }
     if (failures)
         return 1;
+    // A partial run (--only) would write a partial table over the whole one.
+    if (only.empty())
+        output.writeOpaqueBoxes();
     std::printf("kb_assetgen: %zu files in %s\n", output.written().size(), out.c_str());
     return 0;
 }

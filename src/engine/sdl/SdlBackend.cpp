@@ -486,6 +486,17 @@ std::optional<RgbaImage> SdlBackend::renderToImage(const DrawList& list, const V
     return out;
 }
 
+bool SdlBackend::savePng(const RgbaImage& img, const std::string& path) {
+    // SDL only reads through the pointer here.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.pixels.data()), img.width, img.height,
+                                                        32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return false;
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
 bool SdlBackend::saveJpeg(const DrawList& list, const Vector2& designSize, const std::string& path) {
     auto img = renderToImage(list, designSize, designSize);
     if (!img)

@@ -97,6 +97,8 @@ class SdlBackend : public Backend {
     // ---- Off-screen drawing
     // `list` drawn into an image of `pixels` (the design area letterboxed into it as in a window).
     std::optional<RgbaImage> renderToImage(const DrawList& list, const Vector2& designSize, const Vector2& pixels);
+    // An image as a PNG file (the same pixels give the same bytes); false when it cannot be written.
+    static bool savePng(const RgbaImage& image, const std::string& path);
     std::size_t liveTextureCount() const { return textures_.size(); }
 
     // ---- Frame figures, between consecutive presents (the pacing sleep costs no CPU): the CPU time

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "base/Log.h"
 #include "engine/core/Utf8.h"
@@ -22,6 +23,24 @@ constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.tt
 bool IsCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// Chinese punctuation that closes (never starts a line) and that opens (never ends one).
+bool ClosesCjk(char32_t c) {
+    return std::u32string_view(U"，。、；：！？）」』》〉】〕”’…·％").find(c) != std::u32string_view::npos;
+}
+bool OpensCjk(char32_t c) {
+    return std::u32string_view(U"（「『《〈【〔“‘").find(c) != std::u32string_view::npos;
+}
+
+// Whether a line may break after text[i]: at a space, or between Chinese characters unless that
+// would start a line with a closing mark or end one with an opening mark.
+bool BreaksAfter(const std::vector<char32_t>& text, std::size_t i, std::size_t end) {
+    if (text[i] == U' ')
+        return true;
+    if (i + 1 >= end)
+        return false;
+    return (IsCjk(text[i]) || IsCjk(text[i + 1])) && !ClosesCjk(text[i + 1]) && !OpensCjk(text[i]);
 }
 
 std::string Encode(const std::vector<char32_t>& text, std::size_t from, std::size_t to) {
@@ -180,18 +199,29 @@ SdlText::Layout SdlText::layout(const std::string& utf8, const TextStyle& style,
                     overflow = true;
                     break;
                 }
-                if (text[i] == U' ' || IsCjk(text[i]) || (i + 1 < end && IsCjk(text[i + 1])))
+                if (BreaksAfter(text, i, end))
                     lastBreak = i + 1;
             }
             if (!overflow)
                 break;
-            const std::size_t cut = lastBreak > lineStart ? lastBreak : i;
+            // Nowhere to break on this line: a word is never split, it runs on to its end (and a
+            // closing mark stays with the character before it).
+            std::size_t cut = lastBreak;
+            if (cut == lineStart) {
+                cut = i;
+                while (cut < end && !BreaksAfter(text, cut, end))
+                    ++cut;
+                cut = std::min(end, cut + 1);
+            }
             emit(lineStart, cut);
             lineStart = cut;
             while (lineStart < end && text[lineStart] == U' ')
                 ++lineStart;
         }
-        emit(lineStart, end);
+        // The rest of the paragraph (an empty paragraph is an empty line); nothing when a word that
+        // ran past the box ended it.
+        if (lineStart < end || lineStart == start)
+            emit(lineStart, end);
         start = end + 1;
     }
 
@@ -202,6 +232,12 @@ SdlText::Layout SdlText::layout(const std::string& utf8, const TextStyle& style,
     out.size.y = style.dimensions.y > 0 ? style.dimensions.y
                                         : std::ceil(float(out.lines.size()) * out.lineSkip + 2 * out.pad + shadowY);
     return out;
+}
+
+std::vector<std::string> SdlText::lines(const std::string& utf8, const TextStyle& style) {
+    const FontFace& face = chooseFace(DecodeUtf8(utf8), fonts_.faceFor(style.font));
+    TTF_Font* f = font(face, int(std::lround(style.size)), 0);
+    return f ? layout(utf8, style, f, face).lines : std::vector<std::string>{utf8};
 }
 
 Vector2 SdlText::measure(const std::string& utf8, const TextStyle& style) {

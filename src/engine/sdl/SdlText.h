@@ -39,7 +39,8 @@ struct FontTable {
 // text stays sharp on a large or HiDPI window.
 //
 // Layout: lines break at '\n' and, inside a box with a width, at spaces and between Chinese
-// characters (a word longer than the line breaks anywhere). A stroke widens the text by its width
+// characters, never before a closing Chinese mark ("，" "。" ...) nor after an opening one. A word is
+// never split: one longer than the line runs past the box. A stroke widens the text by its width
 // on each side, a shadow by its offset. Without a box the size is that of the text; with a width
 // the width is the box's; with a height too the height is.
 class SdlText {
@@ -58,6 +59,8 @@ class SdlText {
     // cannot be rasterised. The caller frees it.
     SDL_Surface* render(const std::string& utf8, const TextStyle& style, float scale);
 
+    // The lines a text is laid out in, for tests.
+    std::vector<std::string> lines(const std::string& utf8, const TextStyle& style);
     // The face text would be set in, for tests.
     FontFace faceFor(const std::string& utf8, const std::string& fontName);
 

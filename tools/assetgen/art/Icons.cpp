@@ -796,12 +796,15 @@ void iconBuff(cairo_t* cr, double cx, double cy, double size, int buff) {
     roundedRect(cr, -44, -44, 88, 88, 16);
     fillLinear(cr, {0, -44}, {0, 44}, {{0, c.shade(0.35)}, {1, c.shade(-0.25)}}, true);
     stroke(cr, c.shade(-0.6), 4);
+    // The pictures say what the screens that show them mean by them: buff0 fewer opponents, buff1
+    // double attributes, buff2 a goal's start, buff3 the rank corner opened, buff4 the team corner
+    // opened, buff5 and buff6 the two guest heroes, buff7 the cup opened.
     switch (buff & 7) {
-    case 0: { // a goal start: ball in a net with "+1"
-        iconGoalNet(cr, 0, 4, 64);
-        iconBall(cr, 0, 14, 30, 0);
-        TextStyle st = labelStyle(28, rgb(0xFFEB3B));
-        drawText(cr, "+1", 20, -24, st);
+    case 0: { // fewer opponents: a shirt crossed out
+        iconShirt(cr, 0, 4, 64, rgb(0x1E63D6));
+        cairo_move_to(cr, -30, 30);
+        cairo_line_to(cr, 30, -30);
+        stroke(cr, rgb(0xD32F2F), 9);
         break;
     }
     case 1: { // double attributes: "x2" over a fist
@@ -810,31 +813,29 @@ void iconBuff(cairo_t* cr, double cx, double cy, double size, int buff) {
         drawText(cr, "x2", 20, -22, st);
         break;
     }
-    case 2: { // fewer opponents: a shirt crossed out
-        iconShirt(cr, 0, 4, 64, rgb(0x1E63D6));
-        cairo_move_to(cr, -30, 30);
-        cairo_line_to(cr, 30, -30);
-        stroke(cr, rgb(0xD32F2F), 9);
+    case 2: { // a goal start: ball in a net with "+1"
+        iconGoalNet(cr, 0, 4, 64);
+        iconBall(cr, 0, 14, 30, 0);
+        TextStyle st = labelStyle(28, rgb(0xFFEB3B));
+        drawText(cr, "+1", 20, -24, st);
         break;
     }
-    case 3:
-        iconCoin(cr, 0, 2, 66);
+    case 3: // the rank corner: its podium
+        iconPodium(cr, 0, 4, 64);
         break;
-    case 4:
-        iconDiamond(cr, 0, 2, 66);
+    case 4: // the team corner: the team's shirt
+        iconShirt(cr, 0, 4, 64, rgb(0xE53935));
         break;
-    case 5: { // a hero for a match: a star-marked shirt
-        iconShirt(cr, 0, 6, 62, rgb(0xE53935));
+    case 5:
+    case 6: { // a guest hero for a match: a star-marked shirt, one colour each
+        iconShirt(cr, 0, 6, 62, (buff & 7) == 5 ? rgb(0xE53935) : rgb(0xFB8C00));
         star(cr, 24, -26, 16, 7, 5);
         fillKeep(cr, rgb(0xFFEB3B));
         stroke(cr, rgb(0x6D4C00), 3);
         break;
     }
-    case 6:
-        iconItem(cr, 0, 2, 64, 0);
-        break;
-    default:
-        iconGift(cr, 0, 2, 64);
+    default: // the cup opened: its trophy
+        iconCup(cr, 0, 2, 64, rgb(0xFFC107));
         break;
     }
 }

@@ -240,6 +240,15 @@ void itemsAndShops(Output& out) {
     // Pack cards narrower than 180 so five fit in the shop.
     out.png("ui/shop/item_bg_01.png", framePanel(160, 214, 24, rgb(0x5C6BC0), rgb(0xE8EAF6)));
     out.png("ui/shop/item_btn_bg.png", button(136, 52, orange, "", nullptr, false));
+    // The packs are bought with money: their price plate shows a banknote, not a gem.
+    out.png("ui/shop/price_cash.png", picture(40, 40, [](cairo_t* cr, double w, double h) {
+                roundedRect(cr, w / 2 - 18, h / 2 - 12, 36, 24, 4);
+                fillLinear(cr, {0, h / 2 - 12}, {0, h / 2 + 12}, {{0, rgb(0x81C784)}, {1, rgb(0x2E7D32)}}, true);
+                stroke(cr, rgb(0x1B5E20), 2);
+                cairo_arc(cr, w / 2, h / 2, 6, 0, 2 * 3.14159265358979);
+                fillKeep(cr, rgb(0xC8E6C9));
+                stroke(cr, rgb(0x1B5E20), 1.5);
+            }));
     for (int i = 1; i <= 5; ++i) {
         // Bigger packs, bigger piles.
         out.png("ui/shop/coin_0" + std::to_string(i) + ".png", picture(140, 120, [i](cairo_t* cr, double w, double h) {

@@ -477,10 +477,9 @@ void card(Output& out, const std::string& file, const std::string& title, const 
         glow(cr, 80, h / 2, 70, tone.shade(0.6).alpha(0.8));
         Movement still = stillPose(pose);
         drawFigure(cr, "01", "01", &still, 0, {78, h - 4, 1, false}, 1.05);
-        iconSkill(cr, 178, h / 2, 46, skill);
-        TextStyle st = labelStyle(28, rgb(0xFFFFFF), tone.shade(-0.7));
-        st = fitText(title, st, 110);
-        drawText(cr, title, 262, h / 2, st);
+        iconSkill(cr, 160, h / 2, 46, skill);
+        // No words: the game writes the skill's name over the right part in the player's language.
+        (void)title;
         cairo_rectangle(cr, 0, 0, w, 5);
         cairo_rectangle(cr, 0, h - 5, w, 5);
         fill(cr, rgb(0xFFFFFF, 0.8));
