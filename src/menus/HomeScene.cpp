@@ -96,14 +96,6 @@ void FadeNode(Node* n, bool in, float seconds = HomeScene::kMoveSeconds) {
 
 // ---- construction ------------------------------------------------------------------------------
 
-namespace {
-// For scripts that drive the window: where the camera has come to rest.
-const char* ViewName(int state) {
-    static const char* const kNames[] = {"door", "door left", "door right", "rank corner", "team corner", "room"};
-    return state >= 0 && state <= HomeScene::home_room ? kNames[state] : "?";
-}
-} // namespace
-
 RefPtr<Scene> HomeScene::scene(THomeSceneInitView view) {
     RefPtr<Scene> s = Scene::create();
     if (RefPtr<HomeScene> home = create(view))
@@ -411,7 +403,6 @@ void HomeScene::buildTip() {
 void HomeScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     SoundManager::shared().playBackgroundMusic(false);
-    KbLog("home: entered at the %s", ViewName(state_));
     if (!relabelled_)
         dailyLogin();
 }
@@ -480,7 +471,6 @@ void HomeScene::begin() {
 void HomeScene::finish(int state) {
     state_ = state;
     moving_ = false;
-    KbLog("home: %s", ViewName(state));
 }
 
 void HomeScene::moveCamera(const Vector2& anchor, const Vector2& position, float scale, std::function<void()> done) {
@@ -814,6 +804,12 @@ void HomeScene::settingsPressed(int tab) {
         if (Director* d = Director::current())
             d->replaceScene(HomeScene::scene(init_view_settings));
     };
+    // The balances stand over the screens opened here; this one sells nothing and fills the
+    // screen, so they step aside while it is up.
+    if (hud_) {
+        hud_->setVisible(false);
+        s->onClosed = [this] { hud_->setVisible(true); };
+    }
     addChild(s, 254);
 }
 

@@ -105,8 +105,6 @@ bool SettingsLayer::init(Tab tab) {
     tab_ = tab;
     build();
     animateToEnter(frame);
-    // Once it takes presses (scripts wait for this).
-    menu_ui::After(this, kPopSeconds + 0.05f, [] { KbLog("settings: open"); });
     return true;
 }
 
@@ -598,6 +596,12 @@ void SettingsLayer::closePressed() {
     waiting_.reset();
     Settings().saveIfDirty();
     animateToExit();
+}
+
+void SettingsLayer::onExit() {
+    if (std::function<void()> closed = std::move(onClosed))
+        closed();
+    NoTouchLayer::onExit();
 }
 
 bool SettingsLayer::onTouchBegan(Touch& t) {

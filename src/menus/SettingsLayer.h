@@ -33,10 +33,14 @@ class SettingsLayer : public NoTouchLayer, public FocusClient {
     // The language changed: whoever shows the other screens re-labels them (the home scene builds
     // itself again). The layer has re-labelled itself already.
     std::function<void(GameLangType)> onLanguageChanged;
+    // The screen has left (closed, or gone with its scene).
+    std::function<void()> onClosed;
 
     void closePressed();
     void showTab(Tab tab);
     void willAutoExit() override {}
+    std::string screenName() const override { return "settings"; }
+    void onExit() override;
     bool onTouchBegan(engine::Touch& t) override;
     void onTouchMoved(engine::Touch& t) override;
     void onTouchEnded(engine::Touch& t) override;

@@ -36,6 +36,7 @@ TEST_F(SettingsLayerTest, TheVolumesAreHeardAtOnceSavedAndZeroIsTheSwitchOff) {
     SettingsLayer* s = open();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->tab(), SettingsLayer::tab_sound);
+    EXPECT_FALSE(home->getCoinsNumber()->isVisibleInTree()) << "the balances step aside over this screen";
     EXPECT_EQ(s->shownVolume(true), 100) << "a file from before the volumes: full";
     // A click on the track at its middle, then the minus button: 50, 40.
     engine::Node* track = s->volumeTrack(true);
@@ -67,6 +68,7 @@ TEST_F(SettingsLayerTest, TheVolumesAreHeardAtOnceSavedAndZeroIsTheSwitchOff) {
 
     s->closePressed();
     seconds(0.4);
+    EXPECT_TRUE(home->getCoinsNumber()->isVisibleInTree()) << "and come back when it closes";
     s = open();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->shownVolume(true), 10) << "reopened, it shows what is stored";
