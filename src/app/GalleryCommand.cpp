@@ -98,7 +98,7 @@ class MatchMoments {
             d.touchBegan(at);
             d.runFrames(1);
             d.touchEnded(at);
-            d.runFrames(36); // the banner across and the cinematic under way
+            d.runFrames(80); // the banner (up to a second late) across and the cinematic under way
             once(name + " cinematic");
             return;
         }

@@ -24,10 +24,18 @@ double LongestRestart(const MatchSummary& s);
 
 namespace {
 
+// Red's result: "win", "draw" or "loss" (the JSON's, a versus match's too).
 const char* ResultWord(const MatchSummary& s) {
     if (s.win)
         return "win";
     return s.redGoals == s.blueGoals ? "draw" : "loss";
+}
+
+// The text line's: a versus match names the winner.
+const char* ResultText(const MatchSummary& s) {
+    if (s.versus)
+        return s.redGoals == s.blueGoals ? "draw" : (s.win ? "red wins" : "blue wins");
+    return ResultWord(s);
 }
 
 struct Totals {
@@ -67,7 +75,16 @@ struct Totals {
     }
 };
 
-std::string FormatTotals(const Totals& t, long firstSeed) {
+// A versus run's split: each side's share of the decided matches.
+std::string VersusSplit(const Totals& t) {
+    const int decided = t.wins + t.losses;
+    char line[160];
+    std::snprintf(line, sizeof line, "  versus: red won %.1f%% and blue %.1f%% of %d decided",
+                  decided ? 100.0 * t.wins / decided : 0.0, decided ? 100.0 * t.losses / decided : 0.0, decided);
+    return line;
+}
+
+std::string FormatTotals(const Totals& t, long firstSeed, bool versus) {
     const double meanPossession = t.matches > 0 ? t.possession / t.matches : 0.0;
     char restart[32] = "none";
     if (t.longestRestart >= 0.0)
@@ -79,7 +96,7 @@ std::string FormatTotals(const Totals& t, long firstSeed) {
                   "longest restart %s  %.1f ms",
                   t.matches, firstSeed, t.wins, t.draws, t.losses, t.redGoals, t.blueGoals, meanPossession * 100.0,
                   t.koBlue, t.koRed, t.strikesRed, t.strikesBlue, t.coins, restart, t.elapsedMs);
-    return line;
+    return versus ? line + VersusSplit(t) : std::string(line);
 }
 
 } // namespace
@@ -101,6 +118,13 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
         "Nobody plays red's controlled footballer: it gets no orders and only reacts (takes a ball at its feet, "
         "is struck); red's other footballers are AI as always");
     simulate->add_option("--autopilot", o.autopilotLevel, "How well the autopilot plays: novice, casual or expert")
+        ->check(CLI::IsMember({"novice", "casual", "expert"}));
+    simulate->add_flag("--versus", o.versus,
+                       "Two people: blue is played through its own gestures too, by an autopilot (the two sides "
+                       "mirrored, no stars or coins); the result names the winner");
+    simulate
+        ->add_option("--blue-autopilot", o.blueAutopilotLevel,
+                     "With --versus: how well blue's autopilot plays (default: as --autopilot)")
         ->check(CLI::IsMember({"novice", "casual", "expert"}));
     simulate->add_option("--minutes", o.minutes,
                          "Match length in minutes, more than 0 and at most 1440, rounded to whole seconds of at "
@@ -175,7 +199,7 @@ std::string FormatMatchText(int index, long seed, const MatchSummary& s, double 
                   "match %d seed %ld: red %d - %d blue  %s%s  stars %d coins %d  possession %.1f%%  "
                   "knock-downs blue %d red %d  strikes red %d blue %d  items red %d blue %d  "
                   "hazard hits red %d blue %d  longest restart %s  %.1f ms",
-                  index, seed, s.redGoals, s.blueGoals, ResultWord(s), s.endedByLead ? " by lead" : "", s.stars,
+                  index, seed, s.redGoals, s.blueGoals, ResultText(s), s.endedByLead ? " by lead" : "", s.stars,
                   s.coins, static_cast<double>(s.possession) * 100.0, s.koCount, s.redKnockDowns, s.strikesLanded[1],
                   s.strikesLanded[0], s.itemsTaken[1], s.itemsTaken[0], s.hazardHits[1], s.hazardHits[0], restart,
                   elapsedMs);
@@ -210,8 +234,12 @@ std::string FormatMatchJson(long seed, const MatchSummary& s, double elapsedMs) 
     char restart[32] = "null";
     if (const double r = LongestRestart(s); r >= 0.0)
         std::snprintf(restart, sizeof restart, "%.3f", r);
+    line += "]";
+    if (s.versus)
+        line += std::string(",\"versus\":true,\"winner\":\"") +
+                (s.redGoals == s.blueGoals ? "none" : (s.win ? "red" : "blue")) + "\"";
     char tail[160];
-    std::snprintf(tail, sizeof tail, "],\"longest_restart\":%s,\"state_hash\":\"%s\",\"elapsed_ms\":%.3f}", restart,
+    std::snprintf(tail, sizeof tail, ",\"longest_restart\":%s,\"state_hash\":\"%s\",\"elapsed_ms\":%.3f}", restart,
                   StateHashText(s.stateHash).c_str(), elapsedMs);
     line += tail;
     return line;
@@ -245,6 +273,14 @@ bool CheckCombinations(const SimulateOptions& o, std::string& error) {
         error = "--no-autopilot: the ladder is played by the autopilot";
     else if (!CareerWanted(o) && (o.profile || o.levelBuff))
         error = std::string(o.profile ? "--profile" : "--level-buff") + ": needs --stage, --cup or --ladder";
+    else if (o.versus && CareerWanted(o))
+        error = "--versus: a versus match is a plain match between two people, not a career stage";
+    else if (o.versus && !o.autopilot)
+        error = "--no-autopilot: a headless versus match is played by two autopilots";
+    else if (o.versus && o.scene)
+        error = "--scene: the headless match scene plays one person's matches";
+    else if (o.blueAutopilotLevel && !o.versus)
+        error = "--blue-autopilot: needs --versus";
     return error.empty();
 }
 
@@ -310,9 +346,12 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             return exit_usage;
         }
     }
+    const autopilot_level blueLevel =
+        options.blueAutopilotLevel ? AutopilotLevelForName(*options.blueAutopilotLevel).value_or(level) : level;
     MatchSetup setup;
     setup.items = options.items;
     setup.hazards = options.hazards;
+    setup.versus = options.versus;
     std::optional<int> matchSeconds;
     if (options.minutes) {
         int seconds = 0;
@@ -419,11 +458,17 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
                 }
             } else {
                 MatchSession session(game, seed, options.autopilot, level);
+                if (options.versus)
+                    session.SetBlueAutopilot(blueLevel);
                 GestureRecorder recorder(session, recorded.gestures);
-                if (record.is_open())
+                GestureRecorder blueRecorder(session, recorded.blueGestures);
+                if (record.is_open()) {
                     session.Gestures().SetObserver(&recorder);
+                    session.BlueGestures().SetObserver(&blueRecorder);
+                }
                 summary = session.Run();
                 session.Gestures().SetObserver(nullptr);
+                session.BlueGestures().SetObserver(nullptr);
             }
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -433,6 +478,8 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
                 recorded.items = ItemSwitchList(game.pitch);
                 recorded.hazards = HazardSwitchList(game.pitch);
                 recorded.input = options.autopilot ? "autopilot" : "none";
+                recorded.versus = options.versus;
+                recorded.blueInput = options.versus ? "autopilot" : "none";
                 recorded.frames = summary.frames;
                 recorded.stateHash = summary.stateHash;
                 WriteRecordedMatch(record, recorded);
@@ -444,7 +491,7 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
             out.flush();
         }
         if (!options.json)
-            out << FormatTotals(totals, firstSeed) << "\n";
+            out << FormatTotals(totals, firstSeed, options.versus) << "\n";
         out.flush();
     } catch (const std::exception& e) {
         err << "simulate: " << e.what() << "\n";

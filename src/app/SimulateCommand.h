@@ -17,8 +17,10 @@ struct SimulateOptions {
     std::optional<double> minutes;
     std::optional<std::string> items; // "all", "none" or a list; unset keeps the match defaults
     std::optional<std::string> hazards;
-    std::optional<std::string> record;         // file for the recording of every match
-    std::optional<std::string> autopilotLevel; // "novice", "casual" or "expert"; every level with --ladder
+    std::optional<std::string> record;             // file for the recording of every match
+    std::optional<std::string> autopilotLevel;     // "novice", "casual" or "expert"; every level with --ladder
+    bool versus = false;                           // two people: blue played by an autopilot too
+    std::optional<std::string> blueAutopilotLevel; // blue's level in a versus match (default: red's)
 
     // The career: a mission or cup stage, the footballer, a level buff, or the whole ladder.
     std::optional<int> stage;

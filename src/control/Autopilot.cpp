@@ -16,8 +16,10 @@
 
 namespace {
 
-// Mixes the match seed into the autopilot's own seed, so its draws differ from the world's.
+// Mixes the match seed into the autopilot's own seed, so its draws differ from the world's (and
+// blue's, in a versus match, from red's).
 constexpr long kSeedSalt = 0x5eed;
+constexpr long kBlueSeedSalt = 0xb1e5eed;
 
 // An opponent this far behind the footballer (along its attacking direction) is no longer ahead.
 constexpr float kBehindSlack = 40.0f;
@@ -118,8 +120,17 @@ AutopilotSkill AutopilotSkill::ForLevel(autopilot_level level) {
     return {0.15f, 0.20f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0, 0.4, 0.5, 0.5, 1.0, 1.0, 0.0};
 }
 
-Autopilot::Autopilot(SoccerPitch& pitch, long seed, autopilot_level level)
-    : pitch_(pitch), level_(level), skill_(AutopilotSkill::ForLevel(level)), rng_(seed ^ kSeedSalt) {}
+Autopilot::Autopilot(SoccerPitch& pitch, long seed, autopilot_level level, SoccerPitch::side who)
+    : pitch_(pitch), side_(who), level_(level), skill_(AutopilotSkill::ForLevel(level)),
+      rng_(seed ^ (who == SoccerPitch::kRed ? kSeedSalt : kBlueSeedSalt)) {}
+
+PlayerBase* Autopilot::Steered() const {
+    PlayerBase* c = pitch_.ControlledPlayer(side_);
+    // No finger does anything while the match is stopped or the opposing keeper holds the ball.
+    if (!c || !pitch_.InputEnabled(side_) || c->Team()->Color() != side_)
+        return nullptr;
+    return c;
+}
 
 // A certain outcome draws nothing, so the expert's stream is the one it always had.
 bool Autopilot::Chance(double p) {
@@ -137,8 +148,7 @@ void Autopilot::Frame(uint64_t frame, GestureCommands& commands) {
     while (!pending_.empty() && pending_.front().frame <= frame) {
         const Gesture g = pending_.front().gesture;
         pending_.pop_front();
-        PlayerBase* c = pitch_.ControlledPlayer();
-        if (c && pitch_.InputEnabled() && c->IsRed()) {
+        if (Steered()) {
             ++gestures_;
             commands.Give(g);
         }
@@ -148,9 +158,8 @@ void Autopilot::Frame(uint64_t frame, GestureCommands& commands) {
     if (thinkTimer_ > 0.0f)
         return;
     thinkTimer_ = skill_.minThink + skill_.thinkSpread * static_cast<float>(rng_.RandFloat());
-    PlayerBase* c = pitch_.ControlledPlayer();
-    // No finger does anything while the match is stopped or the opposing keeper holds the ball.
-    if (!c || !pitch_.InputEnabled() || !c->IsRed())
+    PlayerBase* c = Steered();
+    if (!c)
         return;
     if (skill_.lapseChance > 0.0 && Chance(skill_.lapseChance))
         return;
@@ -212,13 +221,16 @@ void Autopilot::WithBall(PlayerBase* c) {
     const float w = static_cast<float>(pitch_.cxClient()), h = static_cast<float>(pitch_.cyClient());
     const double range = Prm().swipe_target_range_sq;
 
-    // Passes the finger can draw: the line toward the mate must select that mate.
+    // Passes the finger can draw: the line toward the mate must select that mate. Blue's
+    // comparisons are red's mirrored (red's are kept exactly as they were written).
+    const bool red = side_ == SoccerPitch::kRed;
     auto bestPass = [&](bool forwardOnly) -> PlayerBase* {
         PlayerBase* best = nullptr;
         for (PlayerBase* m : team->Members()) {
             if (m == c || !m->IsFieldPlayer() || m->IsInHitReaction())
                 continue;
-            if (forwardOnly && m->Pos().x < c->Pos().x - kPassBackLimit)
+            if (forwardOnly &&
+                (red ? m->Pos().x < c->Pos().x - kPassBackLimit : m->Pos().x > c->Pos().x + kPassBackLimit))
                 continue;
             if (OpponentNear(team, m->Pos(), kReceiverFreeRange))
                 continue;
@@ -226,7 +238,7 @@ void Autopilot::WithBall(PlayerBase* c) {
                 continue;
             if (GetLineToMember(pitch_, ball, MarkerDirection(ball, m), c, range) != m)
                 continue;
-            if (!best || m->Pos().x > best->Pos().x)
+            if (!best || (red ? m->Pos().x > best->Pos().x : m->Pos().x < best->Pos().x))
                 best = m;
         }
         return best;
@@ -236,7 +248,7 @@ void Autopilot::WithBall(PlayerBase* c) {
         if (PlayerBase* m = bestPass(false))
             Line(MarkerDirection(ball, m));
         else
-            Line(Vector2(1.0f, static_cast<float>(rng_.RandFloat()) - 0.5f));
+            Line(Vector2(red ? 1.0f : -1.0f, static_cast<float>(rng_.RandFloat()) - 0.5f));
         return;
     }
 
@@ -267,7 +279,7 @@ void Autopilot::WithBall(PlayerBase* c) {
     }
     target.x = Clamp(target.x, kEdgeMargin, w - kEdgeMargin);
     target.y = Clamp(target.y, kEdgeMargin, h - kEdgeMargin);
-    Tap(target, pitch_.isSkillEnabled(SoccerPitch::skill_rush) && rng_.RandFloat() < skill_.rushChance);
+    Tap(target, pitch_.isSkillEnabled(SoccerPitch::skill_rush, side_) && rng_.RandFloat() < skill_.rushChance);
 }
 
 void Autopilot::WithoutBall(PlayerBase* c) {

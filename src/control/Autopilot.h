@@ -9,10 +9,10 @@
 #include "base/Vector2.h"
 #include "control/Gesture.h"
 #include "control/InputSource.h"
+#include "world/SoccerPitch.h"
 
 class GestureCommands;
 class PlayerBase;
-class SoccerPitch;
 
 // How well the autopilot plays: like a player new to the game, a regular, or a practised one.
 enum autopilot_level {
@@ -44,7 +44,8 @@ struct AutopilotSkill {
     static AutopilotSkill ForLevel(autopilot_level level);
 };
 
-// Plays the red controlled footballer the way a person would: it only makes the taps and lines a
+// Plays a side's controlled footballer (red's; blue's too in a versus match, red's play mirrored)
+// the way a person would: it only makes the taps and lines a
 // finger makes, handed to the same gesture commands the touch handler uses. Below the expert
 // level it decides late, aims and taps off the mark, strikes and rushes less and now and then
 // does nothing; its gestures land a reaction time after it decided, on a world that has moved.
@@ -52,7 +53,8 @@ class Autopilot : public InputSource {
   public:
     // Its hesitations and errors come from its own generator, seeded from the match seed, so the
     // world's stream is not shifted by the player's thinking.
-    Autopilot(SoccerPitch& pitch, long seed, autopilot_level level = autopilot_expert);
+    Autopilot(SoccerPitch& pitch, long seed, autopilot_level level = autopilot_expert,
+              SoccerPitch::side who = SoccerPitch::kRed);
     // Called once per frame before the world advances; now and then makes one gesture.
     void Frame(uint64_t frame, GestureCommands& commands) override;
     // Gestures handed to the commands so far (a late one that lands on a stopped match is not).
@@ -60,6 +62,8 @@ class Autopilot : public InputSource {
     autopilot_level Level() const { return level_; }
 
   private:
+    // Its side's controlled footballer while its person may act, else null.
+    PlayerBase* Steered() const;
     void WithBall(PlayerBase* c);
     void WithoutBall(PlayerBase* c);
     void Tap(Vector2 point, bool doubleTap);
@@ -70,6 +74,7 @@ class Autopilot : public InputSource {
     bool Chance(double p);
 
     SoccerPitch& pitch_;
+    SoccerPitch::side side_;
     autopilot_level level_;
     AutopilotSkill skill_;
     Random48 rng_;

@@ -27,7 +27,7 @@ Vector2 GestureCommands::TapTarget(Vector2 point) const {
 
 int GestureCommands::Tap(Vector2 pitchPoint, PlayerBase* touched, bool doubleTap) {
     Observe(Gesture::Tap(pitchPoint, FootballerIndex(pitch_, touched), doubleTap));
-    PlayerBase* c = pitch_.ControlledPlayer();
+    PlayerBase* c = pitch_.ControlledPlayer(side_);
     if (!tapsEnabled_ || !c)
         return kNoCommand;
 
@@ -42,9 +42,9 @@ int GestureCommands::Tap(Vector2 pitchPoint, PlayerBase* touched, bool doubleTap
         if (game.InTutorialStep(tutorial_step_pick_up_items)) {
             if (game.tutorial_rush_allowed)
                 msg = msg_ctrl_rush_to;
-        } else if (pitch_.isSkillEnabled(SoccerPitch::skill_rush)) {
+        } else if (pitch_.isSkillEnabled(SoccerPitch::skill_rush, side_)) {
             // The rush is spent by the double tap itself.
-            pitch_.setSkillCasted(SoccerPitch::skill_rush);
+            pitch_.setSkillCasted(SoccerPitch::skill_rush, side_);
             msg = msg_ctrl_rush_to;
         }
     }
@@ -53,7 +53,7 @@ int GestureCommands::Tap(Vector2 pitchPoint, PlayerBase* touched, bool doubleTap
 
 int GestureCommands::Line(Vector2 dir) {
     Observe(Gesture::Line(dir));
-    PlayerBase* c = pitch_.ControlledPlayer();
+    PlayerBase* c = pitch_.ControlledPlayer(side_);
     if (!linesEnabled_ || !c)
         return kNoCommand;
     if (dir.IsZero())

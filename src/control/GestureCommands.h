@@ -5,9 +5,9 @@
 #include "base/Vector2.h"
 #include "control/Gesture.h"
 #include "simulation/Telegram.h"
+#include "world/SoccerPitch.h"
 
 class PlayerBase;
-class SoccerPitch;
 
 // Sees every gesture the commands are given, before it is acted on (a recorder).
 class GestureObserver {
@@ -20,12 +20,14 @@ class GestureObserver {
 // footballer sends itself: a tap on an opponent attacks it, a tap elsewhere moves there (a double
 // tap rushes while the rush skill is ready), a line with the ball passes, shoots or kicks into
 // space, a line without it hits or dashes. The match view's touch handler, the autopilot and
-// replays all go through here, so a gesture means the same whoever makes it.
+// replays all go through here, so a gesture means the same whoever makes it. One per person:
+// each steers its side's controlled footballer (red's, or blue's in a versus match).
 class GestureCommands {
   public:
     static constexpr int kNoCommand = -1;
 
-    explicit GestureCommands(SoccerPitch& pitch) : pitch_(pitch) {}
+    explicit GestureCommands(SoccerPitch& pitch, SoccerPitch::side who = SoccerPitch::kRed)
+        : pitch_(pitch), side_(who) {}
 
     // Each returns the message sent, or kNoCommand when the gesture did nothing. The footballer
     // under a tap may be null (open ground); keepers have no touch box and count as open ground.
@@ -51,6 +53,7 @@ class GestureCommands {
     Vector2 TapTarget(Vector2 point) const;
 
     SoccerPitch& Pitch() const { return pitch_; }
+    SoccerPitch::side Side() const { return side_; }
 
   private:
     int Send(PlayerBase* c, int msg, void* extra);
@@ -60,6 +63,7 @@ class GestureCommands {
     }
 
     SoccerPitch& pitch_;
+    SoccerPitch::side side_;
     GestureObserver* observer_ = nullptr;
     SentHook sent_;
     bool tapsEnabled_ = true;

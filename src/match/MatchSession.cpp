@@ -1,6 +1,7 @@
 #include "match/MatchSession.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "control/AutoSwitch.h"
 #include "control/Autopilot.h"
@@ -17,6 +18,14 @@ void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns
     s.koCount = blueKnockDowns;
     const int diff = s.redGoals - s.blueGoals;
     s.score = diff > 0 ? diff : 0;
+    s.versus = game.versus;
+    if (game.versus) {
+        // Two people: nothing is paid out, the result only says who won.
+        s.win = diff > 0;
+        s.stars = 0;
+        s.coins = 0;
+        return;
+    }
     if (game.InTutorial(tutorial_first)) {
         s.win = true;
         s.stars = 3;
@@ -37,7 +46,8 @@ void ApplyResultRules(MatchSummary& s, const GameParam& game, int blueKnockDowns
 }
 
 MatchSession::MatchSession(GameParam& game, long seed, bool autopilot, autopilot_level level)
-    : game_(game), rng_(seed), pitch_(std::make_unique<SoccerPitch>(game_.pitch, game_, rng_)), gestures_(*pitch_) {
+    : game_(game), rng_(seed), pitch_(std::make_unique<SoccerPitch>(game_.pitch, game_, rng_)), gestures_(*pitch_),
+      blueGestures_(*pitch_, SoccerPitch::kBlue), seed_(seed) {
     redScore_ = game_.red_start_score;
     blueScore_ = game_.blue_start_score;
     // A goal's count is of goals conceded into it: red's score lives in the right (blue) goal.
@@ -58,6 +68,18 @@ void MatchSession::SetInput(InputSource* source) {
     input_ = source;
 }
 
+void MatchSession::SetBlueInput(InputSource* source) {
+    blueAutopilot_.reset();
+    blueInput_ = game_.versus ? source : nullptr;
+}
+
+void MatchSession::SetBlueAutopilot(autopilot_level level) {
+    if (!game_.versus)
+        return;
+    blueAutopilot_ = std::make_unique<Autopilot>(*pitch_, seed_, level, SoccerPitch::kBlue);
+    blueInput_ = blueAutopilot_.get();
+}
+
 void MatchSession::StartMatch() {
     started_ = true;
     StartPitchMatch(*pitch_);
@@ -74,7 +96,7 @@ bool MatchSession::RunCelebration(uint64_t frame) {
         celebrating_ = true;
         celebrationOver_ = false;
         const int red = pitch_->RightGoal()->NumGoalsScored();
-        celebrationEnd_ = frame + static_cast<uint64_t>(CelebrationFrames(red > redScore_));
+        celebrationEnd_ = frame + static_cast<uint64_t>(CelebrationFrames(red > redScore_, game_.versus));
         redScore_ = red;
         blueScore_ = pitch_->LeftGoal()->NumGoalsScored();
         if (celebrationHook_)
@@ -91,7 +113,9 @@ bool MatchSession::RunCelebration(uint64_t frame) {
     pitch_->GetFSM()->ChangeState(PitchMatchPrepareForKickOff::Instance());
     // In the second tutorial the lead counts only once the script has handed over to the match.
     const bool counts = !game_.tutorial_mode || game_.tutorial_step == tutorial_step_over;
-    if (endOnLead_ && counts && redScore_ - blueScore_ > 4) {
+    // Against the computer only red's lead ends a match; between two people either side's does.
+    const int lead = game_.versus ? std::abs(redScore_ - blueScore_) : redScore_ - blueScore_;
+    if (endOnLead_ && counts && lead > 4) {
         EndMatch(true);
         return true;
     }
@@ -106,8 +130,11 @@ bool MatchSession::Frame() {
     const uint64_t frame = frames_++;
     const float dt = kTickSeconds;
 
-    if (game_.auto_switch)
+    if (game_.auto_switch) {
         AdjustControlledPlayer(*pitch_);
+        if (game_.versus)
+            AdjustControlledPlayer(*pitch_, SoccerPitch::kBlue);
+    }
     MessageDispatcher::Instance()->update(dt);
 
     // The first tutorial has no clock: it ends by its own script, when there is one. Otherwise the
@@ -125,8 +152,14 @@ bool MatchSession::Frame() {
     if (RunCelebration(frame))
         return false;
 
+    // Two people's gestures of one frame land in turns too (as the sides' updates do).
+    const bool blueFirst = game_.versus && (frame & 1) == 1;
+    if (blueFirst && blueInput_)
+        blueInput_->Frame(frame, blueGestures_);
     if (input_)
         input_->Frame(frame, gestures_);
+    if (!blueFirst && blueInput_)
+        blueInput_->Frame(frame, blueGestures_);
     pitch_->Tick();
     RecordGoals();
     return true;

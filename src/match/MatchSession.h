@@ -43,7 +43,8 @@ struct MatchSummary {
     double matchSeconds = 0.0; // match clock at the end
     uint64_t ticks = 0;        // world ticks run
     uint64_t frames = 0;       // session frames run
-    bool endedByLead = false;  // red led by five
+    bool endedByLead = false;  // red led by five (or, in a versus match, either side)
+    bool versus = false;       // two people played: no stars or coins, the winner is named
     uint64_t stateHash = 0;    // StateHash of the final world
 };
 
@@ -65,13 +66,15 @@ class MatchSession {
     // 0.5 s, the swap and 1.5 s. The scene's tests hold its overlay to these figures.
     static constexpr int kRedCelebrationFrames = 276;
     static constexpr int kBlueCelebrationFrames = 168;
-    static constexpr int CelebrationFrames(bool redScored) {
-        return redScored ? kRedCelebrationFrames : kBlueCelebrationFrames;
+    // In a versus match every goal is one person's goal and gets the winner's celebration.
+    static constexpr int CelebrationFrames(bool redScored, bool versus = false) {
+        return redScored || versus ? kRedCelebrationFrames : kBlueCelebrationFrames;
     }
 
     // `game` must already be prepared for the match (reset, or filled from a stage). With
     // `autopilot` the session plays red with its own autopilot of that level; otherwise red has no
-    // input until SetInput gives it one.
+    // input until SetInput gives it one. In a versus match (game.versus) blue has its own
+    // gesture commands and input (SetBlueInput, or an autopilot from SetBlueAutopilot).
     MatchSession(GameParam& game, long seed, bool autopilot = false, autopilot_level level = autopilot_expert);
     ~MatchSession();
     MatchSession(const MatchSession&) = delete;
@@ -104,6 +107,16 @@ class MatchSession {
     Autopilot* GetAutopilot() { return autopilot_.get(); }
     // The gesture rules every input source goes through.
     GestureCommands& Gestures() { return gestures_; }
+
+    // Blue's person in a versus match: its gestures come from here (not owned; replaces blue's
+    // autopilot), or from an autopilot of the session's own. Both are asked after red's, at the
+    // same point of the frame. Without a versus match blue has no person and these do nothing.
+    void SetBlueInput(InputSource* source);
+    void SetBlueAutopilot(autopilot_level level);
+    InputSource* BlueInput() const { return blueInput_; }
+    Autopilot* GetBlueAutopilot() { return blueAutopilot_.get(); }
+    GestureCommands& BlueGestures() { return blueGestures_; }
+    bool Versus() const { return game_.versus; }
     // Frames run so far; the number the next frame will have.
     uint64_t FrameCount() const { return frames_; }
     // The number of the frame running now (or last run): the frame an input source's gestures
@@ -135,6 +148,10 @@ class MatchSession {
     GestureCommands gestures_;
     std::unique_ptr<Autopilot> autopilot_;
     InputSource* input_ = nullptr;
+    GestureCommands blueGestures_;
+    std::unique_ptr<Autopilot> blueAutopilot_;
+    InputSource* blueInput_ = nullptr;
+    long seed_ = 0;
     FramePacer pacer_;
     std::function<void()> celebrationHook_;
     uint64_t frames_ = 0;

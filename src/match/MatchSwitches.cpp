@@ -96,6 +96,8 @@ std::string HazardSwitchList(const PitchParam& pitch) {
 
 bool PrepareMatch(const MatchSetup& setup, GameParam& game, std::string& error) {
     game.reset();
+    if (setup.versus)
+        game.prepareVersus();
     if (setup.matchSeconds)
         game.match_time = *setup.matchSeconds;
     std::string bad;

@@ -31,6 +31,7 @@ struct MatchSetup {
     std::optional<int> matchSeconds;
     std::optional<std::string> items;
     std::optional<std::string> hazards;
+    bool versus = false; // two people (GameParam::prepareVersus)
 };
 
 // Resets `game` and applies the setup. False with a one-line reason for an unknown switch name.

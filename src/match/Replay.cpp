@@ -146,6 +146,16 @@ bool Reader::Match(const Json::Value& v) {
             return Fail("\"input\" must be a name");
         m.input = v["input"].asString();
     }
+    if (version_ >= 3 && v.isMember("versus")) {
+        if (!v["versus"].isBool())
+            return Fail("\"versus\" must be true or false");
+        m.versus = v["versus"].asBool();
+    }
+    if (m.versus && v.isMember("blue_input")) {
+        if (!v["blue_input"].isString())
+            return Fail("\"blue_input\" must be a name");
+        m.blueInput = v["blue_input"].asString();
+    }
     current_ = std::move(m);
     open_ = true;
     return true;
@@ -285,9 +295,18 @@ bool Reader::GestureRecord(const Json::Value& v) {
     uint64_t f = 0;
     if (!Frame(v, f))
         return false;
-    if (!current_.gestures.empty() && f < current_.gestures.back().frame)
-        return Fail("frame " + std::to_string(f) + " comes after frame " +
-                    std::to_string(current_.gestures.back().frame));
+    bool blue = false;
+    if (version_ >= 3 && v.isMember("side")) {
+        const std::string side = v["side"].isString() ? v["side"].asString() : std::string();
+        if (side != "red" && side != "blue")
+            return Fail("\"side\" must be \"red\" or \"blue\"");
+        blue = side == "blue";
+        if (blue && !current_.versus)
+            return Fail("a blue gesture in a match that is not a versus match");
+    }
+    std::vector<GestureQueue::Entry>& into = blue ? current_.blueGestures : current_.gestures;
+    if (!into.empty() && f < into.back().frame)
+        return Fail("frame " + std::to_string(f) + " comes after frame " + std::to_string(into.back().frame));
     if (!v["kind"].isString())
         return Fail("the gesture needs a \"kind\"");
     const auto kind = GestureKindFromName(v["kind"].asString());
@@ -307,7 +326,7 @@ bool Reader::GestureRecord(const Json::Value& v) {
     } else if (!Coordinate(v, "dx", g.dir.x) || !Coordinate(v, "dy", g.dir.y)) {
         return false;
     }
-    current_.gestures.push_back({f, g});
+    into.push_back({f, g});
     return true;
 }
 
@@ -318,9 +337,9 @@ bool Reader::End(const Json::Value& v) {
     if (!frames.isUInt64() || frames.asUInt64() > kMaxFrame)
         return Fail("\"frames\" must be a whole number from 0 to " + std::to_string(kMaxFrame));
     current_.frames = frames.asUInt64();
-    if (!current_.gestures.empty() && current_.gestures.back().frame >= current_.frames)
-        return Fail("a gesture at frame " + std::to_string(current_.gestures.back().frame) +
-                    " is past the match's last frame");
+    for (const auto* list : {&current_.gestures, &current_.blueGestures})
+        if (!list->empty() && list->back().frame >= current_.frames)
+            return Fail("a gesture at frame " + std::to_string(list->back().frame) + " is past the match's last frame");
     if (!current_.events.empty() && current_.events.back().frame > current_.frames)
         return Fail("an event at frame " + std::to_string(current_.events.back().frame) +
                     " is past the match's last frame");
@@ -365,6 +384,7 @@ MatchSetup RecordedMatch::Setup() const {
     s.matchSeconds = matchSeconds;
     s.items = items;
     s.hazards = hazards;
+    s.versus = versus;
     return s;
 }
 
@@ -378,8 +398,10 @@ void WriteReplayHeader(std::ostream& out) {
 
 void WriteRecordedMatch(std::ostream& out, const RecordedMatch& m) {
     out << "{\"type\":\"match\",\"seed\":" << m.seed << ",\"match_seconds\":" << m.matchSeconds
-        << ",\"items\":" << Quoted(m.items) << ",\"hazards\":" << Quoted(m.hazards) << ",\"input\":" << Quoted(m.input)
-        << "}\n";
+        << ",\"items\":" << Quoted(m.items) << ",\"hazards\":" << Quoted(m.hazards) << ",\"input\":" << Quoted(m.input);
+    if (m.versus)
+        out << ",\"versus\":true,\"blue_input\":" << Quoted(m.blueInput);
+    out << "}\n";
     if (m.race) {
         const RecordedRace& r = *m.race;
         auto list = [](const std::vector<int>& v) {
@@ -421,9 +443,17 @@ void WriteRecordedMatch(std::ostream& out, const RecordedMatch& m) {
         }
         out << "}\n";
     }
-    for (const GestureQueue::Entry& e : m.gestures) {
+    // Both sides' gestures in frame order (red's first within a frame, as the session gives them).
+    size_t r = 0, b = 0;
+    while (r < m.gestures.size() || b < m.blueGestures.size()) {
+        const bool blue =
+            r == m.gestures.size() || (b < m.blueGestures.size() && m.blueGestures[b].frame < m.gestures[r].frame);
+        const GestureQueue::Entry& e = blue ? m.blueGestures[b++] : m.gestures[r++];
         const Gesture& g = e.gesture;
-        out << "{\"type\":\"gesture\",\"frame\":" << e.frame << ",\"kind\":" << Quoted(GestureKindName(g.kind));
+        out << "{\"type\":\"gesture\",\"frame\":" << e.frame;
+        if (blue)
+            out << ",\"side\":\"blue\"";
+        out << ",\"kind\":" << Quoted(GestureKindName(g.kind));
         if (g.IsTap()) {
             out << ",\"x\":" << Number(g.point.x) << ",\"y\":" << Number(g.point.y);
             if (g.footballer >= 0)
@@ -461,9 +491,12 @@ MatchSummary PlayRecordedMatch(const RecordedMatch& m) {
     std::string error;
     PrepareMatch(m.Setup(), game, error);
     MatchSession session(game, m.seed);
-    GestureQueue queue;
+    GestureQueue queue, blueQueue;
     for (const GestureQueue::Entry& e : m.gestures)
         queue.Push(e.frame, e.gesture);
+    for (const GestureQueue::Entry& e : m.blueGestures)
+        blueQueue.Push(e.frame, e.gesture);
     session.SetInput(&queue);
+    session.SetBlueInput(&blueQueue);
     return session.Run();
 }

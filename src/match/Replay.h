@@ -17,9 +17,10 @@ class MatchSession;
 // its frame number, and the final world's frame count and state hash. A match played through the
 // match scene also holds its career setup (the stage, the footballer, the buff, the item and the
 // skills taken in) and the presses that changed the match besides gestures (skill casts, item
-// uses, lesson cards closed), each with the frame it came before. Stored as JSON lines (the format
-// is in docs/formats.md); version kReplayVersion, and version 1 (gestures only) is still read.
-constexpr int kReplayVersion = 2;
+// uses, lesson cards closed), each with the frame it came before. A versus match holds blue's
+// gestures too. Stored as JSON lines (the format is in docs/formats.md); version kReplayVersion,
+// and versions 1 (gestures only) and 2 (no versus) are still read.
+constexpr int kReplayVersion = 3;
 
 // What a match of the career was set up from.
 struct RecordedRace {
@@ -48,6 +49,9 @@ struct RecordedMatch {
     std::string hazards = "none"; // as HazardSwitchList gives them
     std::string input = "none";   // what made the gestures: "autopilot" or "none"; informative only
     std::vector<GestureQueue::Entry> gestures;
+    bool versus = false;            // two people: blue's gestures follow
+    std::string blueInput = "none"; // as `input`, for blue
+    std::vector<GestureQueue::Entry> blueGestures;
     std::optional<RecordedRace> race;
     std::vector<SceneEvent> events;
     uint64_t frames = 0;

@@ -274,6 +274,8 @@ bool ScoreLayer::init(const MatchResult& result, MatchBridge* bridge, std::funct
 void ScoreLayer::sharePressed() {
     if (waiting_)
         return;
+    // The screenshot first: taken after the waiting panel it would show the panel and its dimmer.
+    const std::string path = bridge_->saveSnapshot();
     // The panel and its one-second wait belong to this layer: if the match is left meanwhile,
     // the wait goes with the layer and the panel with the scene.
     waiting_ = EzDialog::showWaiting("Please wait...", false);
@@ -282,7 +284,6 @@ void ScoreLayer::sharePressed() {
                                        waiting_->dismiss();
                                    waiting_ = nullptr;
                                })));
-    const std::string path = bridge_->saveSnapshot();
     bridge_->share("Share", LanguageUtil::getInstance()->getLocalizedString("LS_044"), path);
 }
 

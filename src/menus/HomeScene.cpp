@@ -750,11 +750,12 @@ void HomeScene::sharePressed() {
     if (moving_)
         return;
     menu_ui::Click();
+    // The screenshot before the waiting panel, which would otherwise be in it with its dimmer.
+    Director* d = Director::current();
+    const std::string path = ViewUtil::saveSnapshot([d](const std::string& p) { return d && d->saveSnapshot(p); });
     // The panel closes itself a second later: the delay is its own.
     if (EzDialog* wait = EzDialog::showWaiting("Please wait...", false))
         menu_ui::After(wait, 1.0f, [wait] { wait->dismiss(); });
-    Director* d = Director::current();
-    const std::string path = ViewUtil::saveSnapshot([d](const std::string& p) { return d && d->saveSnapshot(p); });
     DeviceUtil::share("Share", menu_ui::Text("LS_044"), path);
 }
 

@@ -405,6 +405,7 @@ void TeamLayer::scrollViewInitPage(PagedScrollView* view, Node* page, int) {
             if (masks && item.id == "00") {
                 // Top left: the worn mark takes the top right corner.
                 RefPtr<Label> own = Label::create(menu_ui::Text("LS_100"), "Arial", 16);
+                own->setFontFillColor({26, 35, 126}); // dark on the card's light face
                 own->setAnchorPoint({0, 1});
                 own->setPosition({6, card->getContentSize().y - 6});
                 card->addChild(own, 2);

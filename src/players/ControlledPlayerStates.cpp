@@ -196,7 +196,7 @@ void ControlledPlayerReturnToHomeRegion::Enter(FieldPlayer* p) {
 
 void ControlledPlayerReturnToHomeRegion::Execute(FieldPlayer* p) {
     SoccerPitch* pitch = p->Pitch();
-    if (!p->AtTarget() && (!pitch->IsControlEnabled() || !pitch->GameOn())) {
+    if (!p->AtTarget() && (!pitch->IsControlEnabledFor(p) || !pitch->GameOn())) {
         p->StartAction(PlayerBase::action_run);
         return;
     }

@@ -164,7 +164,7 @@ bool HandleLava(FieldPlayer* p, const Telegram& t, State<FieldPlayer>* next) {
 }
 
 void Dodge(FieldPlayer* p) {
-    p->Pitch()->setSkillCasted(SoccerPitch::skill_chance_midfield);
+    p->Pitch()->setSkillCasted(SoccerPitch::skill_chance_midfield, p->Pitch()->ControllerOf(p));
     p->StartAction(PlayerBase::action_dodge);
     p->GetFSM()->ChangeState(ControlledPlayerDodge::Instance());
 }
@@ -411,7 +411,7 @@ bool GlobalPlayerState::OnMessageToController(FieldPlayer* p, const Telegram& t)
     SoccerPitch* pitch = p->Pitch();
     SoccerBall* ball = p->Ball();
     StateMachine<FieldPlayer>* fsm = p->GetFSM();
-    const bool input = pitch->GameOn() && pitch->IsControlEnabled();
+    const bool input = pitch->GameOn() && pitch->IsControlEnabledFor(p);
     const bool running = pitch->GameOn();
     const bool ready = p->isActionDone();
     const bool dribbling = ball->Dribbler() == p;

@@ -280,10 +280,12 @@ void AIKeeperPutBallBackInPlay::Enter(GoalKeeper* keeper) {
     keeper->Ball()->SetDribblingPlayer(keeper);
     // Holding the ball, whichever way it came, is what the flag reports.
     pitch->SetGoalKeeperHasBall(true);
-    // The user cannot act while the opposing keeper holds the ball.
-    const PlayerBase* controlled = pitch->ControlledPlayer();
-    if (controlled && controlled->Team() != team)
-        pitch->SetControlEnabled(false);
+    // A person cannot act while the opposing keeper holds the ball.
+    for (SoccerPitch::side who : {SoccerPitch::kRed, SoccerPitch::kBlue}) {
+        const PlayerBase* controlled = pitch->ControlledPlayer(who);
+        if (controlled && controlled->Team() != team)
+            pitch->SetControlEnabled(who, false);
+    }
     SendOpponentsHome(team);
     team->ReturnAllFieldPlayersToHome();
     CallForReceiver(keeper);

@@ -223,7 +223,7 @@ bool PlayerBase::isDribblingPlayer() const {
 }
 
 bool PlayerBase::isAIControlled() const {
-    return Pitch()->ControlledPlayer() != this;
+    return !Pitch()->IsControlled(this);
 }
 
 bool PlayerBase::isClosestTeamMemberToBall() const {
@@ -351,7 +351,9 @@ void PlayerBase::BodyContest(const PlayerBase* attacker, double& victim, double&
     victim = param_.body;
     attackerBody = attacker->Param().body;
     if (victim == attackerBody) {
-        if (attacker->Team()->Color() == SoccerTeam::team_blue)
+        // Between two people neither side may have the tie: it goes to the striker, as it does
+        // for the computer's side against one person.
+        if (Pitch()->IsVersus() || attacker->Team()->Color() == SoccerTeam::team_blue)
             attackerBody += 10.0;
         else
             victim += 10.0;
@@ -404,7 +406,8 @@ bool PlayerBase::RollSuccessShootBall(const PlayerBase* opponent) {
     double s = param_.shoot;
     double o = opponent->Param().shoot;
     if (s == o) {
-        if (opponent->Team()->Color() == SoccerTeam::team_blue)
+        // Between two people the tie goes to the shooter, whichever side's keeper faces him.
+        if (!Pitch()->IsVersus() && opponent->Team()->Color() == SoccerTeam::team_blue)
             o += 10.0;
         else
             s += 10.0;
@@ -503,7 +506,15 @@ void PlayerBase::updateArrive(float dt) {
     if (MoveStep(steerTarget_, MaxSpeedStep(dt)))
         steerTarget_ = Pos();
     // Both thresholds are +0.01: any arrive that is not clearly rightward turns left, even a
-    // straight move up or down.
+    // straight move up or down. Between two people blue's rule is red's mirrored: not clearly
+    // leftward turns right (for either side, away from the goal it attacks).
+    if (!IsRed() && Pitch()->IsVersus()) {
+        if (v.x < -kFaceThreshold)
+            SetFaceTo(face_left);
+        else if (v.x > -kFaceThreshold)
+            SetFaceTo(face_right);
+        return;
+    }
     if (v.x > kFaceThreshold)
         SetFaceTo(face_right);
     else if (v.x < kFaceThreshold)

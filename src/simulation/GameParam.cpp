@@ -12,6 +12,7 @@ GameParam* GameParam::sharedGameParam() {
 
 void GameParam::reset() {
     auto_switch = 1;
+    versus = false;
 
     pitch = PitchParam();
     pitch.scene_id = 1;
@@ -113,6 +114,16 @@ constexpr float kHeroTech = 1003.0f;
 constexpr float kHeroShoot = 1005.0f;
 
 } // namespace
+
+void GameParam::prepareVersus() {
+    reset();
+    versus = true;
+    // The same footballers on both sides: only the kit tells them apart.
+    blue = red;
+    blue.body_id = kVersusBlueBody;
+    blue.head_id = "14";
+    blue.prepareData();
+}
 
 bool GameParam::prepare(const RaceParams& race, const RaceProfile& profile, Random48& looks) {
     reset();

@@ -28,6 +28,11 @@ struct GameParam {
     // drawn from `looks`. False, with the reset values kept, when the race has no valid mode.
     bool prepare(const RaceParams& race, const RaceProfile& profile, Random48& looks);
 
+    // Resets to a plain match between two people: versus on, both sides of the same footballers
+    // (red's attributes and build), blue in its own kit (kVersusBlueBody).
+    void prepareVersus();
+    // Blue's body in a versus match: red's build and strike in the blue kit.
+    static constexpr const char* kVersusBlueBody = "07";
     // The number a stage's match carries in stage_code.
     static int StageCode(int mode, int stageId, int rewardLevel);
 
@@ -36,6 +41,9 @@ struct GameParam {
     bool InTutorialStep(int step) const { return tutorial_mode && tutorial_step == step; }
 
     int auto_switch = 1;
+    // Two people, one match: blue is steered by a second person, and the world's few tie-breaks
+    // that favour blue (the computer's side) are made even. Off after reset().
+    bool versus = false;
     PitchParam pitch;
     PlayerParam red;
     PlayerParam blue;

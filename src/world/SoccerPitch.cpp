@@ -64,9 +64,17 @@ SoccerPitch::SoccerPitch(const PitchParam& param, GameParam& game, Random48& rng
     redTeam_->ResetPlayersHate();
     blueTeam_->ResetPlayersHate();
 
+    TakeControl(kRed);
+    // The second person's side: blue gets a controlled footballer of its own the same way.
+    if (game_->versus)
+        TakeControl(kBlue);
+}
+
+void SoccerPitch::TakeControl(side who) {
+    SoccerTeam* team = who == kRed ? redTeam_ : blueTeam_;
     PlayerBase* nearest = nullptr;
     float best = 0.0f;
-    for (PlayerBase* p : redTeam_->Members()) {
+    for (PlayerBase* p : team->Members()) {
         const float d = Vec2DDistanceSq(p->Pos(), ball_->Pos());
         if (!nearest || d < best) {
             nearest = p;
@@ -76,7 +84,7 @@ SoccerPitch::SoccerPitch(const PitchParam& param, GameParam& game, Random48& rng
     if (nearest) {
         if (auto* fp = dynamic_cast<FieldPlayer*>(nearest))
             fp->GetFSM()->ChangeState(ControlledPlayerWait::Instance());
-        SetControlledPlayer(nearest);
+        SetControlledPlayer(who, nearest);
     }
 }
 
@@ -182,8 +190,15 @@ void SoccerPitch::Tick() {
     if (stateMachine_->IsInState(*PitchMatching::Instance()))
         PitchMatching::DetectGoal(this);
 
-    redTeam_->Update(dt);
-    blueTeam_->Update(dt);
+    // The side that updates second sees the other's moves of this tick, which is worth a tenth
+    // of the decided matches between equals: between two people the sides take turns.
+    if (game_->versus && (ticks_ & 1) == 0) {
+        blueTeam_->Update(dt);
+        redTeam_->Update(dt);
+    } else {
+        redTeam_->Update(dt);
+        blueTeam_->Update(dt);
+    }
     stateMachine_->Update();
 }
 
@@ -197,11 +212,11 @@ Vector2 SoccerPitch::ClampIntoPlayerBounds(Vector2 p) const {
     return Vector2(Clamp(p.x, b.MinX(), b.MaxX()), Clamp(p.y, b.MinY(), b.MaxY()));
 }
 
-void SoccerPitch::SetControlledPlayer(PlayerBase* p) {
-    previousControlledPlayer_ = controlledPlayer_;
-    if (p != controlledPlayer_) {
-        controlledPlayer_ = p;
-        chances_[skill_rush] = 1.0f;
+void SoccerPitch::SetControlledPlayer(side who, PlayerBase* p) {
+    previousControlled_[who] = controlled_[who];
+    if (p != controlled_[who]) {
+        controlled_[who] = p;
+        skills_[who].chances[skill_rush] = 1.0f;
     }
 }
 
@@ -218,108 +233,129 @@ void SoccerPitch::ForgetPlayer(PlayerBase* p) {
                 q->ForgetPlayer(p);
     }
     ForgetPlayerInItems(p);
-    if (controlledPlayer_ == p)
-        controlledPlayer_ = nullptr;
-    if (previousControlledPlayer_ == p)
-        previousControlledPlayer_ = nullptr;
+    for (side who : {kRed, kBlue}) {
+        if (controlled_[who] == p)
+            controlled_[who] = nullptr;
+        if (previousControlled_[who] == p)
+            previousControlled_[who] = nullptr;
+    }
 }
 
 // ---- skill windows ----
 
-bool SoccerPitch::isSkillEnabled(skill_type s) const {
-    auto it = windows_.find(s);
-    return it != windows_.end() && it->second > 0.0f;
+bool SoccerPitch::isSkillEnabled(skill_type s, side who) const {
+    const auto& windows = skills_[who].windows;
+    auto it = windows.find(s);
+    return it != windows.end() && it->second > 0.0f;
 }
 
-void SoccerPitch::setSkillCasted(skill_type s) {
-    chances_[s] = 0.0f;
-    windows_[s] = 0.0f;
+void SoccerPitch::setSkillCasted(skill_type s, side who) {
+    skills_[who].chances[s] = 0.0f;
+    skills_[who].windows[s] = 0.0f;
 }
 
-void SoccerPitch::setSkillChance(float p) {
+void SoccerPitch::setSkillChance(float p, side who) {
     for (skill_type s : kAllSkills)
         if (s != skill_rush)
-            chances_[s] = p;
+            skills_[who].chances[s] = p;
 }
 
-float SoccerPitch::SkillChance(skill_type s) const {
-    auto it = chances_.find(s);
-    return it == chances_.end() ? 0.0f : it->second;
+float SoccerPitch::SkillChance(skill_type s, side who) const {
+    const auto& chances = skills_[who].chances;
+    auto it = chances.find(s);
+    return it == chances.end() ? 0.0f : it->second;
 }
 
-float SoccerPitch::SkillWindow(skill_type s) const {
-    auto it = windows_.find(s);
-    return it == windows_.end() ? 0.0f : it->second;
+float SoccerPitch::SkillWindow(skill_type s, side who) const {
+    const auto& windows = skills_[who].windows;
+    auto it = windows.find(s);
+    return it == windows.end() ? 0.0f : it->second;
 }
 
+// Red's windows first, then blue's: a one-person match draws exactly what it always drew.
 void SoccerPitch::refreshSkillChance() {
-    for (skill_type s : {skill_qiaoba, skill_saber, skill_mingren, skill_gangtiexia})
-        windows_[s] = 0.0f;
-    if (game_->tutorial_mode) {
-        for (skill_type s : {skill_chance_midfield, skill_chance_attack, skill_rush, skill_chance_defence})
-            windows_[s] = 0.0f;
-        setSkillChance(0.0f);
-        return;
-    }
-    for (skill_type s : {skill_chance_midfield, skill_chance_attack, skill_chance_defence})
-        windows_[s] = 0.0f;
-    const double r = RandFloat();
-    if (chanceLevel_ > r) {
-        chanceLevel_ = 0.5f;
-        setSkillChance(0.5f);
-    } else {
-        chanceLevel_ = 1.0f;
-    }
-}
-
-void SoccerPitch::TryOpenWindow(skill_type s, float seconds) {
-    if (isSkillEnabled(s))
-        return;
-    const double r = RandFloat();
-    if (SkillChance(s) > r)
-        windows_[s] = seconds;
+    refreshSkillChance(kRed);
+    if (game_->versus)
+        refreshSkillChance(kBlue);
 }
 
 void SoccerPitch::updateSkillChance(float dt) {
-    for (auto& [skill, left] : windows_)
+    updateSkillChance(kRed, dt);
+    if (game_->versus)
+        updateSkillChance(kBlue, dt);
+}
+
+void SoccerPitch::refreshSkillChance(side who) {
+    auto& windows = skills_[who].windows;
+    for (skill_type s : {skill_qiaoba, skill_saber, skill_mingren, skill_gangtiexia})
+        windows[s] = 0.0f;
+    if (game_->tutorial_mode) {
+        for (skill_type s : {skill_chance_midfield, skill_chance_attack, skill_rush, skill_chance_defence})
+            windows[s] = 0.0f;
+        setSkillChance(0.0f, who);
+        return;
+    }
+    for (skill_type s : {skill_chance_midfield, skill_chance_attack, skill_chance_defence})
+        windows[s] = 0.0f;
+    const double r = RandFloat();
+    float& level = skills_[who].chanceLevel;
+    if (level > r) {
+        level = 0.5f;
+        setSkillChance(0.5f, who);
+    } else {
+        level = 1.0f;
+    }
+}
+
+void SoccerPitch::TryOpenWindow(side who, skill_type s, float seconds) {
+    if (isSkillEnabled(s, who))
+        return;
+    const double r = RandFloat();
+    if (SkillChance(s, who) > r)
+        skills_[who].windows[s] = seconds;
+}
+
+void SoccerPitch::updateSkillChance(side who, float dt) {
+    auto& windows = skills_[who].windows;
+    for (auto& [skill, left] : windows)
         if (left > 0.0f)
             left -= dt;
 
-    PlayerBase* c = controlledPlayer_;
+    PlayerBase* c = controlled_[who];
     if (!c || c->IsGoalKeeper())
         return;
     const bool holds = c->isDribblingPlayer();
     const int third = c->getPitchPos();
 
     if (holds) {
-        windows_[skill_qiaoba] = 0.0f;
-        windows_[skill_saber] = 0.0f;
-    } else if (!isSkillEnabled(skill_qiaoba) && !isSkillEnabled(skill_saber)) {
-        const float c4 = SkillChance(skill_qiaoba), c5 = SkillChance(skill_saber);
+        windows[skill_qiaoba] = 0.0f;
+        windows[skill_saber] = 0.0f;
+    } else if (!isSkillEnabled(skill_qiaoba, who) && !isSkillEnabled(skill_saber, who)) {
+        const float c4 = SkillChance(skill_qiaoba, who), c5 = SkillChance(skill_saber, who);
         if (c4 + c5 > 0.0f) {
             const double r1 = RandFloat();
             const skill_type candidate = c5 / (c4 + c5) > r1 ? skill_saber : skill_qiaoba;
             const double r2 = RandFloat();
-            if (SkillChance(candidate) > r2)
-                windows_[candidate] = 2.0f;
+            if (SkillChance(candidate, who) > r2)
+                windows[candidate] = 2.0f;
         }
     }
 
     auto openWhen = [&](bool condition, skill_type s) {
         if (condition)
-            TryOpenWindow(s);
+            TryOpenWindow(who, s);
         else
-            windows_[s] = 0.0f;
+            windows[s] = 0.0f;
     };
     openWhen(holds && third == 2, skill_mingren);
     openWhen(holds && third == 0, skill_gangtiexia);
     openWhen(holds && third == 2, skill_chance_midfield);
     openWhen(holds && third == 0, skill_chance_attack);
-    TryOpenWindow(skill_rush);
+    TryOpenWindow(who, skill_rush);
     if (holds)
-        windows_[skill_chance_defence] = 0.0f;
+        windows[skill_chance_defence] = 0.0f;
     else
-        TryOpenWindow(skill_chance_defence);
+        TryOpenWindow(who, skill_chance_defence);
 }
 
 // ---- cooldowns ----
@@ -349,7 +385,7 @@ bool SoccerPitch::isSkillCooldown(skill_type s) const {
 bool SoccerPitch::isSkillCooldownEnabled(skill_type s) const {
     if (!isSkillCooldown(s))
         return false;
-    const PlayerBase* c = controlledPlayer_;
+    const PlayerBase* c = controlled_[kRed];
     if (!c || c->IsGoalKeeper())
         return false;
     return s != skill_gangtiexia || c->isDribblingPlayer();

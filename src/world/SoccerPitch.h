@@ -14,6 +14,7 @@
 #include "simulation/Region.h"
 #include "simulation/StateMachine.h"
 #include "simulation/Wall2D.h"
+#include "world/SoccerTeam.h"
 
 class PlayerBase;
 class PropsItem;
@@ -22,7 +23,6 @@ class PitchItemSandian;
 class PitchItemShuriken;
 class PitchItemYanjiang;
 class SoccerBall;
-class SoccerTeam;
 
 // The pitch view: the world reports to it only through this interface.
 class SoccerPitchDelegate {
@@ -85,18 +85,34 @@ class SoccerPitch : public b2ContactListener {
     void CreateRegions(double cellWidth, double cellHeight);
     int GetSoccerBallRegion();
 
-    void SetControlledPlayer(PlayerBase* p);
-    PlayerBase* ControlledPlayer() const { return controlledPlayer_; }
-    PlayerBase* PreviousControlledPlayer() const { return previousControlledPlayer_; }
+    using side = SoccerTeam::team_color;
+    static constexpr side kRed = SoccerTeam::team_red;
+    static constexpr side kBlue = SoccerTeam::team_blue;
 
-    // Skill windows.
-    bool isSkillEnabled(skill_type s) const;
-    void setSkillEnabled(skill_type s, float seconds) { windows_[s] = seconds; }
-    void setSkillCasted(skill_type s);
-    void setSkillChance(float p);
-    float SkillChance(skill_type s) const;
-    float SkillWindow(skill_type s) const;
-    float ChanceLevel() const { return chanceLevel_; }
+    // The footballer a person steers, per side. Red's is the one-player game's (the calls without
+    // a side); blue has one only in a versus match (GameParam::versus), else none.
+    void SetControlledPlayer(PlayerBase* p) { SetControlledPlayer(kRed, p); }
+    void SetControlledPlayer(side s, PlayerBase* p);
+    PlayerBase* ControlledPlayer() const { return controlled_[kRed]; }
+    PlayerBase* ControlledPlayer(side s) const { return controlled_[s]; }
+    PlayerBase* PreviousControlledPlayer() const { return previousControlled_[kRed]; }
+    bool IsControlled(const PlayerBase* p) const { return p && (p == controlled_[kRed] || p == controlled_[kBlue]); }
+    bool IsVersus() const { return game_->versus; }
+    // Whose person steers `p`: blue for blue's controlled footballer, else red (the one-player
+    // slot, whichever side a test puts there).
+    side ControllerOf(const PlayerBase* p) const {
+        return p && p == controlled_[kBlue] && p != controlled_[kRed] ? kBlue : kRed;
+    }
+
+    // Skill windows, per side: each side's controlled footballer has its own (blue's open only in
+    // a versus match).
+    bool isSkillEnabled(skill_type s, side who = kRed) const;
+    void setSkillEnabled(skill_type s, float seconds, side who = kRed) { skills_[who].windows[s] = seconds; }
+    void setSkillCasted(skill_type s, side who = kRed);
+    void setSkillChance(float p, side who = kRed);
+    float SkillChance(skill_type s, side who = kRed) const;
+    float SkillWindow(skill_type s, side who = kRed) const;
+    float ChanceLevel(side who = kRed) const { return skills_[who].chanceLevel; }
     void refreshSkillChance();
     void updateSkillChance(float dt);
 
@@ -143,10 +159,17 @@ class SoccerPitch : public b2ContactListener {
     bool GameOn() const { return gameOn_; }
     void SetGameOn() { gameOn_ = true; }
     void SetGameOff() { gameOn_ = false; }
-    bool IsControlEnabled() const { return controlEnabled_; }
-    void SetControlEnabled(bool b) { controlEnabled_ = b; }
+    // Whether a side's person may act (a keeper holding the ball takes it from the other side).
+    // Without a side: red's; setting it without a side sets both.
+    bool IsControlEnabled() const { return controlEnabled_[kRed]; }
+    bool IsControlEnabled(side s) const { return controlEnabled_[s]; }
+    // The flag of the person who steers `p` (see ControllerOf).
+    bool IsControlEnabledFor(const PlayerBase* p) const { return controlEnabled_[ControllerOf(p)]; }
+    void SetControlEnabled(bool b) { controlEnabled_[kRed] = controlEnabled_[kBlue] = b; }
+    void SetControlEnabled(side s, bool b) { controlEnabled_[s] = b; }
     // User gestures act only while the match runs with control enabled.
-    bool InputEnabled() const { return gameOn_ && controlEnabled_; }
+    bool InputEnabled() const { return gameOn_ && controlEnabled_[kRed]; }
+    bool InputEnabled(side s) const { return gameOn_ && controlEnabled_[s]; }
     bool IsPaused() const { return paused_; }
     void SetPaused(bool b) { paused_ = b; }
     SoccerTeam* ScoringTeam() const { return scoringTeam_; }
@@ -186,18 +209,27 @@ class SoccerPitch : public b2ContactListener {
 
   private:
     void initPhysicsWorld();
+    // Makes the side's footballer nearest the ball the one its person steers.
+    void TakeControl(side who);
     void bindSoccerBall();
     // Item and hazard lifetime (SoccerPitchItems.cpp).
     void CreateItems();
     void UpdateItems(float dt);
     void DestroyItems();
-    void TryOpenWindow(skill_type s, float seconds = 2.0f);
+    void TryOpenWindow(side who, skill_type s, float seconds = 2.0f);
+    void refreshSkillChance(side who);
+    void updateSkillChance(side who, float dt);
+
+    // One side's skill windows (seconds left) and the chances they open with.
+    struct SkillWindows {
+        std::map<skill_type, float> windows;
+        std::map<skill_type, float> chances;
+        float chanceLevel = 1.0f;
+    };
 
     std::map<skill_type, float> cooldownLengths_;
     std::map<skill_type, float> cooldownRemaining_;
-    std::map<skill_type, float> windows_;
-    std::map<skill_type, float> chances_;
-    float chanceLevel_ = 1.0f;
+    SkillWindows skills_[2]; // by team_color
     b2World* world_ = nullptr;
     std::vector<Vector2> ballContacts_;
     SoccerPitchDelegate* delegate_ = nullptr;
@@ -210,8 +242,8 @@ class SoccerPitch : public b2ContactListener {
     PitchParam param_;
     GameParam* game_;
     Random48* rng_;
-    PlayerBase* controlledPlayer_ = nullptr;
-    PlayerBase* previousControlledPlayer_ = nullptr;
+    PlayerBase* controlled_[2] = {nullptr, nullptr}; // by team_color
+    PlayerBase* previousControlled_[2] = {nullptr, nullptr};
     SoccerBall* ball_ = nullptr;
     SoccerTeam* redTeam_ = nullptr;
     SoccerTeam* blueTeam_ = nullptr;
@@ -227,7 +259,7 @@ class SoccerPitch : public b2ContactListener {
     bool paused_ = false;
     int width_ = 0;
     int height_ = 0;
-    bool controlEnabled_ = true;
+    bool controlEnabled_[2] = {true, true};
     StateMachine<SoccerPitch>* stateMachine_ = nullptr;
     MatchStats stats_;
     uint64_t ticks_ = 0;

@@ -48,9 +48,18 @@ void SpotCalculator::WindowColumns(float x, int& first, int& end) const {
         first = end = 0;
         return;
     }
-    const double a = (x - left_) / cellWidth_;
+    // The window reaches further toward +x than behind the holder, which is ahead for red. Between
+    // two people blue's is red's mirrored, so that both sides look ahead alike.
+    const bool mirrored = team_->Color() == SoccerTeam::team_blue && team_->Pitch()->IsVersus();
+    const double right = team_->Pitch()->PlayingArea()->Right();
+    const double a = ((mirrored ? left_ + right - x : x) - left_) / cellWidth_;
     first = std::max(0, static_cast<int>(a - 2.0));
     end = std::min(columns_, static_cast<int>(a + 2.0));
+    if (mirrored) {
+        const int mirroredFirst = columns_ - end;
+        end = columns_ - first;
+        first = mirroredFirst;
+    }
 }
 
 void SpotCalculator::BuildWindow(const PlayerBase* c) {

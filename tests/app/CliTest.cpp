@@ -289,6 +289,11 @@ TEST(Cli, BadUsageExitsTwoWithOneLine) {
         {"--lang fr", "--lang"},
         {"--window big", "--window"},
         {"simulate extra", "extra"},
+        {"simulate --versus --stage 200", "--versus"},
+        {"simulate --versus --no-autopilot", "--no-autopilot"},
+        {"simulate --versus --scene", "--scene"},
+        {"simulate --blue-autopilot casual", "--blue-autopilot: needs --versus"},
+        {"simulate --versus --blue-autopilot pro", "--blue-autopilot"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunKickbrawl(c.args);
@@ -382,6 +387,34 @@ TEST(Cli, ARecordingReplaysToTheSameLines) {
     ASSERT_EQ(simJson.out.size(), 2u);
     EXPECT_EQ(WithoutTiming(json.out[1]), WithoutTiming(simJson.out[1]));
     EXPECT_NE(rec.Read().find("\"state_hash\":" + Field(simJson.out[1], "state_hash")), std::string::npos);
+}
+
+TEST(Cli, AVersusRunNamesTheWinnerAndItsRecordingReplays) {
+    TempFile rec;
+    const RunResult sim = RunKickbrawl("simulate --versus --autopilot casual --blue-autopilot expert --seed 4 "
+                                       "--matches 3 --minutes 0.5 --record " +
+                                       rec.path);
+    ASSERT_EQ(sim.status, 0) << (sim.err.empty() ? "" : sim.err[0]);
+    ASSERT_EQ(sim.out.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(std::regex_search(sim.out[i], std::regex(" (red wins|blue wins|draw)  stars 0 coins 0 ")))
+            << sim.out[i];
+    }
+    EXPECT_NE(sim.out[3].find("versus: red won"), std::string::npos) << sim.out[3];
+    EXPECT_NE(rec.Read().find("\"side\":\"blue\""), std::string::npos);
+    const RunResult replay = RunKickbrawl("replay " + rec.path);
+    ASSERT_EQ(replay.status, 0) << (replay.err.empty() ? "" : replay.err[0]);
+    ASSERT_EQ(replay.out.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(WithoutMs(replay.out[i]), WithoutMs(sim.out[i]));
+
+    const RunResult json = RunKickbrawl("simulate --versus --json --seed 4 --minutes 0.5");
+    ASSERT_EQ(json.out.size(), 1u);
+    EXPECT_EQ(Field(json.out[0], "versus"), "true");
+    const std::string winner = Field(json.out[0], "winner");
+    EXPECT_TRUE(winner == "\"red\"" || winner == "\"blue\"" || winner == "\"none\"") << json.out[0];
+    // A one-person run says nothing of versus.
+    EXPECT_EQ(Field(RunKickbrawl("simulate --json --seed 4 --minutes 0.5").out.at(0), "versus"), "");
 }
 
 TEST(Cli, AReplayThatEndsElsewhereFailsAndSaysSo) {

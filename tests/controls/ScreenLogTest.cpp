@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "base/Log.h"
-#include "base/Tick.h"
 #include "controls/Dialogs.h"
 #include "controls/ScreenLog.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
+#include "harness/Frames.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;
@@ -15,10 +15,6 @@ using namespace engine;
 namespace {
 
 std::string g_said;
-
-int Frames(double seconds) {
-    return static_cast<int>(seconds / double(kTickSeconds) + 0.5);
-}
 
 // A scene's own screen, with a name it gives only while it takes input.
 class Hub : public Layer, public NamedScreen {

@@ -91,7 +91,11 @@ start_game() {
     : >"$tmp/err"
     seen=0
     seen_err=0
-    "$bin" "$@" >"$tmp/out" 2>"$tmp/err" &
+    if [[ -n "${KB_E2E_PRELOAD:-}" ]]; then
+        LD_PRELOAD="$KB_E2E_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}" "$bin" "$@" >"$tmp/out" 2>"$tmp/err" &
+    else
+        "$bin" "$@" >"$tmp/out" 2>"$tmp/err" &
+    fi
     pid=$!
 }
 

@@ -105,8 +105,8 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
     const Case cases[] = {
         {"empty", "", "empty recording"},
         {"not ours", "{\"type\":\"match\"}\n", "line 1: not a kickbrawl recording"},
-        {"other version", "{\"type\":\"kickbrawl-replay\",\"version\":3}\n" + match + end,
-         "line 1: recording version 3"},
+        {"other version", "{\"type\":\"kickbrawl-replay\",\"version\":4}\n" + match + end,
+         "line 1: recording version 4"},
         {"a race in a version-1 recording", header + match + "{\"type\":\"race\"}\n", "unknown record type 'race'"},
         {"a race that is no stage",
          v2 + match + "{\"type\":\"race\",\"mode\":1,\"stage\":{\"id\":102},\"profile\":{}}\n",

@@ -1,6 +1,12 @@
 #include "SceneFixture.h"
+
+#include "controls/Dialogs.h"
+#include "engine/core/Director.h"
+#include "match_view/MatchBridge.h"
 #include "match_view/ResultLayers.h"
 #include "world/SoccerTeam.h"
+#include <functional>
+#include <string>
 
 using engine::Node;
 
@@ -202,6 +208,48 @@ TEST_F(ResultTest, ThreeStarsShowOneAfterAnother) {
     frames(Frames(0.4));
     EXPECT_EQ(stars[2]->getOpacity(), 255);
     EXPECT_FLOAT_EQ(stars[2]->getScale(), 1.0f);
+}
+
+// The screenshot a share sends is the result screen as it stood, not the waiting panel over it.
+TEST_F(ResultTest, TheSharedScreenshotIsTakenBeforeTheWaitingPanel) {
+    struct Spy : MatchBridge {
+        void showGamegiftAd() override {}
+        void showGamepauseAd() override {}
+        void review() override {}
+        void viewMoreGame() override {}
+        std::string saveSnapshot() override {
+            std::function<bool(engine::Node*)> waiting = [&](engine::Node* n) {
+                if (dynamic_cast<EzDialog*>(n))
+                    return true;
+                for (const auto& c : n->getChildren())
+                    if (waiting(c.get()))
+                        return true;
+                return false;
+            };
+            panelInShot = waiting(engine::Director::current()->getRunningScene());
+            ++shots;
+            return "shot.jpg";
+        }
+        void share(const std::string&, const std::string&, const std::string& path) override { shared = path; }
+        bool panelInShot = true;
+        int shots = 0;
+        std::string shared;
+    } spy;
+    SceneMatchSetup setup = missionSetup(102, 21, false);
+    setup.bridge = &spy;
+    SoccerScene* s = run(std::move(setup));
+    ASSERT_TRUE(s);
+    frames(2);
+    s->pitch().RightGoal()->SetGoalsScored(1);
+    s->showMatchResult();
+    auto* win = dynamic_cast<ScoreLayer*>(s->topOverlay());
+    ASSERT_TRUE(win);
+    win->sharePressed();
+    EXPECT_EQ(spy.shots, 1);
+    EXPECT_FALSE(spy.panelInShot);
+    EXPECT_TRUE(win->isSharing()) << "the panel shows once the shot is taken";
+    EXPECT_EQ(spy.shared, "shot.jpg");
+    frames(Frames(1.1));
 }
 
 // Share: the waiting panel for a second, a screenshot and the text filed by the bridge. The

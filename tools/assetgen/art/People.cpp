@@ -10,7 +10,7 @@ namespace assetgen {
 // ---- kits ----
 
 const std::vector<std::string>& bodyIds() {
-    static const std::vector<std::string> ids = {"01", "02", "03", "04", "05", "06"};
+    static const std::vector<std::string> ids = {"01", "02", "03", "04", "05", "06", "07"};
     return ids;
 }
 
@@ -23,11 +23,14 @@ const std::vector<std::string>& headIds() {
 const Kit& kitFor(const std::string& id) {
     static const std::map<std::string, Kit> kits = [] {
         std::map<std::string, Kit> k;
-        // Every body but "02" plays for the red side; "02" is the blue side's.
+        // Every body but "02" and "07" plays for the red side; "02" is the blue side's, "07" blue's
+        // in a versus match (body 01's build and jab in the blue kit).
         k["01"] = {"01",          rgb(0xE53935), rgb(0xFFFFFF), rgb(0xFFFFFF), rgb(0xE53935),
                    rgb(0xFFFFFF), rgb(0x222222), rgb(0x76FF03), Pattern::Plain};
         k["02"] = {"02",          rgb(0x1E63D6), rgb(0xFFFFFF), rgb(0x14306E), rgb(0x1E63D6),
                    rgb(0xFFFFFF), rgb(0xF5F5F5), rgb(0xFF9100), Pattern::Plain};
+        k["07"] = k["02"];
+        k["07"].id = "07";
         k["03"] = {"03",          rgb(0xD32F2F), rgb(0x1B1B1B), rgb(0x1B1B1B),   rgb(0x1B1B1B),
                    rgb(0xD32F2F), rgb(0xD32F2F), rgb(0xFFEA00), Pattern::Stripes};
         k["04"] = {"04",          rgb(0xB71C1C), rgb(0xFFC107), rgb(0x6D4C41), rgb(0xB71C1C),

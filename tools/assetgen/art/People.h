@@ -22,7 +22,7 @@ struct Kit {
 };
 
 const Kit& kitFor(const std::string& bodyId);
-const std::vector<std::string>& bodyIds(); // "01".."06"
+const std::vector<std::string>& bodyIds(); // "01".."07"
 const std::vector<std::string>& headIds(); // the heads with a match sheet
 
 enum class Part {
