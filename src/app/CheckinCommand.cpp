@@ -9,12 +9,12 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <thread>
 
 #include "base/MainQueue.h"
 #include "data/BuildSettings.h"
 #include "data/GameSettings.h"
+#include "data/SafeFile.h"
 #include "engine/http/HttpClient.h"
 #include "online/CheckinAwards.h"
 #include "online/CheckinManager.h"
@@ -25,15 +25,6 @@
 #include "platform/FileUtil.h"
 
 namespace {
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A new private file: created with owner-only permissions, never over an existing one.
 bool WriteNewPrivateFile(const std::string& path, const std::string& bytes) {
@@ -101,9 +92,8 @@ CLI::App* AddCheckinCommand(CLI::App& app, CheckinOptions& options) {
             "URL"));
     cmd->add_option("--salt", options.salt, "Salt that signs the request (default: the built-in one)");
     cmd->add_option("--public-key", options.publicKeyFile, "PEM file of the server's public key (default: built in)")
-        ->check(CLI::ExistingFile);
-    cmd->add_option("--timeout", options.timeoutSeconds, "Seconds to wait for the answer (default: 15)")
-        ->check(CLI::Range(0.1, 600.0));
+        ->type_name("PEMFILE");
+    AddReal(*cmd, "--timeout", options.timeoutSeconds, 0.1, 600.0, "Seconds to wait for the answer (default: 15)");
     return cmd;
 }
 
@@ -113,12 +103,8 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
     settings.salt = options.salt.value_or(std::string(BuildSettings::checkinSalt()));
     settings.timeoutSeconds = options.timeoutSeconds;
     if (options.publicKeyFile) {
-        const auto pem = ReadWhole(*options.publicKeyFile);
-        if (!pem) {
-            err << "kickbrawl: cannot read " << *options.publicKeyFile << "\n";
+        if (!ReadArgumentFile(*options.publicKeyFile, kMaxKeyFileBytes, settings.publicKeyPem, err))
             return exit_failure;
-        }
-        settings.publicKeyPem = *pem;
     } else {
         settings.publicKeyPem = std::string(BuildSettings::checkinPublicKeyPem());
     }
@@ -127,6 +113,8 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
         return exit_failure;
     }
 
+    if (!UsableDataDir(dataDir, err))
+        return exit_failure;
     PlatformConfig config;
     config.dataDir = dataDir;
     DesktopPlatform::install(config);
@@ -140,13 +128,14 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
 
     MainQueue& queue = MainQueue::Shared();
     std::optional<int> outcome;
-    std::string content;
+    std::string content, day;
     {
         engine::HttpClient client(queue);
         EzHttp http(client);
         CheckinManager manager(http, settings, device, DeviceUtil::currentUtcDateString);
-        manager.registerCheckinCallbacks([&](const std::string& c) { outcome = checkin_ok, content = c; },
-                                         [&](int status) { outcome = status; });
+        manager.registerCheckinCallbacks(
+            [&](const std::string& c) { outcome = checkin_ok, content = c, day = manager.answerDay(); },
+            [&](int status) { outcome = status; });
         manager.checkin();
         // This command is the game thread: drain the queue until the answer is in. The client's
         // own time-out ends the wait.
@@ -164,7 +153,8 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
         return exit_failure;
     }
     SettingsAwardStore store(game);
-    const CheckinGrant grant = applyCheckinAwards(content, store, DeviceUtil::currentUtcDateString());
+    // The day the request left on, even when the answer came back after midnight.
+    const CheckinGrant grant = applyCheckinAwards(content, store, day);
     out << "outcome=" << *outcome << " checkinDays=" << grant.checkinDays << " awards=" << AwardList(grant.awards)
         << " greeting=";
     if (grant.greeting.amount > 0)
@@ -184,12 +174,11 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
 CLI::App* AddCheckinServerCommand(CLI::App& app, CheckinServerCommandOptions& options) {
     CLI::App* cmd = app.add_subcommand("checkin-server", "Run the reference check-in server for local play and tests");
     cmd->add_option("--host", options.host, "Address to listen on (default: 127.0.0.1)");
-    cmd->add_option("--port", options.port, "Port to listen on, 0 for any free one (default: 3000)")
-        ->check(CLI::Range(0, 65535));
+    AddInteger(*cmd, "--port", options.port, 0, 65535, "Port to listen on, 0 for any free one (default: 3000)");
     cmd->add_option("--key", options.keyFile,
                     "PEM file of the RSA private key that signs answers (default: checkin-server-key.pem in the "
                     "data directory, made on first use)")
-        ->check(CLI::ExistingFile);
+        ->type_name("PEMFILE");
     cmd->add_option("--salt", options.salt, "Salt the game signs its requests with (default: the built-in one)");
     cmd->add_option("--db", options.db, "SQLite file of the check-in days (default: in the data directory)");
     return cmd;
@@ -209,7 +198,15 @@ int RunCheckinServer(const CheckinServerCommandOptions& options, const std::stri
     server.dbPath = options.db.value_or(dir + "checkin-server.sqlite");
 
     std::string keyPath = options.keyFile.value_or(dir + "checkin-server-key.pem");
-    std::optional<std::string> key = ReadWhole(keyPath);
+    std::optional<std::string> key;
+    if (options.keyFile) {
+        std::string pem;
+        if (!ReadArgumentFile(keyPath, kMaxKeyFileBytes, pem, err))
+            return exit_failure;
+        key = std::move(pem);
+    } else if (std::string pem; ReadWholeFile(keyPath, pem, ReadLimits{kMaxKeyFileBytes, true}) == ReadStatus::ok) {
+        key = std::move(pem);
+    }
     if (!key && !options.keyFile) {
         // Local play: a key of its own, kept beside the days; the game is pointed at its public half.
         const std::string pem = ResponseSigner::generateKeyPem(2048);

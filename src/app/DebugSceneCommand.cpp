@@ -114,8 +114,7 @@ int RunHeadless(const DebugSceneOptions& o, const std::string& assets, std::ostr
 void AddDebugSceneOptions(CLI::App& app, DebugSceneOptions& o) {
     app.add_flag("--debug-scene", o.run, "Open the debug test scene (footballers, ball, effects, dialog, toast)");
     app.add_flag("--headless", o.headless, "Run the game (or the debug scene) without a window");
-    app.add_option("--frames", o.frames, "Frames to run for (default: until closed; 600 headless)")
-        ->check(CountCheck());
+    AddCount(app, "--frames", o.frames, "Frames to run for (default: until closed; 600 headless)");
     app.add_option("--frame-stats", o.frameStats, "Write the window's frame figures and memory to FILE (JSON)");
 }
 

@@ -171,6 +171,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     purchaseBoxes_ = std::make_unique<PurchaseBoxes>();
     PurchaseUtil::getInstance()->setPresenter(purchaseBoxes_.get());
+    // What the store charged while the game was not there to hear it (a kill, a quit before a late
+    // answer) is paid now; the home scene says so.
+    PurchaseUtil::getInstance()->creditApproved(true);
     navigator_ = std::make_unique<FocusNavigator>(*director_);
     // The keys are the running match's while it is in front, the navigator's everywhere else.
     MatchControls::installKeyPath(*director_, *navigator_);

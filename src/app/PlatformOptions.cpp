@@ -13,11 +13,10 @@ void AddPlatformOptions(CLI::App& app, PlatformConfig& config) {
            "How the simulated store answers a purchase (default: approve)")
         ->check(CLI::IsMember({"approve", "decline", "cancel", "never"}))
         ->type_name("approve|decline|cancel|never");
-    app.add_option("--store-delay", config.storeDelaySeconds, "Seconds the simulated store takes to answer")
-        ->check(CLI::Range(0.0, 60.0));
-    app.add_option("--store-timeout", config.storeTimeoutSeconds,
-                   "Seconds after which an unanswered purchase has failed (default: 60)")
-        ->check(CLI::Range(0.1, 3600.0));
+    AddReal(app, "--store-delay", config.storeDelaySeconds, 0.0, 60.0, "Seconds the simulated store takes to answer");
+    AddReal(app, "--store-timeout", config.storeTimeoutSeconds, 0.1, 3600.0,
+            "Seconds after which an unanswered purchase has failed (default: 60); a later approval is still "
+            "credited");
     app.add_flag("--tablet", config.tablet, "Report the device as a tablet");
     app.add_option_function<std::string>(
            "--music", [&config](const std::string& v) { config.musicOn = v == "on"; },

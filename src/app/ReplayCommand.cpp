@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "app/SceneRunner.h"
@@ -25,11 +26,10 @@ CLI::App* AddReplayCommand(CLI::App& app, ReplayOptions& o) {
 }
 
 int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
-    std::ifstream in(options.file);
-    if (!in) {
-        err << "replay: cannot read " << options.file << ": " << std::strerror(errno) << "\n";
+    std::string text;
+    if (!ReadArgumentFile(options.file, kMaxRecordingFileBytes, text, err, "replay"))
         return exit_failure;
-    }
+    std::istringstream in(std::move(text));
     std::vector<RecordedMatch> matches;
     std::string error;
     if (!ReadReplay(in, matches, error)) {

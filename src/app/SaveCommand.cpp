@@ -12,9 +12,21 @@
 
 namespace {
 
-// The markers of a record shown as JSON; no record of the game has a member of these names.
+// The markers of a record shown as JSON, and of an object of the file that would read as one.
 constexpr const char kRecordLine[] = "$jsonl"; // the text was the compact form and a line break
 constexpr const char kRecordBare[] = "$json";  // the compact form alone
+constexpr const char kLiteral[] = "$object";   // an object of one member named like a marker
+
+bool IsMarker(const std::string& name) {
+    return name == kRecordLine || name == kRecordBare || name == kLiteral;
+}
+
+// One member named like a marker: in the file it is an object, so it is shown escaped.
+bool LooksLikeWrapper(const Json::Value& value) {
+    return value.isObject() && value.size() == 1 && IsMarker(value.getMemberNames().front());
+}
+
+Json::Value ExpandMembers(const Json::Value& object);
 
 // A string that is exactly the compact text of an object or array (with or without the line
 // break) is a record; anything else stays a string, so encoding restores every byte.
@@ -42,48 +54,76 @@ Json::Value Expand(const Json::Value& value) {
             out.append(Expand(item));
         return out;
     }
-    if (value.isObject()) {
-        Json::Value out(Json::objectValue);
-        for (auto it = value.begin(); it != value.end(); ++it)
-            out[it.name()] = Expand(*it);
-        return out;
+    if (LooksLikeWrapper(value)) {
+        Json::Value escaped(Json::objectValue);
+        escaped[kLiteral] = ExpandMembers(value);
+        return escaped;
     }
+    if (value.isObject())
+        return ExpandMembers(value);
     return value;
 }
 
-Json::Value Collapse(const Json::Value& value) {
-    if (value.isObject() && value.size() == 1 && (value.isMember(kRecordLine) || value.isMember(kRecordBare))) {
-        const bool line = value.isMember(kRecordLine);
-        std::string text = JsonText::writeCompact(Collapse(value[line ? kRecordLine : kRecordBare]));
-        if (!line)
+Json::Value ExpandMembers(const Json::Value& object) {
+    Json::Value out(Json::objectValue);
+    for (auto it = object.begin(); it != object.end(); ++it)
+        out[it.name()] = Expand(*it);
+    return out;
+}
+
+bool Collapse(const Json::Value& value, Json::Value& out, std::string& why);
+
+bool CollapseMembers(const Json::Value& object, Json::Value& out, std::string& why) {
+    out = Json::Value(Json::objectValue);
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!Collapse(*it, out[it.name()], why))
+            return false;
+    return true;
+}
+
+// The inverse of Expand. False, with the reason, for a marker that holds what decode never writes.
+bool Collapse(const Json::Value& value, Json::Value& out, std::string& why) {
+    if (LooksLikeWrapper(value)) {
+        const std::string name = value.getMemberNames().front();
+        const Json::Value& inner = value[name];
+        if (name == kLiteral) {
+            if (!inner.isObject()) {
+                why = "\"$object\" must hold an object";
+                return false;
+            }
+            return CollapseMembers(inner, out, why);
+        }
+        Json::Value record;
+        if (!Collapse(inner, record, why))
+            return false;
+        if (!record.isObject() && !record.isArray()) {
+            why = "\"" + name + "\" must hold an object or an array";
+            return false;
+        }
+        std::string text = JsonText::writeCompact(record);
+        if (name == kRecordBare)
             text.pop_back();
-        return Json::Value(text);
+        out = Json::Value(text);
+        return true;
     }
     if (value.isArray()) {
-        Json::Value out(Json::arrayValue);
-        for (const Json::Value& item : value)
-            out.append(Collapse(item));
-        return out;
+        out = Json::Value(Json::arrayValue);
+        for (const Json::Value& item : value) {
+            Json::Value collapsed;
+            if (!Collapse(item, collapsed, why))
+                return false;
+            out.append(collapsed);
+        }
+        return true;
     }
-    if (value.isObject()) {
-        Json::Value out(Json::objectValue);
-        for (auto it = value.begin(); it != value.end(); ++it)
-            out[it.name()] = Collapse(*it);
-        return out;
-    }
-    return value;
+    if (value.isObject())
+        return CollapseMembers(value, out, why);
+    out = value;
+    return true;
 }
 
 bool ReadInput(const std::string& what, const std::string& path, std::string& bytes, std::ostream& err) {
-    switch (ReadWholeFile(path, bytes)) {
-    case ReadStatus::ok:
-        return true;
-    case ReadStatus::missing:
-    case ReadStatus::error:
-        err << "save " << what << ": cannot read " << path << ": " << std::strerror(errno) << "\n";
-        return false;
-    }
-    return false;
+    return ReadArgumentFile(path, kMaxSettingsFileBytes, bytes, err, "save " + what);
 }
 
 int Decode(const std::string& path, std::ostream& out, std::ostream& err) {
@@ -108,15 +148,33 @@ int Encode(const std::string& in, const std::string& outPath, std::ostream& err)
         err << "save encode: " << in << " is not JSON\n";
         return exit_failure;
     }
-    if (!document.isObject()) {
+    Json::Value collapsed;
+    std::string why;
+    if (!Collapse(document, collapsed, why)) {
+        err << "save encode: " << in << ": " << why << "\n";
+        return exit_failure;
+    }
+    if (!collapsed.isObject()) {
         err << "save encode: " << in << " must hold one JSON object, the settings document\n";
         return exit_failure;
     }
-    const std::string bytes = JsonConfigMan::encodeDocument(Collapse(document), BuildSettings::settingsKey());
+    const std::string key(BuildSettings::settingsKey());
+    const std::string bytes = JsonConfigMan::encodeDocument(collapsed, key);
+    // Only what the game reads back as this very document is written (a number beyond the double
+    // range, say, would make the file unreadable).
+    Json::Value back;
+    if (!JsonConfigMan::decodeDocument(bytes, key, back) || !(back == collapsed)) {
+        err << "save encode: " << in << " holds values the game could not read back (numbers out of range?)\n";
+        return exit_failure;
+    }
     const WriteResult r = WriteFileAtomically(outPath, outPath + ".temp", bytes);
     if (!r.ok()) {
-        err << "save encode: cannot write " << outPath << " (" << WriteStepName(r.failedAt)
-            << "): " << std::strerror(r.error) << "\n";
+        if (r.failedAt == WriteStep::target)
+            err << "save encode: cannot write " << outPath << ": it, or " << outPath
+                << ".temp, is not a regular file\n";
+        else
+            err << "save encode: cannot write " << outPath << " (" << WriteStepName(r.failedAt)
+                << "): " << std::strerror(r.error) << "\n";
         return exit_failure;
     }
     return exit_ok;

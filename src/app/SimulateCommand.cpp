@@ -103,15 +103,10 @@ std::string FormatTotals(const Totals& t, long firstSeed, bool versus) {
 
 CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
     CLI::App* simulate = app.add_subcommand("simulate", "Play headless matches and print their results");
-    simulate
-        ->add_option("--seed", o.seed,
-                     "Seed of the first match, 0 to 4294967295 (default: from the clock); each next match uses "
-                     "seed + 1")
-        ->check(SeedCheck());
-    simulate
-        ->add_option("--matches", o.matches,
-                     "Number of matches (default: 1; with --ladder 20 a stage; with --career at most 300 a career)")
-        ->check(CountCheck());
+    AddSeed(*simulate, o.seed,
+            "Seed of the first match, 0 to 4294967295 (default: from the clock); each next match uses seed + 1");
+    AddCount(*simulate, "--matches", o.matches,
+             "Number of matches (default: 1; with --ladder 20 a stage; with --career at most 300 a career)");
     simulate->add_flag("--json", o.json, "One JSON object per match (or ladder row)");
     simulate->add_flag_callback(
         "--no-autopilot", [&o] { o.autopilot = false; },
@@ -126,14 +121,16 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
         ->add_option("--blue-autopilot", o.blueAutopilotLevel,
                      "With --versus: how well blue's autopilot plays (default: as --autopilot)")
         ->check(CLI::IsMember({"novice", "casual", "expert"}));
-    simulate->add_option("--minutes", o.minutes,
-                         "Match length in minutes, more than 0 and at most 1440, rounded to whole seconds of at "
-                         "least 1 (default: 3, or the stage's)");
+    // The range is checked with the stage, which may set its own clock.
+    AddReal(*simulate, "--minutes", o.minutes, -HUGE_VAL, HUGE_VAL,
+            "Match length in minutes, more than 0 and at most 1440, rounded to whole seconds of at least 1 (default: "
+            "3, or the stage's)");
     simulate->add_option("--items", o.items, "Pitch items: all, none or fly_shoes,ice_bomb,shield,combo_ball");
     simulate->add_option("--hazards", o.hazards, "Hazards: all, none or logs,lightning,shuriken,lava");
-    simulate->add_option("--stage", o.stage, "Mission stage to play (100..507), with the career's parameters")
+    AddInteger(*simulate, "--stage", o.stage, 0, INT32_MAX,
+               "Mission stage to play (100..507), with the career's parameters")
         ->type_name("ID");
-    simulate->add_option("--cup", o.cup, "Cup stage to play (100..106)")->type_name("ID");
+    AddInteger(*simulate, "--cup", o.cup, 0, INT32_MAX, "Cup stage to play (100..106)")->type_name("ID");
     simulate->add_option("--profile", o.profile, "Footballer to field: body 01, 05, 06, 04 or 03")->type_name("BODY");
     simulate
         ->add_option("--level-buff", o.levelBuff,
@@ -154,13 +151,11 @@ CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
             "no coin price can be paid, and fields or wears it, else upgrades; the cup once a day). Default "
             "upgrader")
         ->check(CLI::IsMember({"none", "upgrader", "collector"}));
-    simulate->add_option("--per-day", o.perDay, "Career matches a simulated day (default 5)")->check(CountCheck());
-    simulate
-        ->add_option("--runs", o.runs,
-                     "Careers to play, seeds --seed, --seed + 1, ...; with more than one, also the median and "
-                     "range over them")
-        ->check(CountCheck());
-    simulate->add_option("--jobs", o.jobs, "Careers played at once (default: every core)")->check(CountCheck());
+    AddCount(*simulate, "--per-day", o.perDay, "Career matches a simulated day (default 5)");
+    AddCount(*simulate, "--runs", o.runs,
+             "Careers to play, seeds --seed, --seed + 1, ...; with more than one, also the median and range over "
+             "them");
+    AddCount(*simulate, "--jobs", o.jobs, "Careers played at once (default: every core)");
     simulate->add_option("--record", o.record, "Write every match's seed, switches and gestures to FILE")
         ->type_name("FILE");
     simulate->add_flag("--scene", o.scene,

@@ -1,5 +1,7 @@
 #include "app/WindowMatch.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
@@ -16,6 +18,7 @@
 #include "data/GameDataMgr.h"
 #include "data/GameSettings.h"
 #include "data/LanguageUtil.h"
+#include "data/PostMatchRules.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
 #include "engine/core/SpriteFrame.h"
@@ -31,6 +34,7 @@
 #include "menus/DesktopSettings.h"
 #include "platform/DesignSize.h"
 #include "platform/FileUtil.h"
+#include "platform/PurchaseUtil.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;
@@ -132,6 +136,9 @@ class MatchRun : public AppDelegate {
         recorded_ = RecordedMatch();
         if (recording_)
             setup.record = &recorded_;
+        // The career's rules, as after a match opened from the menus: unlocks, tour, starter, act,
+        // chapter and cup rewards, saved when the result comes up.
+        setup.onResult = [this](const MatchResult& r) { applyRules(r); };
         setup.onExit = [this](SceneExit, const MatchResult&) { finished(); };
         RefPtr<Scene> scene = SoccerScene::scene(std::move(setup));
         if (!scene) {
@@ -241,6 +248,27 @@ class MatchRun : public AppDelegate {
             out_ << " from " << int(from.x) << "," << int(from.y) << " to " << int(to.x) << "," << int(to.y);
         else
             out_ << " at " << int(from.x) << "," << int(from.y);
+        out_ << std::endl;
+    }
+
+    void applyRules(const MatchResult& r) {
+        const RaceParams race = career_.raceParams;
+        career_.matchResult = r;
+        const MatchOutcome o = ApplyMatchResult(
+            career_, race.mode, race.stage.id, r, [this] { return career_.rng().RandInt(100); }, career_.rng());
+        out_ << "match: career";
+        if (o.mission) {
+            out_ << " stage " << o.mission->stageId << " stars " << o.mission->stars;
+            if (o.mission->unlockedStageId)
+                out_ << ", opened " << o.mission->unlockedStageId;
+            if (!o.mission->reward.empty() || o.mission->chapterLevel)
+                out_ << ", rewarded";
+        } else if (o.cup) {
+            out_ << " cup " << o.cup->stageId
+                 << (o.cup->position < 0 ? " not the one to play"
+                     : o.cup->won        ? " won"
+                                         : " lost");
+        }
         out_ << std::endl;
     }
 
@@ -369,14 +397,18 @@ int FurthestOpenStage(GameDataMgr& career) {
 }
 
 void AddWindowMatchOptions(CLI::App& app, WindowMatchOptions& o) {
-    app.add_flag("--match", o.match, "Play a match of your career in a window (what a bare run does for now)");
-    app.add_option("--stage", o.stage, "Mission stage to play in the window (100..507), open or not")->type_name("ID");
-    app.add_option("--cup", o.cup, "Cup stage to play in the window (100..106)")->type_name("ID");
+    app.add_flag("--match", o.match,
+                 "Play matches of your career in a window straight away (its furthest open stage unless told), "
+                 "with the career's rules after each as from the menus");
+    AddInteger(app, "--stage", o.stage, 0, INT32_MAX, "Mission stage to play in the window (100..507), open or not")
+        ->type_name("ID");
+    AddInteger(app, "--cup", o.cup, 0, INT32_MAX, "Cup stage to play in the window (100..106)")->type_name("ID");
     app.add_option("--record", o.record, "Record every match played in the window to FILE (kickbrawl replay FILE)")
         ->type_name("FILE");
     app.add_flag("--autoplay", o.autoplay, "The autopilot plays red in the window (benchmarks)");
-    app.add_option("--matches", o.matches, "End after this many matches in the window")->check(CountCheck());
-    app.add_option("--minutes", o.minutes, "Length of the window's matches in minutes (default: the stage's)");
+    AddCount(app, "--matches", o.matches, "End after this many matches in the window");
+    AddReal(app, "--minutes", o.minutes, -HUGE_VAL, HUGE_VAL,
+            "Length of the window's matches in minutes, more than 0 and at most 1440 (default: the stage's)");
 }
 
 int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, PlatformConfig platform,
@@ -395,6 +427,8 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
         LanguageUtil::getInstance()->setLanguage(desktop_settings::StoredLanguage(settings));
     const long first = seed ? *seed : ClockSeed();
     GameDataMgr& career = GameDataMgr::install(settings, first, LanguageUtil::getInstance());
+    // The store's approvals this career has not been paid yet, as the game's launch pays them.
+    PurchaseUtil::getInstance()->creditApproved(true);
 
     std::ofstream recordFile;
     if (o.record) {

@@ -32,8 +32,7 @@ int main(int argc, char** argv) {
 
     WindowOptions windowOptions;
     std::optional<long> globalSeed;
-    app.add_option("--seed", globalSeed, "Seed of the match generator, 0 to 4294967295 (default: from the clock)")
-        ->check(SeedCheck());
+    AddSeed(app, globalSeed, "Seed of the match generator, 0 to 4294967295 (default: from the clock)");
     app.add_option("--data-dir", windowOptions.dataDir, "Writable directory for the settings file");
     app.add_option("--assets", windowOptions.assets, "Directory of the game's assets");
     app.add_option("--lang", windowOptions.lang, "Language of the texts")->check(CLI::IsMember({"en", "cn", "hk"}));
@@ -109,6 +108,10 @@ int main(int argc, char** argv) {
         return RunCheckinServer(checkinServerOptions, windowOptions.dataDir.value_or(""), std::cout, std::cerr);
 
     if (!simulate->parsed()) {
+        // The game writes the player's files and shows its assets: without either it cannot run.
+        if (!UsableDataDir(windowOptions.dataDir.value_or(""), std::cerr) ||
+            !GameAssetsPresent(windowOptions.assets.value_or(""), std::cerr))
+            return exit_failure;
         if (matchOptions.wanted()) {
             matchOptions.headless = debugOptions.headless;
             matchOptions.frames = debugOptions.frames;

@@ -37,8 +37,8 @@ bool HeadlessCareer::open(const std::string& dataDir, std::string& error) {
             path = dir + "settings.temp";
             status = ReadWholeFile(path, bytes);
         }
-        if (status == ReadStatus::error) {
-            error = "cannot read " + path;
+        if (status != ReadStatus::ok && status != ReadStatus::missing) {
+            error = "cannot read " + path + ": " + ReadStatusText(status);
             return false;
         }
         if (status == ReadStatus::ok) {

@@ -73,14 +73,6 @@ template <typename List> auto FindById(List& list, std::string_view id) -> declt
     return nullptr;
 }
 
-// The text stored under `key` as a document, or a missing view when empty or not JSON.
-StoredJson ReadRecord(const GameSettings& settings, std::string_view key, Json::Value& holder) {
-    const std::string text = settings.getStringForKey(key);
-    if (text.empty())
-        return StoredJson();
-    return StoredJson::parse(text, holder);
-}
-
 } // namespace
 
 GameDataMgr::GameDataMgr(GameSettings& settings, long seed, LanguageUtil* texts)
@@ -104,6 +96,26 @@ GameDataMgr& GameDataMgr::install(GameSettings& settings, long seed, LanguageUti
 
 void GameDataMgr::uninstall() {
     Instance().reset();
+}
+
+StoredJson GameDataMgr::readRecord(std::string_view key, Json::Value& holder) {
+    const Json::Value* stored = JsonText::member(settings_.store().document(), key);
+    if (!JsonText::isSet(stored) || (stored->isString() && stored->asString().empty()))
+        return StoredJson();
+    if (stored->isString()) {
+        const StoredJson doc = StoredJson::parse(stored->asString(), holder);
+        if (doc.isObject())
+            return doc;
+    }
+    // Not a record the career can read (another type, or text that is no JSON object). The career
+    // writes its own over it sooner or later: a copy is kept beside the file first.
+    settings_.setAside(key);
+    unreadable_.push_back(std::string(key));
+    return StoredJson();
+}
+
+bool GameDataMgr::wasUnreadable(std::string_view key) const {
+    return std::find(unreadable_.begin(), unreadable_.end(), key) != unreadable_.end();
 }
 
 std::string GameDataMgr::text(std::string_view id) const {
@@ -163,7 +175,7 @@ void GameDataMgr::init() {
 
 void GameDataMgr::loadStages() {
     Json::Value holder;
-    const StoredJson doc = ReadRecord(settings_, SettingsKey::kStages, holder);
+    const StoredJson doc = readRecord(SettingsKey::kStages, holder);
     if (doc.isObject()) {
         const StoredJson dat = doc.member("dat");
         for (auto& [level, list] : stages) {
@@ -208,7 +220,7 @@ void GameDataMgr::repairFirstChapter() {
 
 void GameDataMgr::loadCupStages() {
     Json::Value holder;
-    const StoredJson doc = ReadRecord(settings_, SettingsKey::kCupStages, holder);
+    const StoredJson doc = readRecord(SettingsKey::kCupStages, holder);
     const StoredJson dat = doc.member("dat");
     for (size_t i = 0; i < cupStages.size(); ++i)
         if (std::optional<std::string> t = dat.at(i).asString())
@@ -217,7 +229,7 @@ void GameDataMgr::loadCupStages() {
 
 void GameDataMgr::loadBoughtItems() {
     Json::Value holder;
-    const StoredJson doc = ReadRecord(settings_, SettingsKey::kBoughtItems, holder);
+    const StoredJson doc = readRecord(SettingsKey::kBoughtItems, holder);
     MarkOwned(shopBodies, doc.member("bdy").asString().value_or(""));
     MarkOwned(shopMasks, doc.member("msk").asString().value_or(""));
     MarkOwned(shopSkills, doc.member("skl").asString().value_or(""));
@@ -229,11 +241,29 @@ void GameDataMgr::loadBoughtItems() {
 
 void GameDataMgr::loadProfiles() {
     Json::Value holder;
-    const StoredJson doc = ReadRecord(settings_, SettingsKey::kProfiles, holder);
+    const StoredJson doc = readRecord(SettingsKey::kProfiles, holder);
     const StoredJson dat = doc.member("dat");
-    for (size_t i = 0; i < profiles.size(); ++i)
-        if (std::optional<std::string> t = dat.at(i).asString())
-            profiles[i].applyJson(*t);
+    // Each stored profile goes to the body it names; only texts without a body id go by position.
+    std::vector<bool> taken(profiles.size(), false);
+    std::vector<size_t> unnamed;
+    for (size_t i = 0; i < dat.size(); ++i) {
+        const std::optional<std::string> t = dat.at(i).asString();
+        if (!t)
+            continue;
+        Json::Value record;
+        std::string body;
+        if (!StoredJson::parse(*t, record).readString("bdid", body)) {
+            unnamed.push_back(i);
+            continue;
+        }
+        PlayerProfile* p = getPlayerProfileByBodyId(body);
+        const size_t at = p ? static_cast<size_t>(p - profiles.data()) : profiles.size();
+        if (at < profiles.size() && !taken[at] && p->applyJson(*t))
+            taken[at] = true;
+    }
+    for (size_t i : unnamed)
+        if (i < profiles.size() && !taken[i] && profiles[i].applyJson(*dat.at(i).asString()))
+            taken[i] = true;
     // The active footballer must be one the player owns.
     activeProfile = &profiles.front();
     if (std::optional<std::string> active = doc.member("active").asString()) {
@@ -244,15 +274,15 @@ void GameDataMgr::loadProfiles() {
 }
 
 void GameDataMgr::loadActBuff() {
-    const std::string stored = settings_.getStringForKey(SettingsKey::kActBuff);
-    if (stored.empty()) {
-        syncActBuff(true);
+    Json::Value holder;
+    const StoredJson doc = readRecord(SettingsKey::kActBuff, holder);
+    if (!doc.isObject()) {
+        // A first start saves its draw; a record that does not read is left in the file (a copy
+        // is kept aside) until the player's next act or buff writes the draw over it.
+        if (!wasUnreadable(SettingsKey::kActBuff))
+            syncActBuff(true);
         return;
     }
-    Json::Value holder;
-    const StoredJson doc = StoredJson::parse(stored, holder);
-    if (!doc.isObject())
-        return;
     doc.readInt("tour", 0, kMaxTourState, tourActState);
     const StoredJson acts = doc.member("acts");
     const StoredJson buffs = doc.member("buff");

@@ -10,6 +10,7 @@
 #include "data/GameStage.h"
 #include "data/PlayerProfile.h"
 #include "data/ShopItems.h"
+#include "data/StoredJson.h"
 #include "simulation/RaceParams.h"
 
 class GameSettings;
@@ -205,10 +206,15 @@ class GameDataMgr {
     void loadProfiles();
     void loadActBuff();
     bool pay(bool diamonds, int price);
+    // The record stored under `key`, or a missing view when there is none. One that is there but
+    // cannot be read (not text, or text that is no JSON object) is kept beside the settings file.
+    StoredJson readRecord(std::string_view key, Json::Value& holder);
+    bool wasUnreadable(std::string_view key) const;
     std::string text(std::string_view id) const;
 
     GameSettings& settings_;
     LanguageUtil* texts_;
     Random48 rng_;
-    std::vector<GameStage> noStages_; // what getStages gives for a level that does not exist
+    std::vector<GameStage> noStages_;     // what getStages gives for a level that does not exist
+    std::vector<std::string> unreadable_; // records kept aside at loading
 };

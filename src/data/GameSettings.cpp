@@ -6,6 +6,7 @@
 
 #include "base/Log.h"
 #include "data/BuildSettings.h"
+#include "data/JsonText.h"
 
 namespace {
 
@@ -39,11 +40,30 @@ void GameSettings::uninstall() {
     Instance().reset();
 }
 
+bool GameSettings::isUsableDeviceId(std::string_view id) {
+    // What the check-in server takes as a device: 1..256 printable characters, no blanks.
+    if (id.empty() || id.size() > 256)
+        return false;
+    for (char c : id)
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            return false;
+    return true;
+}
+
 void GameSettings::jsonConfigInited(InitResult result) {
     initResult_ = result;
     if (result == InitResultLoaded) {
         // The device id stays out of the log: logs get shared.
         KbLog("settings: loaded");
+        // A damaged id would have every check-in refused; the device's own id is the one it had.
+        const Json::Value* stored = JsonText::member(store_.document(), SettingsKey::kDeviceId);
+        if (env_.deviceId && !(stored && stored->isString() && isUsableDeviceId(stored->asString()))) {
+            const std::string id = env_.deviceId();
+            if (isUsableDeviceId(id)) {
+                KbLog("settings: the stored device id was damaged; restored from the device");
+                store_.setStringForKey(SettingsKey::kDeviceId, id, true);
+            }
+        }
         return;
     }
     // A new file: who made it, on which device. The version save creates the file at once.

@@ -14,7 +14,7 @@ class FileOps;
 // start-up; tests point it at a temporary directory.
 struct SettingsEnvironment {
     std::string writableDir;               // the settings directory; "" keeps everything in memory
-    std::function<std::string()> deviceId; // asked only when a new file is started
+    std::function<std::string()> deviceId; // asked when a file is started, or its stored id is damaged
     std::string appVersion;                // stored in a new file; the build's when empty
     std::string key;                       // the settings key; the build's when empty
     FileOps* fileOps = nullptr;            // the real file system when null
@@ -59,6 +59,11 @@ class GameSettings final : public JsonConfigObserver {
     bool save() { return store_.save(); }
     bool saveIfDirty() { return store_.saveIfDirty(); }
     bool isDirty() const { return store_.isDirty(); }
+    // Keeps the unreadable value of `key` beside the file before it is replaced (JsonConfigMan).
+    bool setAside(std::string_view key) { return store_.setAside(key); }
+
+    // A device id the check-in server takes: 1..256 printable characters without blanks.
+    static bool isUsableDeviceId(std::string_view id);
 
     // Balances, clamped into 0..INT_MAX so callers may truncate them to int.
     double getCoinsCount() const;

@@ -49,12 +49,31 @@ std::string JsonConfigMan::encodeDocument(const Json::Value& document, std::stri
     return text;
 }
 
+namespace {
+
+// What the store reads of its own files: regular files of a sane size, never through a link.
+constexpr ReadLimits kSettingsRead{16u << 20u, false};
+
+} // namespace
+
+std::string JsonConfigMan::freeAsideName(const std::string& base) const {
+    // Earlier damaged files are kept: each may be the only copy of someone's progress.
+    std::string target = base;
+    for (int n = 1; PathExists(target) && n < 100000; ++n)
+        target = base + "." + std::to_string(n);
+    return target;
+}
+
 bool JsonConfigMan::moveAside(const std::string& path) {
-    std::string target = dir_ + "settings.bad";
-    // Keep earlier damaged files: they may be the only copy of someone's progress.
-    for (int n = 1; n <= 9 && PathExists(target); ++n)
-        target = dir_ + "settings.bad." + std::to_string(n);
-    if (ops_->renameFile(path.c_str(), target.c_str()) != 0) {
+    const std::string base = dir_ + "settings.bad";
+    std::string target = freeAsideName(base);
+    int rc = ops_->renameNoReplace(path.c_str(), target.c_str());
+    // Another process took the name meanwhile: the next free one.
+    for (int tries = 0; rc != 0 && errno == EEXIST && tries < 100; ++tries) {
+        target = freeAsideName(base);
+        rc = ops_->renameNoReplace(path.c_str(), target.c_str());
+    }
+    if (rc != 0) {
         KbLog("settings: could not move %s aside to %s: %s; nothing will be saved this run", path.c_str(),
               target.c_str(), std::strerror(errno));
         // A save would replace the damaged file, the only copy there is.
@@ -62,9 +81,19 @@ bool JsonConfigMan::moveAside(const std::string& path) {
         return false;
     }
     ops_->syncDir(dir_.c_str());
-    KbLog("settings: %s could not be read as settings; kept as %s, starting from the defaults", path.c_str(),
-          target.c_str());
+    KbLog("settings: %s could not be read as settings; kept as %s", path.c_str(), target.c_str());
     return true;
+}
+
+bool JsonConfigMan::readDocument(const std::string& path, Json::Value& out) {
+    std::string bytes;
+    const ReadStatus read = ReadWholeFile(path, bytes, kSettingsRead);
+    if (read != ReadStatus::ok) {
+        KbLog("settings: cannot read %s: %s", path.c_str(), ReadStatusText(read).c_str());
+        out = Json::Value(Json::objectValue);
+        return false;
+    }
+    return decodeDocument(std::move(bytes), key_, out);
 }
 
 void JsonConfigMan::init(JsonConfigObserver& observer) {
@@ -81,33 +110,29 @@ void JsonConfigMan::init(JsonConfigObserver& observer) {
     const bool haveConfig = PathExists(configPath_);
     const bool haveTemp = PathExists(tempPath_);
     JsonConfigObserver::InitResult result = JsonConfigObserver::InitResultLoaded;
-    std::string bytes;
 
-    if (haveConfig) {
-        // A twin beside the file is a write that never reached its rename: the file is the last
+    // Neither file is let go of until one of them has read: a twin beside a damaged file may be the
+    // only good copy.
+    if (haveConfig && readDocument(configPath_, root_)) {
+        // A twin beside a good file is a write that never reached its rename: the file is the last
         // complete one.
         if (haveTemp && ops_->unlinkFile(tempPath_.c_str()) != 0)
             KbLog("settings: could not remove %s: %s", tempPath_.c_str(), std::strerror(errno));
-        const ReadStatus read = ReadWholeFile(configPath_, bytes);
-        if (read != ReadStatus::ok) {
-            KbLog("settings: cannot read %s: %s", configPath_.c_str(), std::strerror(errno));
-            moveAside(configPath_);
-            result = JsonConfigObserver::InitResultCorrupted;
-        } else if (!decodeDocument(std::move(bytes), key_, root_)) {
-            moveAside(configPath_);
-            result = JsonConfigObserver::InitResultCorrupted;
-        }
-    } else if (haveTemp) {
-        // A lone twin: adopt it only when it is a whole document.
-        if (ReadWholeFile(tempPath_, bytes) == ReadStatus::ok && decodeDocument(std::move(bytes), key_, root_)) {
-            if (ops_->renameFile(tempPath_.c_str(), configPath_.c_str()) == 0)
-                ops_->syncDir(dir_.c_str());
-            else
-                KbLog("settings: could not rename %s: %s", tempPath_.c_str(), std::strerror(errno));
+    } else if (haveTemp && readDocument(tempPath_, root_)) {
+        // The twin is whole: it becomes the file, and a damaged file it replaces is kept aside.
+        if (haveConfig && !moveAside(configPath_)) {
+            KbLog("settings: loaded %s; %s stays where it is", tempPath_.c_str(), configPath_.c_str());
+        } else if (ops_->renameFile(tempPath_.c_str(), configPath_.c_str()) == 0) {
+            ops_->syncDir(dir_.c_str());
         } else {
-            moveAside(tempPath_);
-            result = JsonConfigObserver::InitResultCorrupted;
+            KbLog("settings: could not rename %s: %s", tempPath_.c_str(), std::strerror(errno));
         }
+    } else if (haveConfig || haveTemp) {
+        if (haveConfig)
+            moveAside(configPath_);
+        if (haveTemp)
+            moveAside(tempPath_);
+        result = JsonConfigObserver::InitResultCorrupted;
     } else {
         result = JsonConfigObserver::InitResultNoFile;
     }
@@ -115,6 +140,33 @@ void JsonConfigMan::init(JsonConfigObserver& observer) {
     if (result != JsonConfigObserver::InitResultLoaded)
         root_ = Json::Value(Json::objectValue);
     observer.jsonConfigInited(result);
+}
+
+bool JsonConfigMan::setAside(std::string_view key) {
+    const Json::Value* value = JsonText::member(root_, key);
+    if (!value || configPath_.empty())
+        return false;
+    Json::Value kept(Json::objectValue);
+    kept[std::string(key)] = *value;
+    const std::string base = dir_ + "settings." + std::string(key) + ".bad";
+    // Written as a settings document of its own, so `save decode` reads it; once is enough (the
+    // record stays in the file, unread, at every launch until the player's next change replaces it).
+    const std::string bytes = encodeDocument(kept, key_);
+    std::string target = base;
+    for (int n = 1; PathExists(target) && n < 100000; ++n) {
+        std::string existing;
+        if (ReadWholeFile(target, existing, kSettingsRead) == ReadStatus::ok && existing == bytes)
+            return true;
+        target = base + "." + std::to_string(n);
+    }
+    const WriteResult w = WriteFileAtomically(target, target + ".temp", bytes, *ops_);
+    if (!w.replaced()) {
+        KbLog("settings: could not keep the unreadable %.*s aside as %s (%s): %s", static_cast<int>(key.size()),
+              key.data(), target.c_str(), WriteStepName(w.failedAt), std::strerror(w.error));
+        return false;
+    }
+    KbLog("settings: %.*s could not be read; kept as %s", static_cast<int>(key.size()), key.data(), target.c_str());
+    return true;
 }
 
 const Json::Value* JsonConfigMan::setMember(std::string_view key) const {

@@ -30,11 +30,12 @@ class JsonConfigObserver {
 // The settings document and its file: "settings.json" in the writable directory, the compact JSON
 // text enciphered byte-wise under the settings key, written through its twin "settings.temp".
 //
-// Loading never deletes anything the player could lose: a file that cannot be read, deciphered and
-// parsed into an object is moved aside to "settings.bad" (or "settings.bad.1".."settings.bad.9"
-// when those are taken) and the store starts from the defaults; if even that move fails, the run
-// saves nothing rather than replace the only copy. Saving replaces the file
-// atomically and durably; when it fails the old file stays and the changes stay pending.
+// Loading never deletes anything the player could lose: the file and its twin are both kept until
+// one of them reads; a file that cannot be read, deciphered and parsed into an object is moved
+// aside to "settings.bad" (numbered on, "settings.bad.1", ".2", ..., never over an earlier one)
+// and the store starts from the defaults; if even that move fails, the run saves nothing rather
+// than replace the only copy. Only regular files are read, never through a link. Saving replaces
+// the file atomically and durably; when it fails the old file stays and the changes stay pending.
 class JsonConfigMan {
   public:
     struct Options {
@@ -74,6 +75,12 @@ class JsonConfigMan {
     bool saveIfDirty();
 
     bool isDirty() const { return dirty_; }
+
+    // Keeps the value stored under `key` in a file of its own beside the settings file
+    // ("settings.<key>.bad", numbered on like damaged files), as a settings document that holds
+    // only that key, before the caller replaces a value it cannot read. False (logged) when there
+    // is nothing to keep, no file behind the store, or the write failed.
+    bool setAside(std::string_view key);
     const Json::Value& document() const { return root_; }
     const std::string& configPath() const { return configPath_; }
     const std::string& tempPath() const { return tempPath_; }
@@ -88,6 +95,8 @@ class JsonConfigMan {
     void store(std::string_view key, Json::Value value, bool saveNow);
     void unchanged(bool saveNow);
     bool moveAside(const std::string& path);
+    bool readDocument(const std::string& path, Json::Value& out);
+    std::string freeAsideName(const std::string& base) const;
 
     bool dirty_ = false;
     JsonConfigObserver* observer_ = nullptr;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 int FileOps::openFile(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
@@ -20,6 +22,18 @@ int FileOps::closeFile(int fd) {
 }
 int FileOps::renameFile(const char* from, const char* to) {
     return ::rename(from, to);
+}
+int FileOps::renameNoReplace(const char* from, const char* to) {
+    const int rc = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (rc == 0 || (errno != EINVAL && errno != ENOSYS))
+        return rc;
+    // A file system without the flag: a hard link never replaces its target either.
+    if (::link(from, to) != 0)
+        return -1;
+    return ::unlink(from);
+}
+int FileOps::statPath(const char* path, struct stat* st) {
+    return ::lstat(path, st);
 }
 int FileOps::syncDir(const char* dir) {
     const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -44,6 +58,8 @@ const char* WriteStepName(WriteStep step) {
     switch (step) {
     case WriteStep::none:
         return "none";
+    case WriteStep::target:
+        return "not a regular file";
     case WriteStep::open:
         return "open";
     case WriteStep::write:
@@ -73,7 +89,23 @@ WriteResult WriteFileAtomically(const std::string& path, const std::string& temp
         result.error = errno;
     };
 
-    const int fd = ops.openFile(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Only a regular file is replaced; the temporary name takes nothing but a stale twin or a link.
+    struct stat st {};
+    if (ops.statPath(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        fail(WriteStep::target);
+        return result;
+    }
+    if (ops.statPath(tempPath.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            fail(WriteStep::target);
+            return result;
+        }
+        ops.unlinkFile(tempPath.c_str());
+    }
+    // New, never through a link: whatever appeared at the name since is refused.
+    const int fd = ops.openFile(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         fail(WriteStep::open);
         return result;
@@ -110,27 +142,35 @@ WriteResult WriteFileAtomically(const std::string& path, const std::string& temp
     return result;
 }
 
-ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
+ReadStatus ReadWholeFile(const std::string& path, std::string& out, const ReadLimits& limits) {
     out.clear();
     // O_NONBLOCK keeps a FIFO in the file's place from blocking the open; regular files ignore it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? ReadStatus::missing : ReadStatus::error;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (limits.followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return ReadStatus::missing;
+        return errno == ELOOP && !limits.followLinks ? ReadStatus::notRegular : ReadStatus::error;
+    }
     struct stat st {};
-    int statError = 0;
-    if (::fstat(fd, &st) != 0)
-        statError = errno;
-    else if (!S_ISREG(st.st_mode))
-        statError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    if (statError) {
+    if (::fstat(fd, &st) != 0) {
+        const int saved = errno;
         ::close(fd);
-        errno = statError;
+        errno = saved;
         return ReadStatus::error;
+    }
+    if (!S_ISREG(st.st_mode) || (st.st_size > 0 && static_cast<uintmax_t>(st.st_size) > limits.maxBytes)) {
+        ::close(fd);
+        return S_ISREG(st.st_mode) ? ReadStatus::tooLarge : ReadStatus::notRegular;
     }
     if (st.st_size > 0)
         out.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
+        if (out.size() > limits.maxBytes) { // it grew while being read
+            ::close(fd);
+            out.clear();
+            return ReadStatus::tooLarge;
+        }
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
@@ -146,5 +186,25 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out) {
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
+    if (out.size() > limits.maxBytes) {
+        out.clear();
+        return ReadStatus::tooLarge;
+    }
     return ReadStatus::ok;
+}
+
+std::string ReadStatusText(ReadStatus status) {
+    switch (status) {
+    case ReadStatus::ok:
+        return "read";
+    case ReadStatus::missing:
+        return "no such file";
+    case ReadStatus::notRegular:
+        return "not a regular file";
+    case ReadStatus::tooLarge:
+        return "too large";
+    case ReadStatus::error:
+        break;
+    }
+    return std::strerror(errno);
 }

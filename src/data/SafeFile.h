@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,15 +19,19 @@ class FileOps {
     virtual int syncFile(int fd);
     virtual int closeFile(int fd);
     virtual int renameFile(const char* from, const char* to);
-    virtual int syncDir(const char* dir); // fsync of the directory that holds a renamed file
+    // rename that fails with EEXIST rather than replace an existing `to`.
+    virtual int renameNoReplace(const char* from, const char* to);
+    virtual int statPath(const char* path, struct stat* st); // lstat: a link is not followed
+    virtual int syncDir(const char* dir);                    // fsync of the directory that holds a renamed file
     virtual int unlinkFile(const char* path);
 
     // The real file system.
     static FileOps& system();
 };
 
-// The steps of a durable replacement, in the order they run.
-enum class WriteStep { none, open, write, fsync, close, rename, syncDir };
+// The steps of a durable replacement, in the order they run. `target`: the file to replace, or
+// something at the temporary name, is not a regular file (a link, a folder, a device, a FIFO).
+enum class WriteStep { none, target, open, write, fsync, close, rename, syncDir };
 const char* WriteStepName(WriteStep step);
 
 struct WriteResult {
@@ -39,14 +46,31 @@ struct WriteResult {
 // file or the new one, never a mix: write `tempPath` (mode 0600), fsync and close it, rename it
 // over `path` (atomic on POSIX), then fsync the directory. Every result is checked; on a failure
 // before the rename the temporary file is removed and `path` is untouched.
+//
+// Only a regular file is ever replaced: anything else at `path` (a link, a device, a folder) fails
+// the write at `target`. The temporary file is made new (O_EXCL, no link followed): a stale one or
+// a link at its name is removed first, and anything else there fails the write.
 WriteResult WriteFileAtomically(const std::string& path, const std::string& tempPath, std::string_view bytes,
                                 FileOps& ops = FileOps::system());
 
-enum class ReadStatus { ok, missing, error };
+enum class ReadStatus {
+    ok,
+    missing,
+    notRegular, // a folder, a FIFO, a device (or, when links are not followed, a link)
+    tooLarge,   // more than the reader's limit
+    error,      // anything else (EIO, no permission); errno is left set
+};
 
-// Reads a whole file into `out`. `error` covers anything but a missing file (a directory, EIO,
-// no permission); errno is left set.
-ReadStatus ReadWholeFile(const std::string& path, std::string& out);
+struct ReadLimits {
+    std::size_t maxBytes = SIZE_MAX;
+    bool followLinks = true;
+};
+
+// Reads a whole regular file into `out` (empty unless ok). A FIFO or a device in the file's place is
+// refused without blocking.
+ReadStatus ReadWholeFile(const std::string& path, std::string& out, const ReadLimits& limits = {});
+// A reason for a failed read, for one line to the player.
+std::string ReadStatusText(ReadStatus status);
 
 // The directory part of a path, with its trailing '/', or "./" when there is none.
 std::string DirectoryOf(const std::string& path);

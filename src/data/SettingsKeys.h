@@ -33,5 +33,6 @@ inline constexpr const char kCupResetsLeft[] = "KEY5009";      // int
 inline constexpr const char kLastDailyResetDate[] = "KEY5010"; // string "%Y-%m-%d" (UTC)
 inline constexpr const char kBestCupScore[] = "KEY5011";       // int
 inline constexpr const char kBestCupLevel[] = "KEY5012";       // int, 1..7
+inline constexpr const char kStoreConsumed[] = "KEY5013";      // string (JSON): the store's ledger consumed so far
 
 } // namespace SettingsKey

@@ -21,6 +21,7 @@
 #include "menus/MenuUi.h"
 #include "menus/MissionLayer.h"
 #include "menus/MusicLayer.h"
+#include "menus/PurchaseBoxes.h"
 #include "menus/RankLayer.h"
 #include "menus/SettingsLayer.h"
 #include "menus/ShopLayer.h"
@@ -403,6 +404,11 @@ void HomeScene::buildTip() {
 void HomeScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     SoundManager::shared().playBackgroundMusic(false);
+    // A purchase credited while no screen could tell of it (at launch, or during the loading scene).
+    if (const std::string notice = PurchaseBoxes::takeNotice(); !notice.empty()) {
+        Toast::show(notice, this, nullptr, nullptr);
+        refreshCoin(), refreshDiamond();
+    }
     if (!relabelled_)
         dailyLogin();
 }
@@ -1066,7 +1072,10 @@ void HomeScene::onCheckinSuccess(const std::string& content) {
     if (!flow)
         return;
     SettingsAwardStore store(Settings());
-    const CheckinGrant grant = applyCheckinAwards(content, store, flow->today());
+    // Granted for the day the request left on, even when the answer came back after midnight.
+    CheckinManager* checkin = flow->checkin();
+    const std::string day = checkin && !checkin->answerDay().empty() ? checkin->answerDay() : flow->today();
+    const CheckinGrant grant = applyCheckinAwards(content, store, day);
     KbLog("checkinDays:%d", grant.checkinDays);
     if (!grant.granted)
         return; // collected earlier today

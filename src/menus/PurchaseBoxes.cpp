@@ -1,8 +1,11 @@
 #include "menus/PurchaseBoxes.h"
 
 #include "controls/Dialogs.h"
+#include "controls/Toast.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "menus/HomeScene.h"
+#include "menus/WaitingScene.h"
 
 using namespace engine;
 
@@ -30,4 +33,35 @@ void PurchaseBoxes::showResult(const std::string& text, std::function<void()> on
     // The box leaves for any reason (closed, or its scene replaced): the next purchase may start.
     box->onExitCallback = std::move(onClosed);
     scene->addChild(box, EzDialog::kZOrder);
+}
+
+namespace {
+
+std::string& Notice() {
+    static std::string notice;
+    return notice;
+}
+
+} // namespace
+
+void PurchaseBoxes::showCredited(const std::string& text) {
+    Director* director = Director::current();
+    Scene* scene = director ? director->getRunningScene() : nullptr;
+    // The loading scene is gone two frames later: the home scene shows it instead.
+    const bool loading = !scene || dynamic_cast<WaitingScene*>(scene);
+    if (loading) {
+        Notice() = text;
+        return;
+    }
+    Toast::show(text, scene, nullptr, nullptr);
+    if (HomeScene* home = HomeScene::running()) {
+        home->refreshCoin();
+        home->refreshDiamond();
+    }
+}
+
+std::string PurchaseBoxes::takeNotice() {
+    std::string out;
+    out.swap(Notice());
+    return out;
 }

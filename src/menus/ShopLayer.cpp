@@ -157,20 +157,12 @@ void ShopLayer::buy(int index) {
     PurchaseUtil* store = PurchaseUtil::getInstance();
     if (!store)
         return;
-    // The credit needs nothing of this screen: it happens even if the shop has closed meanwhile.
-    // The shop only hears of it while it is still on screen.
-    GameSettings* settings = &career_->settings();
+    // The store's approval is credited from its ledger before this hears of it, whatever screen
+    // is up; the shop only refreshes the counters while it is still on screen.
     const bool coins = kind_ == Kind::coins;
-    const int amount = coins ? career_->coinItems[size_t(index)].amount : career_->diamondItems[size_t(index)].amount;
     RefPtr<ShopLayer> self(this);
-    store->purchase(codeOf(index), [settings, coins, amount, self](bool bought) {
-        if (!bought)
-            return;
-        if (coins)
-            settings->addCoins(amount, true);
-        else
-            settings->addDiamonds(amount, true);
-        if (self->isRunning())
+    store->purchase(codeOf(index), [coins, self](bool bought) {
+        if (bought && self->isRunning())
             self->credited(coins);
     });
 }

@@ -45,7 +45,10 @@ int readCheckinContent(std::string_view text, CheckinContent& out) {
         if (!awards.isArray())
             return checkin_bad_content;
         for (const Json::Value& a : awards) {
-            if (!a.isObject() || !a["itemId"].isString() || !a["itemCount"].isInt())
+            // A count below zero would take from the balance; one past any reward the game gives
+            // is no award either. Either refuses the whole answer: nothing of it is granted.
+            if (!a.isObject() || !a["itemId"].isString() || !a["itemCount"].isInt() || a["itemCount"].asInt() < 0 ||
+                a["itemCount"].asInt() > kMaxAwardCount)
                 return checkin_bad_content;
             c.awards.push_back({a["itemId"].asString(), a["itemCount"].asInt()});
         }

@@ -15,6 +15,9 @@ enum CheckinOutcome : int {
     checkin_stale = 1003,         // content signed for another day or another device
 };
 
+// The most an award may give: beyond any reward of the game (the largest coin pack is 29,000).
+inline constexpr int kMaxAwardCount = 100000;
+
 struct CheckinAward {
     std::string itemId; // "100" coins, "101" diamonds; other ids grant nothing
     int itemCount = 0;
@@ -32,7 +35,8 @@ struct CheckinContent {
 };
 
 // Reads content text. Returns checkin_ok and fills `out`, or the refusal: checkin_bad_content when
-// it is not a JSON object or a member has the wrong type (checkinDays and itemCount must be whole
+// it is not a JSON object, an award count is outside 0..kMaxAwardCount, or a member has the wrong
+// type (checkinDays and itemCount must be whole
 // numbers that fit an int, awards an array of objects, itemId, date and did strings),
 // checkin_bad_seq when "seq" is missing or not a string. Never throws.
 int readCheckinContent(std::string_view text, CheckinContent& out);

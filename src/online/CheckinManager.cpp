@@ -79,14 +79,15 @@ int judgeCheckinAnswer(const EzHttpResponse& response, const ServerRespVerifier&
         KbLog("=========seq不匹配=========");
         return checkin_bad_seq;
     }
-    // A signed day or device must be this one: an answer recorded on another day or for another
-    // device is refused. The day may be the one the request left on or the one it came back on.
-    if ((c.date && *c.date != facts.today && *c.date != facts.sentOn) || (c.did && *c.did != facts.did)) {
+    // The check-in's day is decided once, by the day the request left on: a signed day must be that
+    // one (an answer recorded on another day is refused), and the awards are granted for it even
+    // when the answer comes back after midnight.
+    if ((c.date && *c.date != facts.sentOn) || (c.did && *c.did != facts.did)) {
         KbLog("check-in answer is for another day or device");
         return checkin_stale;
     }
     content = std::move(text);
-    day = c.date.value_or(facts.today);
+    day = facts.sentOn;
     return checkin_ok;
 }
 

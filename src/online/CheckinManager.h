@@ -27,7 +27,8 @@ struct CheckinDevice {
     std::string sig; // build signature
 };
 
-// What an answer must match: the request's seq and device, and the UTC days it left and came back on.
+// What an answer must match: the request's seq and device, and the UTC day it left on (`today`, the
+// day it came back on, is for the log only).
 struct CheckinRequestFacts {
     std::string seq;
     std::string did;
@@ -35,7 +36,7 @@ struct CheckinRequestFacts {
     std::string today;
 };
 
-// Judges one answer: checkin_ok with the content text and the UTC day it is for, or the refusal
+// Judges one answer: checkin_ok with the content text and the UTC day it is for (the request's), or the refusal
 // (see CheckinOutcome; a status other than 200 is passed through). `content` and `day` change only
 // on checkin_ok.
 int judgeCheckinAnswer(const EzHttpResponse& response, const ServerRespVerifier& verifier,
@@ -67,6 +68,9 @@ class CheckinManager {
     bool delivered() const { return delivered_; }
     int status() const { return status_; }
     const std::string& content() const { return content_; }
+    // The UTC day the answer in content() is for: the day its request left on. The awards are
+    // granted for this day (applyCheckinAwards), not for the day the answer happened to arrive.
+    const std::string& answerDay() const { return doneOn_; }
     const CheckinDevice& device() const { return device_; }
 
   private:

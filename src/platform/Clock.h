@@ -17,16 +17,22 @@ class SystemClock final : public Clock {
     int64_t nowSeconds() const override;
 };
 
-// A clock that stands still until told otherwise. Safe to read from any thread.
+// A clock that stands still until told otherwise, to the millisecond (a test can stand it a tenth
+// of a second before midnight). Safe to read from any thread.
 class ManualClock final : public Clock {
   public:
-    explicit ManualClock(int64_t seconds = 0) : seconds_(seconds) {}
-    int64_t nowSeconds() const override { return seconds_.load(); }
-    void set(int64_t seconds) { seconds_.store(seconds); }
-    void advance(int64_t seconds) { seconds_.fetch_add(seconds); }
+    explicit ManualClock(int64_t seconds = 0) : ms_(seconds * 1000) {}
+    int64_t nowSeconds() const override {
+        const int64_t ms = ms_.load();
+        return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    }
+    void set(int64_t seconds) { ms_.store(seconds * 1000); }
+    void advance(int64_t seconds) { ms_.fetch_add(seconds * 1000); }
+    void setMilliseconds(int64_t ms) { ms_.store(ms); }
+    void advanceMilliseconds(int64_t ms) { ms_.fetch_add(ms); }
 
   private:
-    std::atomic<int64_t> seconds_;
+    std::atomic<int64_t> ms_;
 };
 
 // "%Y-%m-%d" of the UTC day holding `seconds`.

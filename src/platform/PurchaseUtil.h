@@ -29,6 +29,17 @@ class PurchasePresenter {
     virtual void dismissWaiting() = 0;
     // Shows `text`; calls `onClosed` once when the player closes the box.
     virtual void showResult(const std::string& text, std::function<void()> onClosed) = 0;
+    // Purchases credited that no result box tells of (an approval after the time-out, or one of an
+    // earlier run): `text` says what came in; the balances are already saved.
+    virtual void showCredited(const std::string& text) = 0;
+};
+
+// What one credit pass paid out.
+struct StoreCredit {
+    int purchases = 0;
+    long long coins = 0;
+    long long diamonds = 0;
+    bool saved = true; // false: credited in memory, the save failed (it stays pending)
 };
 
 // Buying coin and diamond packs through the store, one purchase at a time.
@@ -39,17 +50,24 @@ class PurchaseUtil {
     static PurchaseUtil* getInstance(); // the installed platform's
 
     // Starts buying pack `code` unless a purchase is still pending (then nothing happens, not
-    // even the waiting dialog). `callback` gets the outcome on the game thread as soon as the
-    // store answers, before the result box is shown, so the caller credits and saves the pack
-    // first; the next purchase can start once the box is closed. A store that has not answered
-    // within `timeoutSeconds` has failed: the callback gets false, and its late answer is
-    // dropped (stores answer in order).
+    // even the waiting dialog). When the store approves, the pack is credited and saved from the
+    // store's ledger first; then `callback` hears the outcome on the game thread, before the result
+    // box is shown; the next purchase can start once the box is closed. A store that has not
+    // answered within `timeoutSeconds` has failed as far as the player waits: the callback gets
+    // false; a later approval is still credited, whatever screen is up, and told with a toast.
     void purchase(int code, std::function<void(bool bought)> callback);
     void setTimeout(double seconds) { timeoutSeconds_ = seconds; }
 
     // The store's answer to the purchase started last: 0 bought, anything else not. Any thread;
     // the work happens on the game thread.
     static void purchaseCallback(int result);
+
+    // Credits every purchase the store approved that the player's settings have not consumed, and
+    // marks them consumed, in one save: exactly once, whenever an approval comes and at launch.
+    // `announce`: tell the player through the presenter (the result box tells of the others).
+    StoreCredit creditApproved(bool announce);
+    // The pack a product id buys: coins or diamonds and how many; false for an unknown product.
+    static bool packForProduct(const std::string& product, bool& diamonds, int& amount);
 
     void setPresenter(PurchasePresenter* presenter) { presenter_ = presenter; }
     bool isPending() const { return pending_; }

@@ -24,7 +24,8 @@ const char* AnswerName(StoreAnswer answer) {
 
 } // namespace
 
-SimulatedStore::SimulatedStore(DesktopPlatform& platform) : platform_(platform) {
+SimulatedStore::SimulatedStore(DesktopPlatform& platform)
+    : platform_(platform), ledger_(platform.writableDir() + "store-ledger.jsonl") {
     worker_ = std::thread([this] { run(); });
 }
 
@@ -59,9 +60,18 @@ void SimulatedStore::run() {
         if (wake_.wait_for(lock, delay, [this] { return stopping_; }))
             return;
         lock.unlock();
-        platform_.record(std::string("purchase ") + PurchaseUtil::productIdForCode(code) + " " + AnswerName(answer));
+        const char* product = PurchaseUtil::productIdForCode(code);
+        int result = answer == StoreAnswer::approve ? 0 : answer == StoreAnswer::decline ? 1 : 2;
+        // Charged means written down: the game credits from the ledger, so an approval it may never
+        // hear of (a kill, a late answer) is still paid out.
+        StorePurchase charged;
+        if (result == 0 && !ledger_.append(product, UtcIsoTime(platform_.clock().nowSeconds()), &charged))
+            result = 1;
+        platform_.record(std::string("purchase ") + product + " " +
+                         (result == 1 && answer == StoreAnswer::approve ? "decline" : AnswerName(answer)) +
+                         (result == 0 ? " " + charged.order : std::string()));
         if (answer != StoreAnswer::never)
-            PurchaseUtil::purchaseCallback(answer == StoreAnswer::approve ? 0 : answer == StoreAnswer::decline ? 1 : 2);
+            PurchaseUtil::purchaseCallback(result);
         lock.lock();
     }
 }

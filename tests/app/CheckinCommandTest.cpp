@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,13 +199,31 @@ TEST(CheckinCommand, ChecksInAgainstTheReferenceServerAndPaysOncePerDay) {
 
 TEST(CheckinCommand, BadArgumentsAreUsageErrorsAndABadKeyStopsTheServer) {
     TempDir dir;
-    EXPECT_EQ(Kickbrawl({"checkin", "--url", "ftp://host/"}).status, 2);
-    EXPECT_EQ(Kickbrawl({"checkin", "--public-key", dir.file("missing.pem")}).status, 2);
-    EXPECT_EQ(Kickbrawl({"checkin-server", "--port", "70000"}).status, 2);
+    for (const std::vector<std::string>& usage : std::vector<std::vector<std::string>>{
+             {"checkin", "--url", "ftp://host/"},
+             {"checkin", "--timeout", "NaN"},
+             {"checkin", "--timeout", "inf"},
+             {"checkin", "--timeout", "-inf"},
+             {"checkin", "--timeout", "0x10"},
+             {"checkin-server", "--port", "70000"},
+             {"checkin-server", "--port", "0x50"},
+             {"checkin-server", "--port", "+80"},
+         })
+        EXPECT_EQ(Kickbrawl(usage).status, 2) << usage.back();
+    // A key file must be a regular file of a key's size: anything else is one line and exit 1, at
+    // once (a FIFO or an endless device would block or fill the memory).
     dir.write("not-a-key.pem", "hello\n");
-    const std::string notKey = dir.file("not-a-key.pem");
-    EXPECT_EQ(Kickbrawl({"--data-dir", dir.file("d"), "checkin", "--public-key", notKey}).status, 1);
-    EXPECT_EQ(Kickbrawl({"--data-dir", dir.file("d"), "checkin-server", "--port", "0", "--key", notKey}).status, 1);
+    dir.write("huge.pem", std::string(70 * 1024, 'A'));
+    ASSERT_EQ(mkfifo(dir.file("fifo.pem").c_str(), 0600), 0);
+    for (const std::string& key : {dir.file("missing.pem"), dir.file("not-a-key.pem"), dir.file("huge.pem"),
+                                   dir.file("fifo.pem"), std::string("/dev/zero"), dir.dir()}) {
+        SCOPED_TRACE(key);
+        const Result checkin = Kickbrawl({"--data-dir", dir.file("d"), "checkin", "--public-key", key});
+        EXPECT_EQ(checkin.status, 1);
+        EXPECT_TRUE(checkin.out.empty()) << checkin.out;
+        const Result server = Kickbrawl({"--data-dir", dir.file("d"), "checkin-server", "--port", "0", "--key", key});
+        EXPECT_EQ(server.status, 1);
+    }
 }
 
 TEST(CheckinCommand, WithoutAKeyTheServerMakesAPrivateOneAndKeepsIt) {

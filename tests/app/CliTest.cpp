@@ -1,18 +1,21 @@
 // Drives the real kickbrawl binary as a user or a script would.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/JsonText.h"
 #include "harness/TempDir.h"
 #include "match_view/MatchControls.h"
 
@@ -294,6 +297,24 @@ TEST(Cli, BadUsageExitsTwoWithOneLine) {
         {"simulate --versus --scene", "--scene"},
         {"simulate --blue-autopilot casual", "--blue-autopilot: needs --versus"},
         {"simulate --versus --blue-autopilot pro", "--blue-autopilot"},
+        // Every number is decimal and finite.
+        {"simulate --seed 0x10", "--seed"},
+        {"simulate --seed +5", "--seed"},
+        {"simulate --seed 1e3", "--seed"},
+        {"simulate --seed ' 5'", "--seed"},
+        {"simulate --matches 0b11", "--matches"},
+        {"simulate --matches 2.0", "--matches"},
+        {"simulate --minutes inf", "--minutes"},
+        {"simulate --minutes -inf", "--minutes"},
+        {"simulate --minutes NaN", "--minutes"},
+        {"simulate --minutes 0x1p3", "--minutes"},
+        {"simulate --minutes 1e999", "--minutes"},
+        {"simulate --stage 1e2", "--stage"},
+        {"simulate --cup 0x64", "--cup"},
+        {"--stage 0x66 --headless", "--stage"},
+        {"--minutes nan --headless", "--minutes"},
+        {"--frames 1e3 --headless", "--frames"},
+        {"--store-timeout inf", "--store-timeout"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunKickbrawl(c.args);
@@ -305,6 +326,70 @@ TEST(Cli, BadUsageExitsTwoWithOneLine) {
     EXPECT_EQ(
         RunKickbrawl("simulate --stage 2").err,
         std::vector<std::string>{"--stage: no mission stage 2 (100..107, 200..207, 300..307, 400..407, 500..507)"});
+}
+
+// A leading zero is decimal, never octal.
+TEST(Cli, NumbersWithALeadingZeroAreDecimal) {
+    const RunResult seed = RunKickbrawl("simulate --seed 010 --json --minutes 0.05 --matches 02");
+    ASSERT_EQ(seed.status, 0) << (seed.err.empty() ? "" : seed.err[0]);
+    ASSERT_EQ(seed.out.size(), 2u) << "--matches 02 is two";
+    EXPECT_EQ(Field(seed.out[0], "seed"), "10");
+    EXPECT_EQ(Field(seed.out[1], "seed"), "11");
+    const RunResult global = RunKickbrawl("--seed 010 simulate --json --minutes 0.05");
+    ASSERT_EQ(global.out.size(), 1u);
+    EXPECT_EQ(Field(global.out[0], "seed"), "10");
+    // Stage 0102 is stage 102 (octal it would be 66, which is no stage).
+    const RunResult stage = RunKickbrawl("simulate --seed 1 --stage 0102 --minutes 0.05");
+    EXPECT_EQ(stage.status, 0) << (stage.err.empty() ? "" : stage.err[0]);
+    EXPECT_EQ(RunKickbrawl("simulate --seed 1 --cup 0100 --minutes 0.05").status, 0);
+    const RunResult minutes = RunKickbrawl("simulate --seed 1 --json --minutes 00.5");
+    ASSERT_EQ(minutes.out.size(), 1u);
+    EXPECT_EQ(Field(minutes.out[0], "match_seconds").substr(0, 2), "29");
+}
+
+// Files named on the command line must be regular files of a sane size; the game needs a data
+// directory it can write and its assets. Each is one line and exit 1, at once.
+TEST(Cli, UnusableFilesAndFoldersAreOneLineAndExitOne) {
+    TempDir dir;
+    dir.write("a-file", "x");
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.file("locked"));
+    std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::owner_read);
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"replay " + dir.file("fifo"), "not a regular file"},
+        {"replay /dev/zero", "not a regular file"},
+        {"replay " + dir.dir(), "not a regular file"},
+        {"replay " + dir.file("missing"), "no such file"},
+        {"--headless --frames 5 --data-dir " + dir.file("a-file"), "data directory"},
+        {"--headless --frames 5 --data-dir " + dir.file("a-file/below"), "data directory"},
+        {"--match --headless --frames 5 --data-dir " + dir.file("a-file"), "data directory"},
+        {"--headless --frames 5 --data-dir " + dir.file("d") + " --assets " + dir.file("no-assets"), "no game assets"},
+        {"--match --headless --frames 5 --data-dir " + dir.file("d") + " --assets " + dir.dir(), "no game assets"},
+        {"--data-dir " + dir.file("a-file") + " checkin", "data directory"},
+    };
+    // As root the folder without write permission is still writable; elsewhere it is refused too.
+    std::vector<Case> all = cases;
+    if (geteuid() != 0)
+        all.push_back({"--headless --frames 5 --data-dir " + dir.file("locked"), "data directory"});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = RunKickbrawl(c.args);
+        EXPECT_EQ(r.status, 1);
+        ASSERT_EQ(r.err.size(), 1u) << (r.err.empty() ? "" : r.err.back());
+        EXPECT_NE(r.err[0].find(c.says), std::string::npos) << r.err[0];
+    }
+    std::filesystem::permissions(dir.file("locked"), std::filesystem::perms::owner_all);
+    // A big recording is refused by size, before anything is read.
+    dir.write("huge.jsonl", "");
+    std::filesystem::resize_file(dir.file("huge.jsonl"), (256u << 20u) + 1);
+    const RunResult huge = RunKickbrawl("replay " + dir.file("huge.jsonl"));
+    EXPECT_EQ(huge.status, 1);
+    ASSERT_EQ(huge.err.size(), 1u);
+    EXPECT_NE(huge.err[0].find("larger than"), std::string::npos) << huge.err[0];
 }
 
 TEST(Cli, CareerStagesPlayWithTheirOwnClock) {
@@ -553,6 +638,57 @@ TEST(Cli, AWindowMatchIsPaidAndItsRecordingReplays) {
     ASSERT_EQ(replay.status, 0) << (replay.err.empty() ? "" : replay.err.back());
     ASSERT_EQ(replay.out.size(), 1u);
     EXPECT_EQ(WithoutMs(replay.out[0]), WithoutMs(result));
+}
+
+// A window match applies the career's rules when its result comes up, as a match opened from the
+// menus does, and saves them: every row is read back from the settings file.
+TEST(Cli, AWindowMatchRunsTheCareersRules) {
+    TempDir dir;
+    auto saved = [&] {
+        const RunResult r = RunKickbrawl("save decode " + dir.file("settings.json"));
+        std::string all;
+        for (const std::string& l : r.out)
+            all += l + "\n";
+        Json::Value doc;
+        EXPECT_TRUE(JsonText::parse(all, doc)) << all;
+        return doc;
+    };
+    auto careerLine = [](const RunResult& r) {
+        for (const std::string& l : r.out)
+            if (l.rfind("match: career", 0) == 0)
+                return l;
+        return std::string();
+    };
+    // A cup match changes the cup run whether it is won or lost.
+    const RunResult cup =
+        RunKickbrawl("--seed 5 --headless --autoplay --matches 1 --minutes 0.1 --frames 20000 --cup 100 "
+                     "--data-dir " +
+                     dir.dir());
+    ASSERT_EQ(cup.status, 0) << (cup.err.empty() ? "" : cup.err.back());
+    const std::string cupLine = careerLine(cup);
+    ASSERT_TRUE(std::regex_match(cupLine, std::regex("match: career cup 100 (won|lost)"))) << cupLine;
+    const bool won = cupLine.ends_with("won");
+    Json::Value doc = saved();
+    EXPECT_EQ(doc["KEY5008"]["$jsonl"]["dat"][0]["$jsonl"]["st"].asInt(), won ? 3 : -1);
+    EXPECT_EQ(doc["KEY5008"]["$jsonl"]["dat"][1]["$jsonl"]["ul"].asBool(), won);
+
+    // A mission stage: a win opens the next one.
+    for (const char* seed : {"9", "3"}) { // seed 9 wins today; another seed covers a change of the match
+        const RunResult m = RunKickbrawl(std::string("--seed ") + seed +
+                                         " --headless --autoplay --matches 1 --minutes 1 --frames 40000 --stage 102 "
+                                         "--data-dir " +
+                                         dir.dir());
+        ASSERT_EQ(m.status, 0) << (m.err.empty() ? "" : m.err.back());
+        const std::string line = careerLine(m);
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(line, parts, std::regex("match: career stage 102 stars ([0-3])(, opened 103)?.*")))
+            << line;
+        const bool won = parts[1] != "0", opened = parts[2].matched;
+        EXPECT_EQ(opened, won) << "stage 103 was locked: a win opens it";
+        EXPECT_EQ(saved()["KEY5004"]["$jsonl"]["dat"][0][3]["$jsonl"]["ul"].asBool(), won) << line;
+        if (opened)
+            break;
+    }
 }
 
 // Matches one after the other in one window process: each is built only once the last has left,

@@ -1,16 +1,19 @@
 // `kickbrawl save decode` and `save encode` on real settings files, through the real binary.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/BuildSettings.h"
 #include "data/GameSettings.h"
+#include "data/JsonConfigMan.h"
 #include "data/JsonText.h"
 #include "data/SettingsCipher.h"
 #include "harness/TempDir.h"
@@ -182,6 +185,146 @@ TEST(SaveCommand, DamagedInputsFailWithOneLine) {
         EXPECT_EQ(Kickbrawl(dir, usage).status, 2) << usage;
 }
 
+// Whatever the game can write comes back byte for byte, strings and objects that look like the
+// decoder's own wrappers included; and encode writes nothing the game could not read back.
+TEST(SaveCommand, WrapperLikeStringsAndObjectsSurviveDecodeAndEncode) {
+    auto record = [](const std::string& text) { return Json::Value(text); };
+    struct Case {
+        const char* name;
+        Json::Value value; // stored under KEY9000 (and as a record inside KEY5004)
+    };
+    Json::Value marker(Json::objectValue);
+    marker["$json"] = "x";
+    Json::Value deeper(Json::objectValue);
+    deeper["$jsonl"] = marker;
+    Json::Value literal(Json::objectValue);
+    literal["$object"] = Json::Value(Json::objectValue);
+    const Case cases[] = {
+        {"text of a wrapper, with the line break", record("{\"$json\":\"x\"}\n")},
+        {"text of a wrapper, without it", record("{\"$jsonl\":{\"a\":1}}")},
+        {"text of the escape", record("{\"$object\":{\"$json\":[1]}}\n")},
+        {"an object that is a wrapper", marker},
+        {"a wrapper in a wrapper", deeper},
+        {"the escape itself", literal},
+        {"a wrapper beside other members",
+         [] {
+             Json::Value v(Json::objectValue);
+             v["$json"] = "x";
+             v["other"] = 1;
+             return v;
+         }()},
+        {"a record holding wrapper text", record("{\"dat\":[\"{\\\"$json\\\":\\\"q\\\"}\\n\"],\"v\":2}\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Json::Value doc(Json::objectValue);
+        doc["KEY5001"] = "cli-device";
+        doc["KEY9000"] = c.value;
+        Json::Value stages(Json::objectValue);
+        stages["dat"] = Json::Value(Json::arrayValue);
+        stages["dat"].append(c.value.isString() ? c.value : Json::Value(JsonText::writeCompact(c.value)));
+        doc["KEY5004"] = JsonText::writeCompact(stages);
+        const std::string original = JsonConfigMan::encodeDocument(doc, BuildSettings::settingsKey());
+        dir.write("settings.json", original);
+
+        const CommandRun decoded = Kickbrawl(dir, "save decode " + dir.file("settings.json"));
+        ASSERT_EQ(decoded.status, 0);
+        dir.write("doc.json", decoded.out);
+        const CommandRun encoded = Kickbrawl(dir, "save encode " + dir.file("doc.json") + " " + dir.file("copy.json"));
+        ASSERT_EQ(encoded.status, 0) << (encoded.errLines.empty() ? "" : encoded.errLines[0]);
+        EXPECT_TRUE(dir.read("copy.json") == original) << decoded.out;
+    }
+    // The root itself named like a wrapper is an object of the file too.
+    TempDir dir;
+    Json::Value root(Json::objectValue);
+    root["$jsonl"] = Json::Value(Json::objectValue);
+    root["$jsonl"]["KEY4000"] = 3.0;
+    const std::string original = JsonConfigMan::encodeDocument(root, BuildSettings::settingsKey());
+    dir.write("settings.json", original);
+    const CommandRun decoded = Kickbrawl(dir, "save decode " + dir.file("settings.json"));
+    dir.write("doc.json", decoded.out);
+    ASSERT_EQ(Kickbrawl(dir, "save encode " + dir.file("doc.json") + " " + dir.file("copy.json")).status, 0);
+    EXPECT_TRUE(dir.read("copy.json") == original);
+}
+
+TEST(SaveCommand, EncodeRefusesWhatTheGameCouldNotRead) {
+    struct Case {
+        const char* json;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"{\"$jsonl\": {\"KEY4000\": 1}}", "must hold one JSON object"}, // a record, not a document
+        {"{\"$json\": [1]}", "must hold one JSON object"},
+        {"{\"KEY5004\": {\"$json\": 5}}", "\"$json\" must hold an object or an array"},
+        {"{\"KEY5004\": {\"$jsonl\": \"text\"}}", "\"$jsonl\" must hold an object or an array"},
+        {"{\"KEY5004\": {\"$object\": 3}}", "\"$object\" must hold an object"},
+        {"{\"KEY4000\": 1e400}", "is not JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        TempDir dir;
+        dir.write("in.json", c.json);
+        dir.write("out", "previous");
+        const CommandRun r = Kickbrawl(dir, "save encode " + dir.file("in.json") + " " + dir.file("out"));
+        EXPECT_EQ(r.status, 1);
+        ASSERT_EQ(r.errLines.size(), 1u);
+        EXPECT_NE(r.errLines[0].find(c.says), std::string::npos) << r.errLines[0];
+        EXPECT_EQ(dir.read("out"), "previous");
+    }
+}
+
+// The output and its temporary name: only a regular file is replaced, no link is written through,
+// and input that is not a regular file of a sane size is refused at once.
+TEST(SaveCommand, OnlyRegularFilesAreReadOrReplaced) {
+    TempDir dir;
+    dir.write("in.json", "{\"KEY4000\": 2}");
+    dir.write("victim", "keep me");
+    const std::string encode = "save encode " + dir.file("in.json") + " ";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string args;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a device as the output", [] {}, encode + "/dev/null", 1, "not a regular file"},
+        {"a link as the output", [&] { std::filesystem::create_symlink(dir.file("victim"), dir.file("link")); },
+         encode + dir.file("link"), 1, "not a regular file"},
+        {"a link planted at the temporary name",
+         [&] { std::filesystem::create_symlink(dir.file("victim"), dir.file("out.temp")); }, encode + dir.file("out"),
+         0, ""},
+        {"a FIFO at the temporary name", [&] { ASSERT_EQ(mkfifo(dir.file("fifo-out.temp").c_str(), 0600), 0); },
+         encode + dir.file("fifo-out"), 1, "not a regular file"},
+        {"a FIFO as the input", [&] { ASSERT_EQ(mkfifo(dir.file("fifo.json").c_str(), 0600), 0); },
+         "save encode " + dir.file("fifo.json") + " " + dir.file("x"), 1, "not a regular file"},
+        {"a FIFO to decode", [] {}, "save decode " + dir.file("fifo.json"), 1, "not a regular file"},
+        {"an endless device to decode", [] {}, "save decode /dev/zero", 1, "not a regular file"},
+        {"a huge input",
+         [&] {
+             dir.write("huge.json", "{}");
+             std::filesystem::resize_file(dir.file("huge.json"), 17u << 20u);
+         },
+         "save decode " + dir.file("huge.json"), 1, "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const CommandRun r = Kickbrawl(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << (r.errLines.empty() ? "" : r.errLines[0]);
+        if (c.status != 0) {
+            ASSERT_EQ(r.errLines.size(), 1u);
+            EXPECT_NE(r.errLines[0].find(c.says), std::string::npos) << r.errLines[0];
+        }
+        EXPECT_EQ(dir.read("victim"), "keep me") << "never written through a link";
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.file("out"))));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("out.temp"))));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 TEST(PlatformOptions, TheDesktopsSettingsAreGlobalOptions) {
     TempDir dir;
     WriteGameFile(dir.dir());
@@ -190,7 +333,9 @@ TEST(PlatformOptions, TheDesktopsSettingsAreGlobalOptions) {
         Kickbrawl(dir, "--store never --store-delay 2.5 --tablet --music off --open-links --channel beta" + decode)
             .status,
         0);
-    for (const char* bad : {"--store maybe", "--music loud", "--store-delay -1", "--store-delay 61"}) {
+    for (const char* bad :
+         {"--store maybe", "--music loud", "--store-delay -1", "--store-delay 61", "--store-delay NaN",
+          "--store-delay inf", "--store-timeout nan", "--store-timeout 0x10", "--store-delay 1,5"}) {
         const CommandRun r = Kickbrawl(dir, std::string(bad) + decode);
         EXPECT_EQ(r.status, 2) << bad;
         ASSERT_EQ(r.errLines.size(), 1u) << bad;

@@ -227,3 +227,130 @@ TEST(DamagedRecords, AnUnreadableActRecordKeepsTheFreshDrawWithoutSavingIt) {
     EXPECT_EQ(disk.recordOnDisk("KEY5007"), "{\"v\":1,\"tour\":") << "left for the player to recover";
     EXPECT_FALSE(disk.settings->isDirty());
 }
+
+// A record that is there but cannot be read (another JSON type, or text that is no object) is kept
+// beside the file before anything of the career can write over it: as a settings document of its
+// own that holds just that key, numbered on like damaged files (once per record). The launch itself
+// writes nothing over it; the player's next change of that kind does, and the copy stays.
+TEST(DamagedRecords, AnUnreadableRecordOfAnyTypeIsKeptBesideTheFile) {
+    struct Value {
+        const char* name;
+        Json::Value stored;
+    };
+    Json::Value object(Json::objectValue);
+    object["tour"] = 4;
+    object["acts"] = Json::Value(Json::arrayValue);
+    Json::Value array(Json::arrayValue);
+    array.append("{\"v\":1}\n");
+    const Value values[] = {
+        {"an object", object},
+        {"an array", array},
+        {"a number", Json::Value(4.5)},
+        {"a bool", Json::Value(true)},
+        {"text that is no JSON", Json::Value("{\"v\":1,\"tour\":")},
+        {"text of an array", Json::Value("[1,2]\n")},
+    };
+    for (const char* key : kRecordKeys)
+        for (const Value& v : values) {
+            SCOPED_TRACE(std::string(key) + ": " + v.name);
+            CareerOnDisk disk;
+            Json::Value doc(Json::objectValue);
+            doc["KEY5001"] = "dev-A";
+            doc["KEY4000"] = 250.0;
+            doc[key] = v.stored;
+            GameDataMgr& c = disk.openWith(doc);
+            ExpectSane(c);
+            const std::string aside = std::string("settings.") + key + ".bad";
+            ASSERT_TRUE(disk.dir.exists(aside));
+            Json::Value kept;
+            ASSERT_TRUE(JsonConfigMan::decodeDocument(disk.dir.read(aside), BuildSettings::settingsKey(), kept));
+            EXPECT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[key], v.stored) << "the record as it was";
+            EXPECT_EQ(disk.onDisk()[key], v.stored) << "the launch writes nothing over it";
+
+            // The next change of that kind writes the career's record; the copy stays, and a second
+            // damaged launch is numbered on.
+            c.syncStages(false), c.syncCupStages(false), c.syncBoughtItems(false), c.syncPlayerProfiles(false);
+            c.syncActBuff(true);
+            EXPECT_TRUE(disk.onDisk()[key].isString());
+            EXPECT_NE(disk.onDisk()[key], v.stored);
+            // The same record again is kept once; another one is numbered on, the first copy untouched.
+            const std::string first = disk.dir.read(aside);
+            disk.openWith(doc);
+            EXPECT_FALSE(disk.dir.exists(aside + ".1"));
+            Json::Value other = doc;
+            other[key] = Json::Value("not a record either");
+            disk.openWith(other);
+            EXPECT_TRUE(disk.dir.exists(aside + ".1"));
+            EXPECT_TRUE(disk.dir.read(aside) == first);
+            EXPECT_EQ(disk.onDisk()["KEY4000"].asDouble(), 250.0);
+        }
+    // Absent, empty or null records are a first start: nothing to keep.
+    for (const Json::Value& none : {Json::Value(""), Json::Value(Json::nullValue), Json::Value(Json::objectValue)}) {
+        CareerOnDisk disk;
+        Json::Value doc(Json::objectValue);
+        doc["KEY5007"] = none;
+        disk.openWith(doc);
+        EXPECT_FALSE(disk.dir.exists("settings.KEY5007.bad"));
+        EXPECT_TRUE(disk.onDisk()["KEY5007"].isString()) << "a first start saves its draw";
+    }
+}
+
+// Profiles go to the body their "bdid" names, in whatever order they are stored; only a text
+// without an id is placed by position, and only on a profile no named text took.
+TEST(DamagedRecords, ProfilesAreMatchedByTheirBodyIdWhateverTheirOrder) {
+    CareerOnDisk disk;
+    GameDataMgr& fresh = disk.open();
+    std::vector<std::string> texts;
+    for (PlayerProfile& p : fresh.profiles) {
+        PlayerProfile copy = p;
+        copy.level = copy.bodyId == "01" ? 10 : copy.level + 1;
+        copy.headId = copy.bodyId == "01" ? "07" : "00";
+        texts.push_back(copy.toJson());
+    }
+    const std::vector<std::string> order = {fresh.profiles[0].bodyId, fresh.profiles[1].bodyId,
+                                            fresh.profiles[2].bodyId, fresh.profiles[3].bodyId,
+                                            fresh.profiles[4].bodyId};
+    Json::Value profiles(Json::objectValue);
+    profiles["v"] = 1;
+    profiles["active"] = "01";
+    profiles["dat"] = Json::Value(Json::arrayValue);
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) // the other way round
+        profiles["dat"].append(*it);
+    Json::Value doc(Json::objectValue);
+    doc["KEY5001"] = "dev-A";
+    doc["KEY5003"] = JsonText::writeCompact(profiles);
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch == 0 ? "stored the other way round" : "after the career's own save");
+        GameDataMgr& c = launch == 0 ? disk.openWith(doc) : disk.open();
+        for (const PlayerProfile& p : c.profiles) {
+            SCOPED_TRACE(p.bodyId);
+            const int start = GameCatalogue::profileStart(p.bodyId)->level;
+            EXPECT_EQ(p.level, p.bodyId == "01" ? 10 : start + 1);
+            EXPECT_EQ(p.headId, p.bodyId == "01" ? "07" : "00");
+        }
+        c.syncPlayerProfiles(true);
+    }
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(disk.career->profiles[i].bodyId, order[i]) << "the career's own order is kept";
+
+    // A text without an id takes its position unless a named text took that profile; a text that
+    // names a body twice, or none of the catalogue, is not taken.
+    Json::Value unnamed;
+    ASSERT_TRUE(JsonText::parse(texts[1], unnamed));
+    unnamed.removeMember("bdid");
+    unnamed["lvl"] = 33;
+    Json::Value stranger;
+    ASSERT_TRUE(JsonText::parse(texts[2], stranger));
+    stranger["bdid"] = "02";
+    profiles["dat"] = Json::Value(Json::arrayValue);
+    profiles["dat"].append(texts[0]);                        // 01 by name
+    profiles["dat"].append(JsonText::writeCompact(unnamed)); // position 1: the second body
+    profiles["dat"].append(JsonText::writeCompact(stranger));
+    profiles["dat"].append(texts[0]); // 01 again: already taken
+    doc["KEY5003"] = JsonText::writeCompact(profiles);
+    GameDataMgr& c = disk.openWith(doc);
+    EXPECT_EQ(c.profiles[0].level, 10);
+    EXPECT_EQ(c.profiles[1].level, 33);
+    EXPECT_EQ(c.profiles[2].level, GameCatalogue::profileStart(c.profiles[2].bodyId)->level);
+}

@@ -47,6 +47,10 @@ class FaultyFileOps : public FileOps {
         ++calls[WriteStep::rename];
         return failAt == WriteStep::rename ? fail() : FileOps::renameFile(from, to);
     }
+    int renameNoReplace(const char* from, const char* to) override {
+        ++calls[WriteStep::rename];
+        return failAt == WriteStep::rename ? fail() : FileOps::renameNoReplace(from, to);
+    }
     int syncDir(const char* dir) override {
         ++calls[WriteStep::syncDir];
         return failAt == WriteStep::syncDir ? fail() : FileOps::syncDir(dir);

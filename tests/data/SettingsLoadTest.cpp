@@ -1,6 +1,8 @@
 // Loading the real settings file from a temporary writable directory: one table of file states.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -26,6 +28,10 @@ struct LoadCase {
     double coins;                          // KEY4000 afterwards
     std::optional<std::string> movedAside; // what settings.bad (or .bad.1 when `bad` was set) holds
     std::function<void(const GameSettings&)> check = nullptr;
+    // Both files were damaged: the twin is kept too, as the next free name.
+    std::optional<std::string> twinMovedAside = std::nullopt;
+    // The twin was whole beside a damaged file: it became the file, the damaged one is kept aside.
+    bool adoptedTwin = false;
 };
 
 std::string Nested(int depth) {
@@ -61,6 +67,35 @@ TEST(SettingsLoad, EveryFileStateLoadsOrFallsBackWithoutLosingAFile) {
          300,
          {}},
         {"both, twin damaged", Encipher(kDocA), kGarbage, {}, R::InitResultLoaded, 300, {}},
+        {"both, the file damaged and the twin whole: the twin is the only good copy",
+         kGarbage,
+         Encipher(kDocB),
+         {},
+         R::InitResultLoaded,
+         700,
+         kGarbage,
+         nullptr,
+         {},
+         true},
+        {"both damaged: both kept",
+         kGarbage,
+         std::string("torn"),
+         {},
+         R::InitResultCorrupted,
+         0,
+         kGarbage,
+         nullptr,
+         std::string("torn")},
+        {"the file empty, the twin whole",
+         std::string(),
+         Encipher(kDocA),
+         {},
+         R::InitResultLoaded,
+         300,
+         std::string(),
+         nullptr,
+         {},
+         true},
         {"valid file",
          Encipher(kDocA),
          {},
@@ -96,7 +131,7 @@ TEST(SettingsLoad, EveryFileStateLoadsOrFallsBackWithoutLosingAFile) {
          0,
          {}},
         {"comments are allowed",
-         Encipher("// hand-edited\n{\"KEY4000\": 5 /* coins */}"),
+         Encipher("// hand-edited\n{\"KEY4000\": 5 /* coins */, \"KEY5001\": \"dev-C\"}"),
          {},
          {},
          R::InitResultLoaded,
@@ -104,7 +139,7 @@ TEST(SettingsLoad, EveryFileStateLoadsOrFallsBackWithoutLosingAFile) {
          {}},
         {"wrong-typed values read as defaults",
          Encipher(R"({"KEY2000":"yes","KEY2002":{"a":1},"KEY4000":"lots","KEY4001":[5],"KEY5002":{"d":1},)"
-                  R"("KEY5009":[1,2],"KEY5010":[],"KEY5003":{},"KEY5011":true,"KEY5012":2.9})"),
+                  R"("KEY5009":[1,2],"KEY5010":[],"KEY5003":{},"KEY5011":true,"KEY5012":2.9,"KEY5001":"dev-D"})"),
          {},
          {},
          R::InitResultLoaded,
@@ -123,7 +158,7 @@ TEST(SettingsLoad, EveryFileStateLoadsOrFallsBackWithoutLosingAFile) {
          }},
         {"huge numbers are clamped or read as defaults",
          Encipher(R"({"KEY4000":1e308,"KEY4001":-1e300,"KEY5009":1e20,"KEY5011":4294967296,"KEY5012":-2147483649,)"
-                  R"("KEY9000":1e300})"),
+                  R"("KEY9000":1e300,"KEY5001":"dev-E"})"),
          {},
          {},
          R::InitResultLoaded,
@@ -159,7 +194,7 @@ TEST(SettingsLoad, EveryFileStateLoadsOrFallsBackWithoutLosingAFile) {
         EXPECT_FALSE(dir.exists("settings.temp"));
         ASSERT_TRUE(dir.exists("settings.json"));
         if (c.result == JsonConfigObserver::InitResultLoaded) {
-            const std::string& before = c.json ? *c.json : *c.temp;
+            const std::string& before = c.json && !c.adoptedTwin ? *c.json : *c.temp;
             EXPECT_TRUE(dir.read("settings.json") == before) << "a good file (or the adopted twin) stays as it was";
         } else {
             // A new file records the device and the version at once.
@@ -172,13 +207,17 @@ TEST(SettingsLoad, EveryFileStateLoadsOrFallsBackWithoutLosingAFile) {
             EXPECT_EQ(onDisk["KEY5000"].asString(), kTestAppVersion);
             EXPECT_EQ(onDisk.size(), 2u) << "nothing of the damaged file is carried over";
         }
-        const bool damaged = c.result == JsonConfigObserver::InitResultCorrupted;
+        const bool damaged = c.result == JsonConfigObserver::InitResultCorrupted || c.adoptedTwin;
         EXPECT_EQ(dir.exists(c.bad ? "settings.bad.1" : "settings.bad"), damaged) << "moved aside, never deleted";
         if (c.movedAside) {
             EXPECT_TRUE(dir.read(c.bad ? "settings.bad.1" : "settings.bad") == *c.movedAside);
         }
         if (c.bad) {
             EXPECT_EQ(dir.read("settings.bad"), *c.bad);
+        }
+        EXPECT_EQ(dir.exists("settings.bad.1"), c.twinMovedAside.has_value() || c.bad.has_value());
+        if (c.twinMovedAside) {
+            EXPECT_TRUE(dir.read("settings.bad.1") == *c.twinMovedAside);
         }
     }
 }
@@ -192,16 +231,63 @@ TEST(SettingsLoad, AFileThatIsADirectoryIsMovedAside) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("settings.json")));
 }
 
-TEST(SettingsLoad, ElevenDamagedFilesKeepTheFirstNineAndTheNewest) {
+TEST(SettingsLoad, DamagedFilesAreNumberedOnAndNoneIsOverwritten) {
     TempDir dir;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 12; ++i) {
         dir.write("settings.json", "damaged " + std::to_string(i));
         GameSettings settings(TestEnvironment(dir));
         EXPECT_EQ(settings.initResult(), JsonConfigObserver::InitResultCorrupted);
     }
     EXPECT_EQ(dir.read("settings.bad"), "damaged 0");
-    EXPECT_EQ(dir.read("settings.bad.8"), "damaged 8");
-    EXPECT_EQ(dir.read("settings.bad.9"), "damaged 10") << "the last slot takes the newest";
+    for (int i = 1; i < 12; ++i)
+        EXPECT_EQ(dir.read("settings.bad." + std::to_string(i)), "damaged " + std::to_string(i));
+    // A gap is filled, a taken name never.
+    std::filesystem::remove(dir.file("settings.bad.3"));
+    dir.write("settings.json", "damaged 12");
+    GameSettings again(TestEnvironment(dir));
+    EXPECT_EQ(dir.read("settings.bad.3"), "damaged 12");
+    EXPECT_EQ(dir.read("settings.bad.11"), "damaged 11");
+}
+
+// Links and special files where the settings belong are never read through nor written through:
+// each is set aside like a damaged file, and what a link points at is left alone.
+TEST(SettingsLoad, LinksAndSpecialFilesAreSetAsideNeverFollowed) {
+    struct Case {
+        const char* name;
+        std::function<void(TempDir&)> make;
+    };
+    const std::string good = Encipher(kDocA);
+    const Case cases[] = {
+        {"the file a link to a good file",
+         [&](TempDir& d) {
+             d.write("elsewhere", good);
+             std::filesystem::create_symlink(d.file("elsewhere"), d.file("settings.json"));
+         }},
+        {"the twin a link",
+         [&](TempDir& d) {
+             d.write("elsewhere", good);
+             std::filesystem::create_symlink(d.file("elsewhere"), d.file("settings.temp"));
+         }},
+        {"the file a FIFO", [&](TempDir& d) { ASSERT_EQ(mkfifo(d.file("settings.json").c_str(), 0600), 0); }},
+        {"the twin a FIFO", [&](TempDir& d) { ASSERT_EQ(mkfifo(d.file("settings.temp").c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.make(dir);
+        {
+            GameSettings settings(TestEnvironment(dir));
+            EXPECT_EQ(settings.initResult(), JsonConfigObserver::InitResultCorrupted);
+            settings.addCoins(5, true);
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.file("settings.json"))));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("settings.temp"))));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("settings.bad"))));
+        if (dir.exists("elsewhere")) {
+            EXPECT_TRUE(dir.read("elsewhere") == good) << "never written through";
+        }
+        EXPECT_EQ(GameSettings(TestEnvironment(dir)).getCoinsCount(), 5);
+    }
 }
 
 TEST(SettingsLoad, ANewFileReloadsAsLoadedWithTheSameValues) {
@@ -217,4 +303,42 @@ TEST(SettingsLoad, ANewFileReloadsAsLoadedWithTheSameValues) {
     EXPECT_EQ(second.initResult(), JsonConfigObserver::InitResultLoaded);
     EXPECT_EQ(second.getStringForKey("KEY5001"), kTestDeviceId);
     EXPECT_EQ(second.getStringForKey("KEY5000"), kTestAppVersion) << "the version that created the file";
+}
+
+// A device id the check-in server would refuse comes back from the device; a usable one stays.
+TEST(SettingsLoad, ADamagedDeviceIdIsRestoredFromTheDevice) {
+    struct Case {
+        const char* stored; // the KEY5001 member as JSON, or null for none
+        const char* after;
+    };
+    const std::string longId(257, 'a');
+    const Case cases[] = {
+        {nullptr, kTestDeviceId},
+        {"\"\"", kTestDeviceId},
+        {"5", kTestDeviceId},
+        {"{\"id\":\"dev-A\"}", kTestDeviceId},
+        {"\"two words\"", kTestDeviceId},
+        {"\"tab\\there\"", kTestDeviceId},
+        {"\"dev-A\"", "dev-A"},
+        {"\"0123456789abcdef0123456789abcdef\"", "0123456789abcdef0123456789abcdef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        TempDir dir;
+        const std::string doc =
+            std::string("{\"KEY4000\":12.0") + (c.stored ? ",\"KEY5001\":" : "") + (c.stored ? c.stored : "") + "}\n";
+        dir.write("settings.json", Encipher(doc));
+        {
+            GameSettings s(TestEnvironment(dir));
+            EXPECT_EQ(s.initResult(), JsonConfigObserver::InitResultLoaded);
+            EXPECT_EQ(s.getStringForKey("KEY5001"), c.after);
+            EXPECT_FALSE(s.isDirty()) << "restored on disk at once";
+        }
+        GameSettings reread(TestEnvironment(dir));
+        EXPECT_EQ(reread.getStringForKey("KEY5001"), c.after);
+        EXPECT_EQ(reread.getCoinsCount(), 12) << "nothing else changes";
+    }
+    TempDir dir;
+    dir.write("settings.json", Encipher("{\"KEY5001\":\"" + longId + "\"}\n"));
+    EXPECT_EQ(GameSettings(TestEnvironment(dir)).getStringForKey("KEY5001"), kTestDeviceId) << "too long";
 }

@@ -298,6 +298,35 @@ TEST_F(HomeCheckinTest, AnAnswerIsGrantedOnceADayAndShownWithTheCalendar) {
     }
 }
 
+// The check-in's day is decided once, by the request's: sent at 23:59:59.9 UTC and answered after
+// midnight, the answer is granted for the day it left on; the new day checks in again and is
+// granted for itself.
+TEST_F(HomeCheckinTest, AnAnswerThatComesBackAfterMidnightCountsForTheDayItLeftOn) {
+    const int64_t midnight = kNoon + 12 * 3600; // 2024-03-10 00:00:00 UTC
+    clock.setMilliseconds(midnight * 1000 - 100);
+    newRun();
+    startHome(); // the request leaves on the 9th
+    ASSERT_TRUE(manager->inFlight());
+    // The server answers for the 9th; the game thread has not run the answer yet.
+    for (int i = 0; i < 5000 && client->InFlight() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(client->InFlight(), 0u);
+    clock.advanceMilliseconds(200); // 00:00:00.1 on the 10th
+    ASSERT_TRUE(until([&] { return !shown<GreetingLayer>().empty(); }));
+    EXPECT_EQ(shown<GreetingLayer>().front()->getDay(), 1);
+    Disk first = reload();
+    EXPECT_EQ(first.settings->getStringForKey(SettingsKey::kLastGreetingDate), "2024-03-09");
+    EXPECT_EQ(first.settings->getCoinsCount(), 100 + kGreetingRewards[0].amount);
+
+    // Later on the 10th the game checks in again, and that day is granted too.
+    startHome();
+    ASSERT_TRUE(until([&] { return !shown<GreetingLayer>().empty(); }));
+    EXPECT_EQ(shown<GreetingLayer>().front()->getDay(), 2);
+    Disk second = reload();
+    EXPECT_EQ(second.settings->getStringForKey(SettingsKey::kLastGreetingDate), "2024-03-10");
+    EXPECT_EQ(second.settings->getCoinsCount(), 200 + kGreetingRewards[0].amount + kGreetingRewards[1].amount);
+}
+
 TEST_F(HomeCheckinTest, AFailureShowsOneToastARunAndChangesNothing) {
     const int closedPort = [&] {
         CheckinServerOptions o;

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "KillChild.h"
 #include "base/Log.h"
 #include "base/MainQueue.h"
 #include "controls/Dialogs.h"
@@ -266,18 +267,7 @@ class Script {
         layer->animateToExit();
         seconds(0.4);
     }
-    template <typename T> std::vector<T*> shown() {
-        std::vector<T*> out;
-        std::function<void(Node*)> walk = [&](Node* n) {
-            if (auto* t = dynamic_cast<T*>(n); t && n->isRunning())
-                out.push_back(t);
-            for (const auto& c : n->getChildren())
-                walk(c.get());
-        };
-        if (Scene* s = engine_.director().getRunningScene())
-            walk(s);
-        return out;
-    }
+    template <typename T> std::vector<T*> shown() { return kill_child::Shown<T>(engine_.director()); }
     // A step is over: its state is on disk. A recording run writes the state a new launch would
     // read now, one line a step.
     void step() {
@@ -328,33 +318,10 @@ void MakeStartFile(const std::string& dir) {
     s.setDoubleForKey(SettingsKey::kDiamonds, kStartDiamonds, true);
 }
 
-void CopyDir(const std::string& from, const std::string& to) {
-    std::filesystem::remove_all(to);
-    std::filesystem::create_directories(to);
-    for (const auto& e : std::filesystem::directory_iterator(from))
-        if (e.is_regular_file())
-            std::filesystem::copy_file(e.path(), std::filesystem::path(to) / e.path().filename());
-}
-
 // Runs this test binary again as the script's child.
 pid_t SpawnChild(const std::string& dir, const std::string& journal) {
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    setenv("KB_KILL_CHILD_DIR", dir.c_str(), 1);
-    setenv("KB_KILL_CHILD_JOURNAL", journal.c_str(), 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, STDOUT_FILENO);
-    dup2(devnull, STDERR_FILENO);
-    execl("/proc/self/exe", "kb_test_menus", "--gtest_filter=KillChild.RunsTheScript", static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-int Rounds() {
-    const char* env = std::getenv("KB_KILL_ROUNDS");
-    const int n = env ? std::atoi(env) : 0;
-    return n > 0 ? n : 12;
+    return kill_child::Spawn("KillChild.RunsTheScript",
+                             {{"KB_KILL_CHILD_DIR", dir}, {"KB_KILL_CHILD_JOURNAL", journal}});
 }
 
 } // namespace
@@ -377,7 +344,7 @@ TEST(KillTest, AKillAnywhereLeavesTheFileAtTheEndOfAWholeStep) {
     MakeStartFile(start);
 
     // A whole run first, recording the state after each step and how long the run takes.
-    CopyDir(start, play);
+    kill_child::CopyDir(start, play);
     std::vector<std::string> valid{Summary(play)};
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t whole = SpawnChild(play, journal);
@@ -404,10 +371,10 @@ TEST(KillTest, AKillAnywhereLeavesTheFileAtTheEndOfAWholeStep) {
 
     std::mt19937 rng(std::random_device{}());
     std::uniform_real_distribution<double> when(0.0, runUs);
-    const int rounds = Rounds();
+    const int rounds = kill_child::Rounds("KB_KILL_ROUNDS", 12);
     std::set<size_t> reached;
     for (int round = 0; round < rounds; ++round) {
-        CopyDir(start, play);
+        kill_child::CopyDir(start, play);
         const pid_t child = SpawnChild(play, "");
         ASSERT_GT(child, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(when(rng))));

@@ -170,6 +170,14 @@ TEST(Checkin, EveryAnswerAPeerCanGiveEndsInItsOutcome) {
         {"awards an object",
          [](const Form& f) { return Signed(Content(f, [](Json::Value& c) { c["awards"] = Json::objectValue; })); },
          1001},
+        {"a negative award count",
+         [](const Form& f) { return Signed(Content(f, [](Json::Value& c) { c["awards"][0]["itemCount"] = -500; })); },
+         1001},
+        {"an absurd award count",
+         [](const Form& f) {
+             return Signed(Content(f, [](Json::Value& c) { c["awards"][0]["itemCount"] = kMaxAwardCount + 1; }));
+         },
+         1001},
         {"signed for yesterday",
          [](const Form& f) { return Signed(Content(f, [](Json::Value& c) { c["date"] = "2024-04-30"; })); }, 1003},
         {"signed for another device",
@@ -498,25 +506,33 @@ TEST(CheckinAwards, EachStreakDayAndEachKindOfAward) {
          true, 0, 2},
         {R"({"seq":"1","checkinDays":1,"awards":[{"itemId":"100","itemCount":"5"}]})", false, 0, 0},
         {R"([])", false, 0, 0},
+        // Counts below zero or past any reward refuse the whole answer: nothing is granted, the
+        // greeting reward included.
+        {R"({"seq":"1","checkinDays":1,"awards":[{"itemId":"100","itemCount":-500}]})", false, 0, 0},
+        {R"({"seq":"1","checkinDays":1,"awards":[{"itemId":"101","itemCount":-1},{"itemId":"100","itemCount":9}]})",
+         false, 0, 0},
+        {R"({"seq":"1","checkinDays":1,"awards":[{"itemId":"100","itemCount":100001}]})", false, 0, 0},
+        {R"({"seq":"1","checkinDays":1,"awards":[{"itemId":"100","itemCount":2147483647}]})", false, 0, 0},
+        {R"({"seq":"1","checkinDays":1,"awards":[{"itemId":"100","itemCount":100000}]})", true, 100600, 0},
+        {R"({"seq":"1","checkinDays":1,"awards":[{"itemId":"100","itemCount":0}]})", true, 600, 0},
     };
     for (const Case& c : cases) {
-        GameSettings settings(SettingsEnvironment{}); // in memory
-        SettingsAwardStore store(settings);
-        const CheckinGrant g = applyCheckinAwards(c.content, store, kToday);
-        EXPECT_EQ(g.granted, c.granted) << c.content;
-        EXPECT_EQ(g.coins, c.coins) << c.content;
-        EXPECT_EQ(g.diamonds, c.diamonds) << c.content;
+        SCOPED_TRACE(c.content);
+        TempDir dir;
+        {
+            GameSettings settings(SettingsIn(dir.dir()));
+            SettingsAwardStore store(settings);
+            const CheckinGrant g = applyCheckinAwards(c.content, store, kToday);
+            EXPECT_EQ(g.granted, c.granted);
+            EXPECT_EQ(g.coins, c.coins);
+            EXPECT_EQ(g.diamonds, c.diamonds);
+        }
+        // As the next launch reads it.
+        GameSettings settings(SettingsIn(dir.dir()));
         EXPECT_EQ(settings.getCoinsCount(), static_cast<double>(c.coins));
         EXPECT_EQ(settings.getDiamondsCount(), static_cast<double>(c.diamonds));
         EXPECT_EQ(settings.getStringForKey(SettingsKey::kLastGreetingDate), c.granted ? kToday : "1970-01-01");
     }
-    // A spend the answer cannot make: balances never go below zero.
-    GameSettings settings(SettingsEnvironment{});
-    SettingsAwardStore store(settings);
-    const CheckinGrant g =
-        applyCheckinAwards(R"({"seq":"1","awards":[{"itemId":"100","itemCount":-500}]})", store, kToday);
-    EXPECT_TRUE(g.granted);
-    EXPECT_EQ(settings.getCoinsCount(), 0);
 }
 
 TEST(ServerEchoTest, OneProbeAtATimeTrueOnlyOnA200) {
