@@ -32,10 +32,14 @@ Sprite* BuildPanel(Node& owner, const char* title) {
     return bg.get();
 }
 
-void Put(Node* parent, const char* file, Vector2 at, Vector2 anchor = {0.5f, 0.5f}) {
+constexpr float kPicturesAt = 158; // their centre above the panel's bottom
+constexpr float kPictureScale = 0.8f;
+
+void Put(Node* parent, const char* file, Vector2 at, Vector2 anchor = {0.5f, 0.5f}, float scale = 1) {
     if (RefPtr<Sprite> s = Sprite::create(file)) {
         s->setAnchorPoint(anchor);
         s->setPosition(at);
+        s->setScale(scale);
         parent->addChild(s);
     }
 }
@@ -55,8 +59,9 @@ bool MoreNode::init() {
     Put(bg, "ui/more/more_game_icon.png", {110, s.y - 130});
     Put(bg, "ui/more/more_text_01.png", {s.x / 2 + 60, s.y - 110});
     Put(bg, "ui/more/more_text_02.png", {s.x / 2 + 60, s.y - 170});
-    Put(bg, "ui/more/more_pic_01.jpg", {s.x * 0.3f, s.y / 2 - 40});
-    Put(bg, "ui/more/more_pic_02.jpg", {s.x * 0.7f, s.y / 2 - 40});
+    // The pictures between the second game's tagline and the buttons: at full size they covered it.
+    Put(bg, "ui/more/more_pic_01.jpg", {s.x * 0.3f, kPicturesAt}, {0.5f, 0.5f}, kPictureScale);
+    Put(bg, "ui/more/more_pic_02.jpg", {s.x * 0.7f, kPicturesAt}, {0.5f, 0.5f}, kPictureScale);
     RefPtr<MenuItemSprite> more = menu_ui::Button("ui/more/more_btn01_01.png", "ui/more/more_btn01_02.png",
                                                   [this](Node*) { btnMoreGameCallback(); });
     RefPtr<MenuItemSprite> download = menu_ui::Button("ui/more/more_btn02_01.png", "ui/more/more_btn02_02.png",

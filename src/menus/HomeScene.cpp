@@ -172,6 +172,16 @@ bool HomeScene::init(THomeSceneInitView view) {
     return true;
 }
 
+// How far the background slides for a side panel: 200 points, or less where the picture would leave
+// its edge on screen (a black band beside the panel).
+float HomeScene::doorSlide(bool towardsLeft) const {
+    const Vector2 win = getContentSize();
+    const float w = bg_->getContentSize().x * baseScale_;
+    const float spare =
+        towardsLeft ? bgDoorPosition().x + (1 - kBgDoorAnchor.x) * w - win.x : kBgDoorAnchor.x * w - bgDoorPosition().x;
+    return std::max(0.0f, std::min(kDoorSlide, spare));
+}
+
 Vector2 HomeScene::bgDoorPosition() const {
     const Vector2 win = getContentSize();
     return {win.x / 2, win.y / 2};
@@ -598,7 +608,7 @@ void HomeScene::goToDoorLeft() {
     }
     leftPanel_ = panel;
     doorMenu_->runAction(EaseExponentialOut(MoveTo::create(kMoveSeconds, {win.x, 0})));
-    moveCamera(kBgDoorAnchor, bgDoorPosition() + Vector2(kDoorSlide, 0), baseScale_, [this] {
+    moveCamera(kBgDoorAnchor, bgDoorPosition() + Vector2(doorSlide(false), 0), baseScale_, [this] {
         doorMenu_->setVisible(false);
         leftBack_->setVisible(true);
         finish(home_door_left);
@@ -618,7 +628,7 @@ void HomeScene::goToDoorRight() {
     }
     rightPanel_ = panel;
     doorMenu_->runAction(EaseExponentialOut(MoveTo::create(kMoveSeconds, {-win.x, 0})));
-    moveCamera(kBgDoorAnchor, bgDoorPosition() - Vector2(kDoorSlide, 0), baseScale_, [this] {
+    moveCamera(kBgDoorAnchor, bgDoorPosition() - Vector2(doorSlide(true), 0), baseScale_, [this] {
         doorMenu_->setVisible(false);
         rightBack_->setVisible(true);
         finish(home_door_right);

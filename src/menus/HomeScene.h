@@ -157,6 +157,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::RefPtr<engine::Node> numberNode(int value) const;
     void setCounter(engine::Node*& slot, engine::Node* frame, int value);
     Vector2 bgDoorPosition() const;
+    float doorSlide(bool towardsLeft) const;
     Vector2 bgRoomPosition(float anchorX) const;
     // Runs the shared 0.4-s camera move on the background; `done` runs when it ends.
     void moveCamera(const Vector2& anchor, const Vector2& position, float scale, std::function<void()> done);

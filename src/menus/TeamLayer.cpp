@@ -242,8 +242,9 @@ void TeamLayer::buildTabs() {
     tipLabel_ = Label::create("", "Thonburi", 30);
     tipLabel_->setFontFillColor({252, 254, 255});
     tipLabel_->enableStroke({252, 254, 255}, 1);
+    // Under the cards' price buttons: above them it ran over the tab's title.
     for (Label* l : {tipShade_.get(), tipLabel_.get()}) {
-        l->setPosition({fs.x / 2, fs.y - 95});
+        l->setPosition({fs.x / 2, kTipAt});
         l->setVisible(false);
         tabFrame_->addChild(l, 5);
     }
@@ -1113,8 +1114,10 @@ bool TeamDialog::initUpgrade(int body, int tech, int speed, int shoot) {
         RefPtr<Sprite> label = Sprite::create(labels[i]);
         RefPtr<Sprite> plus = Sprite::create("ui/team/dlg/up_plus.png");
         RefPtr<Node> value = menu_ui::DigitRow("ui/team/dlg/up_vals.png", 10, 0, gains_[size_t(i)]);
-        RefPtr<Node> row = menu_ui::Row({label.get(), plus.get(), value.get()}, 2, {0, 0.5f});
-        row->setPosition({40 + float(i % 2) * (s.x / 2), s.y / 2 - float(i / 2) * 60});
+        // Two columns centred in the panel's halves: left-aligned at the middle the right one ran
+        // onto the frame.
+        RefPtr<Node> row = menu_ui::Row({label.get(), plus.get(), value.get()}, 2, {0.5f, 0.5f});
+        row->setPosition({s.x * (i % 2 ? 0.73f : 0.27f), s.y / 2 - float(i / 2) * 60});
         bg->addChild(row);
     }
     // Shown at once, without a pop-in; any tap closes it.

@@ -86,6 +86,8 @@ class TeamLayer : public engine::Layer, public PagedScrollViewDelegate, public F
     static constexpr float kUpgradeSeconds = 0.5f;
     static constexpr float kShopDelay = 0.3f;
     static constexpr float kBarMax = 1500;
+    // The skill tip's centre above the tab frame's bottom.
+    static constexpr float kTipAt = 100;
 
   private:
     struct Card {
