@@ -12,7 +12,7 @@
 
 #include "base/Log.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 
 namespace {
 

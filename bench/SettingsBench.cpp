@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "data/BuildSettings.h"
-#include "data/GameSettings.h"
-#include "data/JsonText.h"
 #include "data/LanguageUtil.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
+#include "data/store/JsonText.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/Log.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "online/Base64.h"
 #include "online/CheckinAwards.h"
 #include "online/CheckinManager.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "data/BuildSettings.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
-#include "data/SettingsCipher.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
+#include "data/store/SettingsCipher.h"
 
 namespace {
 

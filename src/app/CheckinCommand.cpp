@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "base/MainQueue.h"
-#include "data/BuildSettings.h"
-#include "data/GameSettings.h"
-#include "data/SafeFile.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
+#include "data/store/SafeFile.h"
 #include "engine/http/HttpClient.h"
 #include "online/CheckinAwards.h"
 #include "online/CheckinManager.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "data/SafeFile.h"
+#include "data/store/SafeFile.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/FileUtil.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/GameApplication.h"
 #include "controls/ScreenLog.h"
-#include "data/BuildSettings.h"
-#include "data/GameSettings.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/headless/HeadlessBackend.h"

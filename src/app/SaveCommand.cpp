@@ -4,10 +4,10 @@
 #include <cstring>
 #include <ostream>
 
-#include "data/BuildSettings.h"
-#include "data/JsonConfigMan.h"
-#include "data/JsonText.h"
-#include "data/SafeFile.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/JsonConfigMan.h"
+#include "data/store/JsonText.h"
+#include "data/store/SafeFile.h"
 #include "platform/DesktopPlatform.h"
 
 namespace {

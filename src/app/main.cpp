@@ -19,8 +19,8 @@
 #include "app/SimulateCommand.h"
 #include "app/WindowMatch.h"
 #include "app/WindowOptions.h"
-#include "data/BuildSettings.h"
 #include "data/LanguageUtil.h"
+#include "data/store/BuildSettings.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Kickbrawl, an arcade soccer game.", "kickbrawl"};

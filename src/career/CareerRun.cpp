@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "base/Random48.h"
-#include "data/BuildSettings.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
 #include "data/PostMatchRules.h"
-#include "data/SettingsKeys.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
+#include "data/store/SettingsKeys.h"
 #include "match/MatchSession.h"
 #include "online/CheckinAwards.h"
 #include "online/UtcDate.h"

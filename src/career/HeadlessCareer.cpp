@@ -2,12 +2,12 @@
 
 #include <json/value.h>
 
-#include "data/BuildSettings.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
-#include "data/JsonConfigMan.h"
-#include "data/SafeFile.h"
-#include "data/SettingsKeys.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
+#include "data/store/JsonConfigMan.h"
+#include "data/store/SafeFile.h"
+#include "data/store/SettingsKeys.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <climits>
 #include <memory>
 
-#include "data/GameSettings.h"
-#include "data/JsonText.h"
 #include "data/LanguageUtil.h"
-#include "data/SettingsKeys.h"
-#include "data/StoredJson.h"
+#include "data/store/GameSettings.h"
+#include "data/store/JsonText.h"
+#include "data/store/SettingsKeys.h"
+#include "data/store/StoredJson.h"
 
 static_assert(int{act_lead_goal} == int{race_buff_lead_goal} && int{act_double_attr} == int{race_buff_double_attr} &&
                   int{act_fewer_opponents} == int{race_buff_fewer_opponents} &&

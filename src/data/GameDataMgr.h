@@ -10,7 +10,7 @@
 #include "data/GameStage.h"
 #include "data/PlayerProfile.h"
 #include "data/ShopItems.h"
-#include "data/StoredJson.h"
+#include "data/store/StoredJson.h"
 #include "simulation/RaceParams.h"
 
 class GameSettings;

@@ -3,8 +3,8 @@
 #include <climits>
 #include <utility>
 
-#include "data/JsonText.h"
-#include "data/StoredJson.h"
+#include "data/store/JsonText.h"
+#include "data/store/StoredJson.h"
 
 GameStage::GameStage(int id_, std::string name_, int hardness_, std::string ico_, float attrScale_, int oppBody_,
                      int oppSpeed_, int oppTech_, int oppShoot_, int oppAttr5_, int rewardLevel_, int sceneId_,

@@ -5,8 +5,8 @@
 
 #include "base/Random48.h"
 #include "data/GameCatalogue.h"
-#include "data/JsonText.h"
-#include "data/StoredJson.h"
+#include "data/store/JsonText.h"
+#include "data/store/StoredJson.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/Log.h"
-#include "data/GameSettings.h"
-#include "data/SettingsKeys.h"
+#include "data/store/GameSettings.h"
+#include "data/store/SettingsKeys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "match_view/PauseLayer.h"
 
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Menu.h"
 #include "sound/SoundManager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "sound/SoundSwitches.h"
 
 // The two sound switches and their volumes as the settings file keeps them ("KEY2000" music,

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "controls/KeyBindings.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 
 namespace desktop_settings {
 

@@ -1,6 +1,6 @@
 #include "menus/DoorPanels.h"
 
-#include "data/BuildSettings.h"
+#include "data/store/BuildSettings.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "menus/MenuUi.h"

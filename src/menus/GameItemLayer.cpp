@@ -5,7 +5,7 @@
 #include "base/Log.h"
 #include "controls/Toast.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Actions.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Touch.h"

@@ -8,7 +8,7 @@
 #include "controls/KeyBindings.h"
 #include "controls/ModalStack.h"
 #include "controls/Toast.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"

@@ -1,6 +1,6 @@
 #include "menus/MusicLayer.h"
 
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/NineSliceSprite.h"
 #include "menus/MenuUi.h"
 #include "sound/SoundManager.h"

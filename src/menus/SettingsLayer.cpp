@@ -5,7 +5,7 @@
 
 #include "base/Log.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
 #include "menus/DesktopSettings.h"

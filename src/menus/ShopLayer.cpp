@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/BitmapFont.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Touch.h"

@@ -8,7 +8,7 @@
 #include "controls/KeyBindings.h"
 #include "controls/Toast.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "base/Log.h"
-#include "data/GameSettings.h"
-#include "data/SettingsKeys.h"
+#include "data/store/GameSettings.h"
+#include "data/store/SettingsKeys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "online/CheckinContent.h"
 
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "base/Log.h"
 #include "base/UrlEncoding.h"
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 #include "online/CheckinDayStore.h"
 #include "online/RequestUtil.h"
 #include "online/ResponseSigner.h"

@@ -8,7 +8,7 @@
 #include <climits>
 #include <memory>
 
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 #include "online/Base64.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <climits>
 #include <utility>
 
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 #include "online/Base64.h"
 
 ServerRespVerifier::ServerRespVerifier(std::string_view publicKeyPem) {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/Log.h"
-#include "data/BuildSettings.h"
+#include "data/store/BuildSettings.h"
 #include "platform/DeviceUtil.h"
 #include "platform/FileUtil.h"
 #include "platform/PurchaseUtil.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "platform/Clock.h"
 
 class PurchaseUtil;

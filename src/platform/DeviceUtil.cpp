@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "base/Log.h"
-#include "data/BuildSettings.h"
-#include "data/GameSettings.h"
-#include "data/SafeFile.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
+#include "data/store/SafeFile.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/FileUtil.h"
 

@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "base/Log.h"
-#include "data/SafeFile.h"
+#include "data/store/SafeFile.h"
 #include "platform/DesktopPlatform.h"
 
 namespace {

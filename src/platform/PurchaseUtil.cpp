@@ -6,10 +6,10 @@
 
 #include "base/Log.h"
 #include "data/GameCatalogue.h"
-#include "data/GameSettings.h"
-#include "data/JsonText.h"
 #include "data/LanguageUtil.h"
-#include "data/SettingsKeys.h"
+#include "data/store/GameSettings.h"
+#include "data/store/JsonText.h"
+#include "data/store/SettingsKeys.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/SimulatedStore.h"
 #include "platform/UmengUtils.h"

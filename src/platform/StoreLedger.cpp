@@ -9,8 +9,8 @@
 #include <random>
 
 #include "base/Log.h"
-#include "data/JsonText.h"
-#include "data/SafeFile.h"
+#include "data/store/JsonText.h"
+#include "data/store/SafeFile.h"
 
 namespace {
 

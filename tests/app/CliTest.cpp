@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 #include "harness/TempDir.h"
 #include "match_view/MatchControls.h"
 

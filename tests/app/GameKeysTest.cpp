@@ -13,7 +13,7 @@
 #include "base/MainQueue.h"
 #include "controls/FocusNavigator.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "harness/TempDir.h"

@@ -11,7 +11,7 @@
 #include "app/GameApplication.h"
 #include "base/MainQueue.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "harness/TempDir.h"

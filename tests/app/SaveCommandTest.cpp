@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "data/BuildSettings.h"
-#include "data/GameSettings.h"
-#include "data/JsonConfigMan.h"
-#include "data/JsonText.h"
-#include "data/SettingsCipher.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
+#include "data/store/JsonConfigMan.h"
+#include "data/store/JsonText.h"
+#include "data/store/SettingsCipher.h"
 #include "harness/TempDir.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "career/CareerMatch.h"
 #include "career/HeadlessCareer.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "harness/TempDir.h"
 #include "match/MatchSession.h"
 #include "simulation/TutorialSteps.h"

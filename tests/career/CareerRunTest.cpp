@@ -7,7 +7,7 @@
 
 #include "career/CareerRun.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "harness/TempDir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "SettingsTestUtil.h"
 #include "data/GameDataMgr.h"
-#include "data/JsonConfigMan.h"
+#include "data/store/JsonConfigMan.h"
 
 // A career over the real settings file in a temporary directory. open() builds the settings and
 // the manager afresh over the same file, as a new launch would.

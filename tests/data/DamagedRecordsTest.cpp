@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "CareerTestUtil.h"
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <map>
 
-#include "data/SafeFile.h"
+#include "data/store/SafeFile.h"
 
 // The real file system with one chosen step failing the way a full or failing disk fails, and a
 // count of every call so a test can tell whether a write was attempted at all.

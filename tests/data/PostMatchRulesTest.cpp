@@ -8,7 +8,7 @@
 
 #include "CareerTestUtil.h"
 #include "data/PostMatchRules.h"
-#include "data/SettingsKeys.h"
+#include "data/store/SettingsKeys.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SettingsTestUtil.h"
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 
 namespace {
 

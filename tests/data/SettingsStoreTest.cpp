@@ -9,7 +9,7 @@
 
 #include "FaultyFileOps.h"
 #include "SettingsTestUtil.h"
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <climits>
 #include <string>
 
-#include "data/BuildSettings.h"
-#include "data/GameSettings.h"
-#include "data/SettingsCipher.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
+#include "data/store/SettingsCipher.h"
 #include "harness/TempDir.h"
 
 // The test device: what a new settings file records.

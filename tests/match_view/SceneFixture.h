@@ -9,9 +9,9 @@
 
 #include "base/Log.h"
 #include "base/Tick.h"
-#include "data/BuildSettings.h"
 #include "data/GameDataMgr.h"
-#include "data/GameSettings.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"

@@ -2,7 +2,7 @@
 // information panels.
 #include "MenuTest.h"
 
-#include "data/BuildSettings.h"
+#include "data/store/BuildSettings.h"
 #include "menus/DoorPanels.h"
 #include "menus/GreetingLayer.h"
 #include "menus/MusicLayer.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "OnlineSupport.h"
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 #include "engine/http/HttpClient.h"
 #include "online/Base64.h"
 #include "online/CheckinAwards.h"

@@ -10,8 +10,8 @@
 
 #include "CheckinPeer.h"
 #include "OnlineSupport.h"
-#include "data/GameSettings.h"
-#include "data/JsonText.h"
+#include "data/store/GameSettings.h"
+#include "data/store/JsonText.h"
 #include "engine/http/HttpClient.h"
 #include "online/Base64.h"
 #include "online/CheckinAwards.h"

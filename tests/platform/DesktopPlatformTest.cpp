@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "PlatformFixture.h"
-#include "data/BuildSettings.h"
+#include "data/store/BuildSettings.h"
 #include "platform/Clock.h"
 #include "platform/DeviceUtil.h"
 

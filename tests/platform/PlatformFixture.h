@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "base/MainQueue.h"
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 #include "harness/TempDir.h"
 #include "platform/DesktopPlatform.h"
 

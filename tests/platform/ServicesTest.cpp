@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "PlatformFixture.h"
-#include "data/BuildSettings.h"
+#include "data/store/BuildSettings.h"
 #include "platform/DeviceUtil.h"
 #include "platform/UmengUtils.h"
 #include "platform/VideoPlayer.h"

@@ -1,9 +1,9 @@
-#include "data/StoredJson.h"
+#include "data/store/StoredJson.h"
 
 #include <cmath>
 #include <utility>
 
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 
 StoredJson StoredJson::parse(std::string_view text, Json::Value& holder) {
     if (!JsonText::parse(text, holder))

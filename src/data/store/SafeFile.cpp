@@ -1,4 +1,4 @@
-#include "data/SafeFile.h"
+#include "data/store/SafeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

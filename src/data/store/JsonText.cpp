@@ -1,4 +1,4 @@
-#include "data/JsonText.h"
+#include "data/store/JsonText.h"
 
 #include <json/reader.h>
 #include <json/writer.h>

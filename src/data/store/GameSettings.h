@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/JsonConfigMan.h"
-#include "data/SettingsKeys.h"
+#include "data/store/JsonConfigMan.h"
+#include "data/store/SettingsKeys.h"
 
 class FileOps;
 

@@ -1,12 +1,12 @@
-#include "data/GameSettings.h"
+#include "data/store/GameSettings.h"
 
 #include <climits>
 #include <cmath>
 #include <utility>
 
 #include "base/Log.h"
-#include "data/BuildSettings.h"
-#include "data/JsonText.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/JsonText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "data/JsonConfigMan.h"
+#include "data/store/JsonConfigMan.h"
 
 #include <sys/stat.h>
 
@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "base/Log.h"
-#include "data/BuildSettings.h"
-#include "data/JsonText.h"
-#include "data/SafeFile.h"
-#include "data/SettingsCipher.h"
+#include "data/store/BuildSettings.h"
+#include "data/store/JsonText.h"
+#include "data/store/SafeFile.h"
+#include "data/store/SettingsCipher.h"
 
 namespace {
 

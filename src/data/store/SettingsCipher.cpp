@@ -1,6 +1,6 @@
-#include "data/SettingsCipher.h"
+#include "data/store/SettingsCipher.h"
 
-#include "data/BuildSettings.h"
+#include "data/store/BuildSettings.h"
 
 void Swap2Byte(uint8_t& a, uint8_t& b) {
     const uint8_t t = a;

@@ -1,6 +1,6 @@
-#include "data/BuildSettings.h"
+#include "data/store/BuildSettings.h"
 
-#include "data/BuildConfig.h"
+#include "data/store/BuildConfig.h"
 
 namespace BuildSettings {
 
