@@ -72,7 +72,7 @@ RefPtr<Node> PreviewValNode(int v) {
         return nullptr;
     RefPtr<Sprite> sign = Sprite::create(v > 0 ? "ui/team/val_plus.png" : "ui/team/val_minus.png");
     RefPtr<Node> digits = Digits("ui/team/val_nums.png", 10, std::abs(v), 4);
-    RefPtr<Node> row = menu_ui::Row({sign.get(), digits.get()}, 0, {0, 0.5f});
+    RefPtr<Node> row = menu_ui::Row({sign.get(), digits.get()}, 0, {1, 0.5f});
     row->setScale(0.6f);
     return row;
 }
@@ -726,7 +726,8 @@ void TeamLayer::setPreviewVals(int body, int tech, int speed, int shoot) {
             bar.preview->removeFromParent();
         bar.preview = PreviewValNode(previewVals_[i]);
         if (bar.preview && bar.fill) {
-            bar.preview->setPosition({bar.fill->getPositionX() + bar.full + 5, bar.fill->getPositionY()});
+            // Inside the bar's right end: beyond it the difference stood outside the panel.
+            bar.preview->setPosition({bar.fill->getPositionX() + bar.full - 6, bar.fill->getPositionY()});
             bar.fill->getParent()->addChild(bar.preview, 3);
         }
     }

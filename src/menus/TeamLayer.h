@@ -72,8 +72,10 @@ class TeamLayer : public engine::Layer, public PagedScrollViewDelegate, public F
     bool isPreviewShown() const;
     bool isAnimatingUpgrade() const { return animTime_ >= 0; }
     const std::array<int, 4>& barValues() const { return barVals_; }
-    // The preview differences shown beside the bars (0: none shown).
+    // The preview differences shown on the bars (0: none shown), their nodes, and the panel they stay in.
     const std::array<int, 4>& previewValues() const { return previewVals_; }
+    engine::Node* previewNode(int bar) const { return bars_[size_t(bar)].preview.get(); }
+    engine::Node* attributePanel() const { return panel_.get(); }
     const std::string& shownBodyId() const { return shownBodyId_; }
     const std::string& shownHeadId() const { return shownHeadId_; }
     const std::string& shownBall() const { return shownBall_; }

@@ -2,6 +2,9 @@
 // shared with the items screen; every change read back from the file as a new launch would.
 #include "MenuTest.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Actions.h"
 #include "engine/core/Texture.h"
 #include "menus/GameItemLayer.h"
@@ -140,6 +143,19 @@ TEST_F(TeamLayerTest, ABoughtPreviewedBodyIsFieldedInTheMaskAndWithTheBallOfTheL
     EXPECT_FALSE(team->isUpgradeButtonVisible());
     EXPECT_EQ(team->shownLevel(), 20);
     EXPECT_EQ(team->previewValues()[0], 200); // 210 − 10 in body
+    // Each difference stands inside the attributes' panel.
+    const auto worldBox = [](const engine::Node& n) {
+        const Rect2 c = n.getContentRect();
+        const Vector2 a = n.convertToWorldSpace({c.x, c.y}), b = n.convertToWorldSpace({c.MaxX(), c.MaxY()});
+        return Rect2{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    };
+    const Rect2 panel = worldBox(*team->attributePanel());
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(team->previewNode(i)) << i;
+        const Rect2 v = worldBox(*team->previewNode(i));
+        EXPECT_GE(v.x, panel.x) << i;
+        EXPECT_LE(v.MaxX(), panel.MaxX()) << i;
+    }
     EXPECT_EQ(team->shownBodyId(), "05");
     EXPECT_EQ(career->activeProfile->bodyId, "01");
     tap(team->priceButton(TeamLayer::tab_bodies, idx));
