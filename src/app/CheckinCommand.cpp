@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <vector>
 
+#include "base/Log.h"
 #include "base/MainQueue.h"
 #include "data/store/BuildSettings.h"
 #include "data/store/GameSettings.h"
@@ -20,6 +25,7 @@
 #include "online/CheckinManager.h"
 #include "online/CheckinServer.h"
 #include "online/ResponseSigner.h"
+#include "online/ServerRespVerifier.h"
 #include "platform/DesktopPlatform.h"
 #include "platform/DeviceUtil.h"
 #include "platform/FileUtil.h"
@@ -72,6 +78,41 @@ const char* Describe(int status) {
     }
 }
 
+// The run's log lines, held back while the command works so that an error line is the first thing
+// on stderr; they follow it (or the result) at the end.
+class HeldLog {
+  public:
+    HeldLog() : previous_(CurrentLogSink()) {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+        SetLogSink(&Hold);
+    }
+    ~HeldLog() { SetLogSink(previous_); }
+    HeldLog(const HeldLog&) = delete;
+    HeldLog& operator=(const HeldLog&) = delete;
+
+    // The error line first (if any), then what was logged.
+    void finish(std::ostream& err, const std::string& error = {}) {
+        SetLogSink(previous_);
+        if (!error.empty())
+            err << "kickbrawl: " << OneLine(error) << "\n";
+        std::lock_guard lock(mutex_);
+        for (const std::string& line : lines_)
+            err << line << "\n";
+        lines_.clear();
+    }
+
+  private:
+    static void Hold(const char* line) {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(line);
+    }
+
+    LogSink previous_;
+    static inline std::mutex mutex_;
+    static inline std::vector<std::string> lines_;
+};
+
 std::string AwardList(const std::vector<CheckinAward>& awards) {
     std::string s;
     for (const CheckinAward& a : awards)
@@ -98,23 +139,27 @@ CLI::App* AddCheckinCommand(CLI::App& app, CheckinOptions& options) {
 }
 
 int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::ostream& out, std::ostream& err) {
+    HeldLog log;
+    auto fail = [&](const std::string& why) {
+        log.finish(err, why);
+        return exit_failure;
+    };
     CheckinSettings settings;
     settings.baseUrl = options.url.value_or(std::string(BuildSettings::checkinBaseUrl()));
     settings.salt = options.salt.value_or(std::string(BuildSettings::checkinSalt()));
     settings.timeoutSeconds = options.timeoutSeconds;
     if (options.publicKeyFile) {
         if (!ReadArgumentFile(*options.publicKeyFile, kMaxKeyFileBytes, settings.publicKeyPem, err))
-            return exit_failure;
+            return fail("");
     } else {
         settings.publicKeyPem = std::string(BuildSettings::checkinPublicKeyPem());
     }
-    if (!ServerRespVerifier(settings.publicKeyPem).keyLoaded()) {
-        err << "kickbrawl: the public key is not an RSA public key in PEM form\n";
-        return exit_failure;
-    }
+    if (!ServerRespVerifier(settings.publicKeyPem).keyLoaded())
+        return fail("the public key is not an RSA public key of at least " + std::to_string(kMinRsaKeyBits) +
+                    " bits in PEM form");
 
     if (!UsableDataDir(dataDir, err))
-        return exit_failure;
+        return fail("");
     PlatformConfig config;
     config.dataDir = dataDir;
     DesktopPlatform::install(config);
@@ -150,7 +195,7 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
 
     if (*outcome != checkin_ok) {
         out << "outcome=" << *outcome << " failed: " << Describe(*outcome) << "\n";
-        return exit_failure;
+        return fail("the check-in failed (" + std::to_string(*outcome) + "): " + Describe(*outcome));
     }
     SettingsAwardStore store(game);
     // The day the request left on, even when the answer came back after midnight.
@@ -164,10 +209,9 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
     out << " granted=" << (grant.granted ? "yes" : "no (already today)") << " coins=+" << grant.coins << " diamonds=+"
         << grant.diamonds << " balance=" << static_cast<long long>(game.getCoinsCount()) << "/"
         << static_cast<long long>(game.getDiamondsCount()) << "\n";
-    if (grant.granted && !grant.saved) {
-        err << "kickbrawl: the awards could not be saved\n";
-        return exit_failure;
-    }
+    if (grant.granted && !grant.saved)
+        return fail("the awards could not be saved");
+    log.finish(err);
     return exit_ok;
 }
 
@@ -180,7 +224,18 @@ CLI::App* AddCheckinServerCommand(CLI::App& app, CheckinServerCommandOptions& op
                     "data directory, made on first use)")
         ->type_name("PEMFILE");
     cmd->add_option("--salt", options.salt, "Salt the game signs its requests with (default: the built-in one)");
-    cmd->add_option("--db", options.db, "SQLite file of the check-in days (default: in the data directory)");
+    cmd->add_option("--db", options.db,
+                    "SQLite file of the check-in days, or a postgresql:// URI (default: checkin-server.sqlite in the "
+                    "data directory)")
+        ->check(CLI::Validator(
+            [](const std::string& v) { return v.empty() ? std::string("the database must be named") : std::string(); },
+            "FILE|URI"));
+    AddReal(*cmd, "--read-timeout", options.readTimeoutSeconds, 0.1, 600.0,
+            "Seconds a client has to send a request's head, and again its body (default: 5)");
+    // Signing an answer is the costly step, so by default every core signs.
+    options.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 32u));
+    AddInteger(*cmd, "--threads", options.threads, 1, 256,
+               "Workers that check forms and sign answers (default: one a core)");
     return cmd;
 }
 
@@ -196,8 +251,20 @@ int RunCheckinServer(const CheckinServerCommandOptions& options, const std::stri
     server.port = options.port;
     server.salt = options.salt.value_or(std::string(BuildSettings::checkinSalt()));
     server.dbPath = options.db.value_or(dir + "checkin-server.sqlite");
+    server.readTimeoutSeconds = options.readTimeoutSeconds;
+    server.threads = static_cast<std::size_t>(options.threads);
+    // Every connection is a descriptor: take what the system allows, and keep some for the store.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur > 128)
+            server.maxConnections = std::min<std::size_t>(4096, static_cast<std::size_t>(files.rlim_cur) - 64);
+    }
 
     std::string keyPath = options.keyFile.value_or(dir + "checkin-server-key.pem");
+    bool madeKey = false;
     std::optional<std::string> key;
     if (options.keyFile) {
         std::string pem;
@@ -217,7 +284,7 @@ int RunCheckinServer(const CheckinServerCommandOptions& options, const std::stri
         }
         std::ofstream(dir + "checkin-server-key.pub.pem") << made.publicKeyPem();
         key = pem;
-        err << "kickbrawl: made a signing key; its public key is " << dir << "checkin-server-key.pub.pem\n";
+        madeKey = true;
     }
     if (!key) {
         err << "kickbrawl: cannot read " << keyPath << "\n";
@@ -234,10 +301,14 @@ int RunCheckinServer(const CheckinServerCommandOptions& options, const std::stri
 
     CheckinServer running(server);
     std::string error;
-    if (!running.start(error)) {
+    // The error line, when there is one, comes first; the note of a new key after it.
+    const bool started = running.start(error);
+    if (!started)
         err << "kickbrawl: " << OneLine(error) << "\n";
+    if (madeKey)
+        err << "kickbrawl: made a signing key; its public key is " << dir << "checkin-server-key.pub.pem\n";
+    if (!started)
         return exit_failure;
-    }
     out << "listening on http://" << options.host << ":" << running.port() << std::endl;
     int sig = 0;
     sigwait(&stop, &sig);

@@ -28,6 +28,8 @@ struct CheckinServerCommandOptions {
     std::optional<std::string> keyFile; // made in the data directory on first use when not given
     std::optional<std::string> salt;    // the built-in salt when not given
     std::optional<std::string> db;      // checkin-server.sqlite in the data directory when not given
+    double readTimeoutSeconds = 5.0;
+    int threads = 8; // set to one a core by AddCheckinServerCommand
 };
 
 CLI::App* AddCheckinServerCommand(CLI::App& app, CheckinServerCommandOptions& options);

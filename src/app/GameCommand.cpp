@@ -14,6 +14,7 @@
 #include "engine/sdl/SdlBackend.h"
 #include "menus/DesktopSettings.h"
 #include "menus/HomeScene.h"
+#include "online/ServerRespVerifier.h"
 
 using namespace engine;
 
@@ -29,7 +30,7 @@ long PeakRssKb() {
 }
 
 LaunchOptions Launch(const GameRunOptions& o, const WindowOptions& w, const PlatformConfig& platform,
-                     std::optional<long> seed) {
+                     std::optional<long> seed, const std::string& publicKeyPem) {
     LaunchOptions l;
     l.seed = seed;
     l.lang = w.lang;
@@ -39,8 +40,8 @@ LaunchOptions Launch(const GameRunOptions& o, const WindowOptions& w, const Plat
     l.platform.assetsRoot = w.assets.value_or("");
     if (o.checkinUrl != "off") {
         l.checkin.baseUrl = o.checkinUrl.empty() ? std::string(BuildSettings::checkinBaseUrl()) : o.checkinUrl;
-        l.checkin.salt = std::string(BuildSettings::checkinSalt());
-        l.checkin.publicKeyPem = std::string(BuildSettings::checkinPublicKeyPem());
+        l.checkin.salt = o.checkinSalt.value_or(std::string(BuildSettings::checkinSalt()));
+        l.checkin.publicKeyPem = publicKeyPem;
     }
     return l;
 }
@@ -103,7 +104,19 @@ int RunHeadless(const GameRunOptions& o, const LaunchOptions& launch, std::ostre
 
 int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfig& platform, std::optional<long> seed,
             std::ostream&, std::ostream& err) {
-    const LaunchOptions launch = Launch(o, w, platform, seed);
+    // A key given for the check-in is checked before any window opens: a bad one would only show
+    // as every check-in failing.
+    std::string publicKeyPem(BuildSettings::checkinPublicKeyPem());
+    if (o.checkinPublicKeyFile) {
+        if (!ReadArgumentFile(*o.checkinPublicKeyFile, kMaxKeyFileBytes, publicKeyPem, err))
+            return exit_failure;
+        if (!ServerRespVerifier(publicKeyPem).keyLoaded()) {
+            err << "kickbrawl: " << *o.checkinPublicKeyFile << " is not an RSA public key of at least "
+                << kMinRsaKeyBits << " bits in PEM form\n";
+            return exit_failure;
+        }
+    }
+    const LaunchOptions launch = Launch(o, w, platform, seed, publicKeyPem);
     if (o.headless)
         return RunHeadless(o, launch, err);
     SdlOptions so;

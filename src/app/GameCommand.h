@@ -10,10 +10,12 @@
 
 // How a bare `kickbrawl` runs the game.
 struct GameRunOptions {
-    bool headless = false;  // without a window (also when none can be opened)
-    int frames = 0;         // 0: until the window is closed (600 headless)
-    std::string frameStats; // a file for the launch figures (the bench reads it)
-    std::string checkinUrl; // the check-in server ("" the built-in one; "off" for none)
+    bool headless = false;                           // without a window (also when none can be opened)
+    int frames = 0;                                  // 0: until the window is closed (600 headless)
+    std::string frameStats;                          // a file for the launch figures (the bench reads it)
+    std::string checkinUrl;                          // the check-in server ("" the built-in one; "off" for none)
+    std::optional<std::string> checkinSalt;          // the built-in salt when not given
+    std::optional<std::string> checkinPublicKeyFile; // PEM file; the built-in key when not given
 };
 
 // Launches the whole game: start-up, the loading scene, the home scene, in a window (or headless),

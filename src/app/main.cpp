@@ -59,6 +59,13 @@ int main(int argc, char** argv) {
                            : "expected off or an http:// or https:// URL";
             },
             "URL|off"));
+    std::optional<std::string> checkinSalt, checkinPublicKey;
+    app.add_option("--checkin-salt", checkinSalt, "Salt the game signs its check-ins with (default: the built-in one)")
+        ->check(
+            CLI::Validator([](const std::string& v) { return v.empty() ? std::string("an empty salt") : ""; }, "SALT"));
+    app.add_option("--checkin-public-key", checkinPublicKey,
+                   "PEM file of the check-in server's public key (default: the built-in one)")
+        ->type_name("PEMFILE");
 
     SimulateOptions simulateOptions;
     CLI::App* simulate = AddSimulateCommand(app, simulateOptions);
@@ -123,6 +130,8 @@ int main(int argc, char** argv) {
         game.frames = debugOptions.frames;
         game.frameStats = debugOptions.frameStats;
         game.checkinUrl = checkinUrl;
+        game.checkinSalt = checkinSalt;
+        game.checkinPublicKeyFile = checkinPublicKey;
         return RunGame(game, windowOptions, platformConfig, globalSeed, std::cout, std::cerr);
     }
     if (!simulateOptions.seed)

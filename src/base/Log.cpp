@@ -17,6 +17,10 @@ void SetLogSink(LogSink sink) {
     g_sink = sink;
 }
 
+LogSink CurrentLogSink() {
+    return g_sink;
+}
+
 void KbLog(const char* fmt, ...) {
     if (!g_sink)
         return;

@@ -7,4 +7,5 @@
 using LogSink = void (*)(const char* line);
 
 void SetLogSink(LogSink sink); // null silences the log
+LogSink CurrentLogSink();
 void KbLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

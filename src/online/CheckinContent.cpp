@@ -29,7 +29,7 @@ bool OptionalString(const Json::Value& object, const char* name, std::optional<s
 
 int readCheckinContent(std::string_view text, CheckinContent& out) {
     Json::Value root;
-    if (!JsonText::parse(text, root) || !root.isObject())
+    if (!JsonText::parseWhole(text, root) || !root.isObject())
         return checkin_bad_content;
     const Json::Value& seq = root["seq"];
     if (!seq.isString())

@@ -13,16 +13,31 @@ struct CheckinServerOptions {
     int port = 3000; // 0: any free port
     std::string salt;
     std::string privateKeyPem;
-    std::string dbPath;
+    std::string dbPath; // an SQLite file, or a "postgresql://" URI
     UtcDateSource today = UtcDateToday;
-    std::size_t threads = 32;
+    std::size_t threads = 8;          // workers that check forms and sign answers
+    double readTimeoutSeconds = 5.0;  // for a request's head, and again for its body
+    double writeTimeoutSeconds = 5.0; // for an answer to leave
+    std::size_t maxConnections = 1024;
 };
+
+// The server's fixed limits (docs/formats.md).
+constexpr std::size_t kCheckinMaxBodyBytes = 16 * 1024; // chunked or not, counted as it arrives
+constexpr std::size_t kCheckinMaxHeadBytes = 8 * 1024;  // request line and headers
+constexpr std::size_t kCheckinMaxHeaders = 64;
+constexpr int kCheckinListenBacklog = 1024;
+constexpr int kCheckinMaxRequestsPerConnection = 100;
+constexpr std::size_t kCheckinMaxQueuedRequests = 4096; // read and not yet answered; more get 503
 
 // A check-in server for local play and tests. POST /checkin takes the game's signed form, records
 // the day for the device and answers a signed envelope whose content echoes the seq and carries
 // the streak day, the day's awards, the date and the device; a form that is not exactly the
-// game's, or whose hash does not match, gets 403. GET /echo answers 200. Requests are served on a
-// pool of threads.
+// game's, or whose hash does not match, gets 403. GET /echo answers 200.
+//
+// One thread reads and writes every connection without blocking, so a slow client costs a socket
+// and its few bytes, never a thread: each request's head and body must arrive within the read
+// time-out, and a connection past the limit makes room by closing the one idle or reading the
+// longest. Only whole requests go to the pool of workers.
 class CheckinServer {
   public:
     explicit CheckinServer(CheckinServerOptions options);
@@ -30,9 +45,11 @@ class CheckinServer {
     CheckinServer(const CheckinServer&) = delete;
     CheckinServer& operator=(const CheckinServer&) = delete;
 
-    // Opens the store, binds and serves on a thread of its own. False with the reason if any step
-    // fails.
+    // Checks the keys, opens the store, binds (a port in use is an error, never shared) and serves
+    // on threads of its own. False with the reason if any step fails.
     bool start(std::string& error);
+    // Stops taking connections, drops the ones whose request is not read yet, answers the ones
+    // read (for at most 700 ms) and returns.
     void stop();
     int port() const;
 

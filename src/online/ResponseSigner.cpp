@@ -40,6 +40,10 @@ ResponseSigner::~ResponseSigner() {
     EVP_PKEY_free(key_);
 }
 
+int ResponseSigner::keyBits() const {
+    return key_ ? EVP_PKEY_get_bits(key_) : 0;
+}
+
 std::string ResponseSigner::publicKeyPem() const {
     if (!key_)
         return {};

@@ -14,6 +14,7 @@ class ResponseSigner {
     ResponseSigner& operator=(const ResponseSigner&) = delete;
 
     bool keyLoaded() const { return key_ != nullptr; }
+    int keyBits() const;              // 0 without a key
     std::string publicKeyPem() const; // SubjectPublicKeyInfo PEM of the key
 
     // The raw signature over `text`; "" when signing failed. Safe from several threads at once.

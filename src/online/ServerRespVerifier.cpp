@@ -19,7 +19,7 @@ ServerRespVerifier::ServerRespVerifier(std::string_view publicKeyPem) {
         return;
     EVP_PKEY* key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);
-    if (key && !EVP_PKEY_is_a(key, "RSA")) {
+    if (key && (!EVP_PKEY_is_a(key, "RSA") || EVP_PKEY_get_bits(key) < kMinRsaKeyBits)) {
         EVP_PKEY_free(key);
         key = nullptr;
     }
@@ -59,7 +59,7 @@ bool ServerRespVerifier::verify(const std::string& body, std::string& content) c
     if (!key_)
         return false;
     Json::Value root;
-    if (!JsonText::parse(body, root) || !root.isObject())
+    if (!JsonText::parseWhole(body, root) || !root.isObject())
         return false;
     std::string content64, signature64;
     if (!StringMember(root, "content", content64) || !StringMember(root, "signature", signature64))

@@ -1,22 +1,10 @@
 #pragma once
 
+#include "players/GlobalPlayerState.h"
 #include "simulation/State.h"
 
 class FieldPlayer;
 struct Telegram;
-
-// Runs before every field-player state each frame (speed, combo-ball aura, loose ball) and handles
-// every telegram a field player receives: the states' own OnMessage all return false.
-class GlobalPlayerState : public State<FieldPlayer> {
-    KB_STATE_SINGLETON(GlobalPlayerState)
-    void Enter(FieldPlayer*) override {}
-    void Execute(FieldPlayer* p) override;
-    void Exit(FieldPlayer*) override {}
-    bool OnMessage(FieldPlayer* p, const Telegram& t) override;
-
-    bool OnMessageToAI(FieldPlayer* p, const Telegram& t);
-    bool OnMessageToController(FieldPlayer* p, const Telegram& t);
-};
 
 // Stands and watches the ball until a telegram or the global state moves it.
 class AIPlayerWait : public State<FieldPlayer> {

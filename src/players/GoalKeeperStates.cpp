@@ -140,15 +140,8 @@ bool OpponentTooClose(const GoalKeeper* keeper) {
 bool HandleItemEffect(GoalKeeper* keeper, int kind) {
     if (keeper->TakeItemBuff(kind))
         return true;
-    switch (kind) {
-    case item_effect_knock_down:
-    case item_effect_shuriken:
-    case item_effect_lightning:
-    case item_effect_ice_bomb:
-        break;
-    default:
+    if (!PlayerBase::IsItemHurt(kind))
         return false;
-    }
     if (keeper->HasBuffer(PlayerBase::buff_shield))
         return true;
     DropBallAndRoles(keeper);

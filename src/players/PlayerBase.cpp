@@ -187,6 +187,18 @@ bool PlayerBase::TakeItemBuff(int kind) {
     }
 }
 
+bool PlayerBase::IsItemHurt(int kind) {
+    switch (kind) {
+    case item_effect_knock_down:
+    case item_effect_shuriken:
+    case item_effect_lightning:
+    case item_effect_ice_bomb:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool PlayerBase::StartItemHurt(int kind) {
     switch (kind) {
     case item_effect_knock_down:

@@ -120,6 +120,7 @@ class PlayerBase : public MovingEntity {
     // The hurts (log or shuriken hit, lightning, ice bomb) start their action: hit A or B (drawn
     // once, and not again while already hit), struck, frozen with its buff. True when `kind` is
     // a hurt. Dropping the ball and changing state is the caller's.
+    static bool IsItemHurt(int kind);
     bool StartItemHurt(int kind);
     const std::map<player_buff, float>& Buffers() const { return buffs_; }
 

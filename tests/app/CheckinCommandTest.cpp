@@ -1,160 +1,39 @@
 // The checkin and checkin-server commands, run as a player or a script would run them.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <regex>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "CheckinProcess.h"
 #include "harness/TempDir.h"
 
-extern char** environ;
+using namespace checkin_process;
 
 namespace {
 
 constexpr const char* kSalt = "CMDTESTSALT1234";
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-// Runs kickbrawl with `args` (no shell) and collects its standard output.
-Result Kickbrawl(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {KICKBRAWL_BIN};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = 0;
-    Result r;
-    const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        ADD_FAILURE() << "cannot start " << raw[0];
-        return r;
-    }
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        r.out.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+std::vector<std::string> ServerArgs(const std::string& key) {
+    std::vector<std::string> args = {"--salt", kSalt};
+    if (!key.empty()) // otherwise the server makes its own
+        args.insert(args.end(), {"--key", key});
+    return args;
 }
-
-int Openssl(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"openssl"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "openssl", nullptr, nullptr, raw.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// `kickbrawl checkin-server` in the background; its first line names the port it listens on.
-class ServerProcess {
-  public:
-    ServerProcess(const std::string& dataDir, const std::string& key) {
-        std::vector<std::string> argv = {KICKBRAWL_BIN, "--data-dir", dataDir,  "checkin-server",
-                                         "--port",      "0",          "--salt", kSalt};
-        if (!key.empty()) // otherwise the server makes its own
-            argv.insert(argv.end(), {"--key", key});
-        std::vector<char*> raw;
-        for (auto& a : argv)
-            raw.push_back(a.data());
-        raw.push_back(nullptr);
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        EXPECT_EQ(posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        out_ = fds[0];
-        const std::string line = ReadLine(30);
-        std::smatch m;
-        if (std::regex_search(line, m, std::regex("^listening on (http://127\\.0\\.0\\.1:[0-9]+)$")))
-            url_ = m[1];
-        EXPECT_FALSE(url_.empty()) << line;
-    }
-    ~ServerProcess() {
-        if (pid_ > 0)
-            Stop();
-        close(out_);
-    }
-    // SIGTERM; the exit status.
-    int Stop() {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        stopped_ = ReadLine(10);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& url() const { return url_; }
-    const std::string& lastLine() const { return stopped_; }
-
-  private:
-    std::string ReadLine(int seconds) {
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        char c = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            if (read(out_, &c, 1) != 1 || c == '\n')
-                break;
-            line += c;
-        }
-        return line;
-    }
-
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string url_;
-    std::string stopped_;
-};
 
 } // namespace
 
 TEST(CheckinCommand, ChecksInAgainstTheReferenceServerAndPaysOncePerDay) {
     TempDir dir;
-    const std::string key = dir.file("key.pem"), pub = dir.file("pub.pem");
-    ASSERT_EQ(Openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-out", key}), 0);
-    ASSERT_EQ(Openssl({"pkey", "-in", key, "-pubout", "-out", pub}), 0);
+    const KeyPair keys = MakeKey(dir.dir(), "key", 2048);
+    const std::string key = keys.privatePem, pub = keys.publicPem;
     const std::string player = dir.file("player"), serverDir = dir.file("server");
 
     std::string url;
     {
-        ServerProcess server(serverDir, key);
+        ServerProcess server(serverDir, ServerArgs(key));
         url = server.url();
         ASSERT_FALSE(url.empty());
         const std::vector<std::string> checkin = {"--data-dir", player, "checkin",      "--url", url,
@@ -179,16 +58,18 @@ TEST(CheckinCommand, ChecksInAgainstTheReferenceServerAndPaysOncePerDay) {
         EXPECT_EQ(wrongKey.out, "outcome=1002 failed: the answer is not signed by the server's key\n");
 
         EXPECT_EQ(server.Stop(), 0);
-        EXPECT_EQ(server.lastLine(), "stopped");
+        EXPECT_EQ(server.rest(), "stopped\n");
     }
     // Nobody listens any more.
     const Result nobody = Kickbrawl(
         {"--data-dir", player, "checkin", "--url", url, "--salt", kSalt, "--public-key", pub, "--timeout", "5"});
     EXPECT_EQ(nobody.status, 1);
     EXPECT_EQ(nobody.out, "outcome=-1 failed: could not connect\n");
+    // The error line comes first on stderr, before anything the run logged.
+    EXPECT_TRUE(nobody.err.starts_with("kickbrawl: the check-in failed (-1): could not connect\n")) << nobody.err;
 
     // A restarted server still knows the device checked in today.
-    ServerProcess again(serverDir, key);
+    ServerProcess again(serverDir, ServerArgs(key));
     ASSERT_FALSE(again.url().empty());
     const Result later =
         Kickbrawl({"--data-dir", player, "checkin", "--url", again.url(), "--salt", kSalt, "--public-key", pub});
@@ -231,7 +112,7 @@ TEST(CheckinCommand, WithoutAKeyTheServerMakesAPrivateOneAndKeepsIt) {
     const std::string serverDir = dir.file("server");
     std::string firstKey;
     {
-        ServerProcess server(serverDir, "");
+        ServerProcess server(serverDir, ServerArgs(""));
         ASSERT_FALSE(server.url().empty());
         const std::string pub = serverDir + "/checkin-server-key.pub.pem";
         const Result r = Kickbrawl(
@@ -243,7 +124,7 @@ TEST(CheckinCommand, WithoutAKeyTheServerMakesAPrivateOneAndKeepsIt) {
         firstKey = dir.read("server/checkin-server-key.pem");
     }
     // The next start signs with the same key.
-    ServerProcess again(serverDir, "");
+    ServerProcess again(serverDir, ServerArgs(""));
     ASSERT_FALSE(again.url().empty());
     EXPECT_EQ(dir.read("server/checkin-server-key.pem"), firstKey);
 }

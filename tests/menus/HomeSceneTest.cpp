@@ -209,7 +209,7 @@ class HomeCheckinTest : public HomeSceneTest {
   protected:
     void SetUp() override {
         HomeSceneTest::SetUp();
-        key = ResponseSigner::generateKeyPem(1024);
+        key = ResponseSigner::generateKeyPem(2048);
         CheckinServerOptions o;
         o.port = 0;
         o.salt = "menu-test-salt";

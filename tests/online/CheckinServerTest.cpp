@@ -30,7 +30,7 @@ struct Server {
         CheckinServerOptions o;
         o.port = 0;
         o.salt = kSalt;
-        o.privateKeyPem = ReadFile(Rsa1024().privatePem);
+        o.privateKeyPem = ReadFile(Rsa2048().privatePem);
         o.dbPath = db.string();
         o.today = [today] { return *today; };
         server = std::make_unique<CheckinServer>(o);
@@ -45,7 +45,7 @@ struct Server {
 struct Game {
     Game(const std::string& url, const std::string& did, std::string* today)
         : client(q), http(client),
-          manager(http, CheckinSettings{url, kSalt, Rsa1024().publicPem},
+          manager(http, CheckinSettings{url, kSalt, Rsa2048().publicPem},
                   CheckinDevice{did, "100", "Linux 6.1", "1.0.0", "android", "desktop"}, [today] { return *today; }) {
         manager.registerCheckinCallbacks([this](const std::string& c) { outcome = 200, content = c; },
                                          [this](int s) { outcome = s; });
@@ -123,11 +123,11 @@ TEST(CheckinServer, ARestartKeepsEveryDevicesDays) {
     today = "2024-05-03";
     Server again(db, &today);
     EXPECT_EQ(CheckInOnce(again.url(), "dev-a", &today).checkinDays, 3);
-    CheckinDayStore store;
     std::string error;
-    ASSERT_TRUE(store.open(db, error)) << error;
-    EXPECT_EQ(store.dayCount("dev-a"), 3);
-    EXPECT_EQ(store.dayCount("dev-b"), 0);
+    const auto store = CheckinDayStore::open(db, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->dayCount("dev-a"), 3);
+    EXPECT_EQ(store->dayCount("dev-b"), 0);
 }
 
 TEST(CheckinServer, FormsThatAreNotTheGamesGet403) {
@@ -185,7 +185,7 @@ TEST(CheckinServer, FormsThatAreNotTheGamesGet403) {
     const std::string content64 = env["content"].asString();
     WriteFile(dir.file("content"), content64);
     WriteFile(dir.file("sig"), base64_decode(env["signature"].asString()));
-    WriteFile(dir.file("pub.pem"), Rsa1024().publicPem);
+    WriteFile(dir.file("pub.pem"), Rsa2048().publicPem);
     EXPECT_EQ(testing_online::Run({"openssl", "dgst", "-sha1", "-verify", dir.file("pub.pem"), "-signature",
                                    dir.file("sig"), dir.file("content")}),
               0);
@@ -223,11 +223,11 @@ TEST(CheckinServer, FiftyGamesAtOnceAllGetTheirOwnAnswers) {
         EXPECT_EQ(c.did, "dev-" + std::to_string(i % 25));
         EXPECT_EQ(c.checkinDays, 1);
     }
-    CheckinDayStore store;
     std::string error;
-    ASSERT_TRUE(store.open(dir.file("days.sqlite"), error));
+    const auto store = CheckinDayStore::open(dir.file("days.sqlite"), error);
+    ASSERT_TRUE(store) << error;
     for (int i = 0; i < 25; ++i)
-        EXPECT_EQ(store.dayCount("dev-" + std::to_string(i)), 1);
+        EXPECT_EQ(store->dayCount("dev-" + std::to_string(i)), 1);
 }
 
 TEST(CheckinServer, RefusesToStartWithoutItsKeysOrStore) {
@@ -236,12 +236,24 @@ TEST(CheckinServer, RefusesToStartWithoutItsKeysOrStore) {
         const char* name;
         std::string key, salt, db;
     };
-    const std::string key = ReadFile(Rsa1024().privatePem);
+    const std::string key = ReadFile(Rsa2048().privatePem);
+    // Files of another program, and a store whose table has other columns.
+    ASSERT_EQ(testing_online::Run({"sqlite3", dir.file("other.sqlite"), "CREATE TABLE scores (name TEXT, points INT)"}),
+              0);
+    ASSERT_EQ(testing_online::Run({"sqlite3", dir.file("columns.sqlite"),
+                                   "CREATE TABLE devices (did TEXT PRIMARY KEY, coins INTEGER)"}),
+              0);
+    dir.write("text.sqlite", std::string(4096, 'x'));
     const Case cases[] = {
-        {"a public key", Rsa1024().publicPem, kSalt, dir.file("a.sqlite")},
+        {"a public key", Rsa2048().publicPem, kSalt, dir.file("a.sqlite")},
+        {"a 1024-bit key", ReadFile(Rsa1024().privatePem), kSalt, dir.file("a.sqlite")},
         {"no key", "", kSalt, dir.file("b.sqlite")},
         {"no salt", key, "", dir.file("c.sqlite")},
         {"a store that cannot be made", key, kSalt, dir.file("missing/d.sqlite")},
+        {"no store named", key, kSalt, ""},
+        {"another program's tables", key, kSalt, dir.file("other.sqlite")},
+        {"a table of other columns", key, kSalt, dir.file("columns.sqlite")},
+        {"not a database", key, kSalt, dir.file("text.sqlite")},
     };
     for (const Case& c : cases) {
         CheckinServerOptions o;
@@ -264,5 +276,5 @@ TEST(ResponseSigner, MadeKeysSignWhatTheGameVerifies) {
     std::string content;
     EXPECT_TRUE(verifier.verify(signer.envelope(R"({"seq":"1"})"), content));
     EXPECT_EQ(content, R"({"seq":"1"})");
-    EXPECT_FALSE(ServerRespVerifier(Rsa1024().publicPem).verify(signer.envelope("x"), content));
+    EXPECT_FALSE(ServerRespVerifier(Rsa2048().publicPem).verify(signer.envelope("x"), content));
 }

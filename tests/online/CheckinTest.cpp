@@ -52,7 +52,7 @@ std::string Content(const Form& f, const std::function<void(Json::Value&)>& chan
 }
 
 PeerReply Signed(const std::string& content) {
-    return {200, SignedEnvelope(Rsa1024(), content), {}, false};
+    return {200, SignedEnvelope(Rsa2048(), content), {}, false};
 }
 
 // Base64 text for `content` that decodes to the same bytes but differs from the standard text: the
@@ -67,12 +67,12 @@ std::string ReencodedEnvelope(std::string content) {
         [std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").find(last) | 1];
     EXPECT_NE(other, standard);
     EXPECT_EQ(base64_decode(other), content);
-    return R"({"content":")" + other + R"(","signature":")" + OpensslSign(Rsa1024(), standard) + R"("})";
+    return R"({"content":")" + other + R"(","signature":")" + OpensslSign(Rsa2048(), standard) + R"("})";
 }
 
 struct GameRun {
     explicit GameRun(const std::string& baseUrl, std::string* today = nullptr, double timeout = 15.0)
-        : client(q), http(client), manager(http, CheckinSettings{baseUrl, kSalt, Rsa1024().publicPem, timeout},
+        : client(q), http(client), manager(http, CheckinSettings{baseUrl, kSalt, Rsa2048().publicPem, timeout},
                                            Device(), [today] { return today ? *today : std::string(kToday); }) {}
 
     // One check-in with callbacks registered; the outcome code, or nothing if none came.
@@ -423,7 +423,7 @@ TEST(Checkin, AnswersForAManagerThatIsGoneAreDropped) {
     engine::HttpClient client(q);
     EzHttp http(client);
     {
-        CheckinManager manager(http, CheckinSettings{peer.baseUrl(), kSalt, Rsa1024().publicPem}, Device(),
+        CheckinManager manager(http, CheckinSettings{peer.baseUrl(), kSalt, Rsa2048().publicPem}, Device(),
                                [] { return std::string(kToday); });
         manager.registerCheckinCallbacks([](const std::string&) { FAIL(); }, [](int) { FAIL(); });
         manager.checkin();
@@ -625,7 +625,7 @@ class RawPeer {
 TEST(Checkin, AnAnswerWhoseLastHeaderEndsInACommaStillCompletes) {
     // The seq is fresh per request, so this answer can only ever be refused for its seq; what
     // matters is that the answer is read and judged at all.
-    const std::string body = SignedEnvelope(Rsa1024(), R"({"seq":"1"})");
+    const std::string body = SignedEnvelope(Rsa2048(), R"({"seq":"1"})");
     RawPeer peer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
                  "\r\nConnection: close\r\nX-List: a, b,\r\n\r\n" + body);
     GameRun run(peer.baseUrl());

@@ -68,6 +68,16 @@ const TestKey& Rsa2048() {
     return key;
 }
 
+const TestKey& OtherRsa2048() {
+    static const TestKey key = MakeKey(2048);
+    return key;
+}
+
+const TestKey& Rsa3072() {
+    static const TestKey key = MakeKey(3072);
+    return key;
+}
+
 std::string OpensslSign(const TestKey& key, const std::string& text) {
     TempDir dir;
     const auto in = dir.file("in"), sig = dir.file("sig"), sig64 = dir.file("sig64");

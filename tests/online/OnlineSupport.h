@@ -22,8 +22,10 @@ struct TestKey {
     std::filesystem::path privatePem;
     std::string publicPem; // SubjectPublicKeyInfo PEM text
 };
-const TestKey& Rsa1024();
+const TestKey& Rsa1024(); // too short for either side: refused
 const TestKey& Rsa2048();
+const TestKey& OtherRsa2048();
+const TestKey& Rsa3072();
 
 // The Base64 of an RSASSA-PKCS1-v1_5 / SHA-1 signature over `text`, made by `openssl dgst`.
 std::string OpensslSign(const TestKey& key, const std::string& text);

@@ -17,20 +17,25 @@ std::string Envelope(const std::string& content64, const std::string& signature6
 
 } // namespace
 
-TEST(ServerRespVerifier, AcceptsWhatOpensslSignedUnderAnyRsaSize) {
+TEST(ServerRespVerifier, AcceptsWhatOpensslSignedUnderRsaOf2048BitsOrMoreOnly) {
     const std::string content = R"({"seq":"12","checkinDays":2,"awards":[]})";
-    for (const TestKey* key : {&Rsa1024(), &Rsa2048()}) {
+    for (const TestKey* key : {&Rsa2048(), &Rsa3072()}) {
         const ServerRespVerifier v(key->publicPem);
         ASSERT_TRUE(v.keyLoaded());
         std::string out;
         EXPECT_TRUE(v.verify(SignedEnvelope(*key, content), out));
         EXPECT_EQ(out, content);
     }
-    EXPECT_EQ(Rsa1024().publicPem.size(), 272u); // the size the game's built-in key has
+    // A 1024-bit key can be factored: it loads as no key and verifies nothing, even its own answer.
+    const ServerRespVerifier shortKey(Rsa1024().publicPem);
+    EXPECT_FALSE(shortKey.keyLoaded());
+    std::string out = "untouched";
+    EXPECT_FALSE(shortKey.verify(SignedEnvelope(Rsa1024(), content), out));
+    EXPECT_EQ(out, "untouched");
 }
 
 TEST(ServerRespVerifier, RefusesAnythingButTheSignedTextUnderItsOwnKey) {
-    const TestKey& key = Rsa1024();
+    const TestKey& key = Rsa2048();
     const ServerRespVerifier v(key.publicPem);
     const std::string content64 = base64_encode(std::string(R"({"seq":"1"})"));
     const std::string sig64 = OpensslSign(key, content64);
@@ -52,7 +57,7 @@ TEST(ServerRespVerifier, RefusesAnythingButTheSignedTextUnderItsOwnKey) {
         {"re-encoded content, same bytes", Envelope("QR==", q)},
         {"text after the padding", Envelope("QQ==x", q)},
         {"the signature of another text", Envelope(content64, q)},
-        {"signed by another key", Envelope(content64, OpensslSign(Rsa2048(), content64))},
+        {"signed by another key", Envelope(content64, OpensslSign(OtherRsa2048(), content64))},
         {"no signature", R"({"content":")" + content64 + R"("})"},
         {"nothing at all", "{}"},
         {"not JSON", "<html>502</html>"},
@@ -65,12 +70,16 @@ TEST(ServerRespVerifier, RefusesAnythingButTheSignedTextUnderItsOwnKey) {
         {"signature an array", R"({"content":")" + content64 + R"(","signature":[1]})"},
         {"empty body", ""},
         {"nested past the reader's limit", std::string(5000, '[')}, // the reader throws there
+        {"text after the document", Envelope(content64, sig64) + "<html>"},
+        {"a second document after the first", Envelope(content64, sig64) + Envelope(content64, sig64)},
     };
     for (const Case& c : cases) {
         std::string kept = "untouched";
         EXPECT_FALSE(v.verify(c.body, kept)) << c.name;
         EXPECT_EQ(kept, "untouched") << c.name;
     }
+    // Blanks around the one document are still one document.
+    EXPECT_TRUE(v.verify(" \r\n" + Envelope(content64, sig64) + "\r\n \t", out));
 }
 
 TEST(ServerRespVerifier, EscapesInTheJsonStringAreReadBeforeVerifying) {
@@ -78,11 +87,11 @@ TEST(ServerRespVerifier, EscapesInTheJsonStringAreReadBeforeVerifying) {
     std::string content64;
     for (int i = 0; content64.find('/') == std::string::npos; ++i)
         content64 = base64_encode(R"({"seq":")" + std::to_string(i) + R"(","pad":"??>??>"})");
-    const std::string sig64 = OpensslSign(Rsa1024(), content64);
+    const std::string sig64 = OpensslSign(Rsa2048(), content64);
     std::string escaped;
     for (char c : content64)
         escaped += c == '/' ? std::string("\\/") : std::string(1, c);
-    const ServerRespVerifier v(Rsa1024().publicPem);
+    const ServerRespVerifier v(Rsa2048().publicPem);
     std::string out;
     EXPECT_TRUE(v.verify(Envelope(escaped, sig64), out));
     EXPECT_EQ(out, base64_decode(content64));
@@ -95,11 +104,11 @@ TEST(ServerRespVerifier, AKeyThatDoesNotLoadVerifiesNothing) {
                   {"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", ec}),
               0);
     ASSERT_EQ(testing_online::Run({"openssl", "pkey", "-in", ec, "-pubout", "-out", ecPub}), 0);
-    std::string truncated = Rsa1024().publicPem;
+    std::string truncated = Rsa2048().publicPem;
     truncated.resize(truncated.size() / 2);
-    const std::string body = SignedEnvelope(Rsa1024(), R"({"seq":"1"})");
+    const std::string body = SignedEnvelope(Rsa2048(), R"({"seq":"1"})");
     for (const std::string& pem :
-         {std::string(), std::string("not a key"), truncated, ReadFile(ecPub), ReadFile(Rsa1024().privatePem)}) {
+         {std::string(), std::string("not a key"), truncated, ReadFile(ecPub), ReadFile(Rsa2048().privatePem)}) {
         const ServerRespVerifier v(pem);
         EXPECT_FALSE(v.keyLoaded()) << pem;
         std::string out;
@@ -131,6 +140,7 @@ TEST(CheckinContent, ReadsWellFormedContentAndRefusesEveryWrongType) {
     const std::pair<std::string, int> refused[] = {
         {"", checkin_bad_content},
         {"not json", checkin_bad_content},
+        {R"({"seq":"1"} trailing)", checkin_bad_content},
         {"[]", checkin_bad_content},
         {"5", checkin_bad_content},
         {R"("seq")", checkin_bad_content},

@@ -44,11 +44,14 @@ std::string writePretty(const Json::Value& value) {
     return Json::writeString(b, value) + "\n";
 }
 
-bool parse(std::string_view text, Json::Value& out) {
+namespace {
+
+bool Parse(std::string_view text, Json::Value& out, bool whole) {
     out = Json::Value();
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     builder["allowComments"] = true;
+    builder["failIfExtra"] = whole;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     try {
@@ -59,6 +62,16 @@ bool parse(std::string_view text, Json::Value& out) {
     }
     out = Json::Value();
     return false;
+}
+
+} // namespace
+
+bool parse(std::string_view text, Json::Value& out) {
+    return Parse(text, out, false);
+}
+
+bool parseWhole(std::string_view text, Json::Value& out) {
+    return Parse(text, out, true);
 }
 
 bool isSet(const Json::Value* value) {

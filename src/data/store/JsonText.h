@@ -24,6 +24,10 @@ std::string writePretty(const Json::Value& value);
 // when it is not JSON or is nested too deep.
 bool parse(std::string_view text, Json::Value& out);
 
+// The same, but only a whole document: anything but blanks after the value fails too (an answer
+// from the network is one document or none).
+bool parseWhole(std::string_view text, Json::Value& out);
+
 // Whether a member counts as set: absent, null, [] and {} are "not set".
 bool isSet(const Json::Value* value);
 

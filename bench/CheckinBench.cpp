@@ -1,0 +1,397 @@
+// Figures of the reference check-in server as a process of its own on loopback: check-ins per
+// second and the 99th percentile of their latency at 1, 50 and 500 clients, each client checking
+// in over and over (a new connection, a new device each time, as a game's run does), with the
+// days in SQLite and in PostgreSQL; then its resident memory across 100,000 check-ins. Every
+// answer is verified with OpenSSL directly (its own MD5 form and RSA check, not the game's code).
+// Prints `name: value unit` lines for scripts/bench.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness/TempPostgres.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kSalt = "BENCHSALT123456";
+
+// A temporary directory removed at the end.
+struct ScratchDir {
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kb_bench_checkin_XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Md5Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(text.data(), text.size(), digest, &n, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < n; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+// The game's form for one device (values that need no escaping).
+std::string Form(const std::string& did, const std::string& seq) {
+    const std::map<std::string, std::string> f = {{"channel", "android"}, {"did", did},       {"gamever", "1.0.0"},
+                                                  {"os", "100"},          {"osver", "bench"}, {"seq", seq},
+                                                  {"sig", "desktop"}};
+    std::string values, body;
+    for (const auto& [k, v] : f)
+        values += v;
+    std::map<std::string, std::string> all = f;
+    all["hash"] = Md5Hex(values + kSalt);
+    for (const auto& [k, v] : all)
+        body += (body.empty() ? "" : "&") + k + "=" + v;
+    return body;
+}
+
+std::string Base64Decode(const std::string& in) {
+    std::string out(in.size() / 4 * 3 + 3, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size()));
+    if (n < 0)
+        return {};
+    std::size_t len = static_cast<std::size_t>(n);
+    for (std::size_t i = in.size(); i > 0 && in[i - 1] == '=' && len > 0; --i)
+        --len;
+    out.resize(len);
+    return out;
+}
+
+std::string Member(const std::string& json, const std::string& name) {
+    const std::string key = "\"" + name + "\":\"";
+    const std::size_t a = json.find(key);
+    if (a == std::string::npos)
+        return {};
+    const std::size_t b = json.find('"', a + key.size());
+    return b == std::string::npos ? std::string() : json.substr(a + key.size(), b - a - key.size());
+}
+
+// The answer's signature under the server's key and its seq and device.
+struct Verifier {
+    explicit Verifier(const std::string& pem) {
+        BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+        key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+    }
+    ~Verifier() { EVP_PKEY_free(key); }
+    bool check(const std::string& body, const std::string& seq, const std::string& did) const {
+        const std::string content64 = Member(body, "content");
+        const std::string sig = Base64Decode(Member(body, "signature"));
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        const bool good =
+            EVP_DigestVerifyInit(ctx, nullptr, EVP_sha1(), nullptr, key) == 1 &&
+            EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(sig.data()), sig.size(),
+                             reinterpret_cast<const unsigned char*>(content64.data()), content64.size()) == 1;
+        EVP_MD_CTX_free(ctx);
+        const std::string content = Base64Decode(content64);
+        return good && content.find("\"seq\":\"" + seq + "\"") != std::string::npos &&
+               content.find("\"did\":\"" + did + "\"") != std::string::npos;
+    }
+    EVP_PKEY* key = nullptr;
+};
+
+class Server {
+  public:
+    Server(const std::string& dataDir, const std::string& key, const std::string& db) {
+        std::vector<std::string> argv = {KICKBRAWL_BIN, "--data-dir", dataDir, "checkin-server", "--port", "0", "--key",
+                                         key,           "--salt",     kSalt,   "--db",           db};
+        std::vector<char*> raw;
+        for (auto& a : argv)
+            raw.push_back(a.data());
+        raw.push_back(nullptr);
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string line;
+        char c = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            line += c;
+        }
+        close(fds[0]);
+        std::smatch m;
+        if (std::regex_search(line, m, std::regex(":([0-9]+)$")))
+            port_ = std::stoi(m[1]);
+    }
+    ~Server() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    int port() const { return port_; }
+    double rssMb() const {
+        std::istringstream status(Slurp("/proc/" + std::to_string(pid_) + "/status"));
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmRSS:"))
+                return std::stod(line.substr(6)) / 1024.0;
+        return 0;
+    }
+    // User and system CPU of the whole process so far, in seconds.
+    double cpuSeconds() const {
+        const std::string stat = Slurp("/proc/" + std::to_string(pid_) + "/stat");
+        std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14)
+                utime = std::stol(field);
+            if (i == 15)
+                stime = std::stol(field);
+        }
+        return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = -1;
+};
+
+struct Run {
+    long done = 0;
+    long failed = 0;
+    double seconds = 0;
+    double p50Ms = 0, p99Ms = 0;
+};
+
+// `clients` connections at a time, each starting the next check-in as soon as its answer is in,
+// until `total` have been answered.
+Run Load(int port, const Verifier& verifier, int clients, long total, long& nextDevice) {
+    struct Client {
+        int fd = -1;
+        std::string out, in, seq, did;
+        std::size_t sent = 0;
+        Clock::time_point start;
+    };
+    const int ep = epoll_create1(0);
+    std::vector<Client> cs(static_cast<std::size_t>(clients));
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<std::size_t>(total));
+    long started = 0;
+    Run run;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+    auto begin = [&](std::size_t i) {
+        Client& c = cs[i];
+        c.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const int yes = 1;
+        setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        c.did = "bench-" + std::to_string(nextDevice++);
+        c.seq = std::to_string(1000000 + started);
+        const std::string form = Form(c.did, c.seq);
+        c.out = "POST /checkin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                "Connection: close\r\nContent-Length: " +
+                std::to_string(form.size()) + "\r\n\r\n" + form;
+        c.in.clear();
+        c.sent = 0;
+        c.start = Clock::now();
+        connect(c.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        epoll_event ev{};
+        ev.events = EPOLLOUT | EPOLLIN;
+        ev.data.u64 = i;
+        epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev);
+        ++started;
+    };
+    auto finish = [&](std::size_t i, bool ok) {
+        Client& c = cs[i];
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - c.start).count();
+        epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+        close(c.fd);
+        c.fd = -1;
+        const std::size_t body = c.in.find("\r\n\r\n");
+        ok = ok && c.in.starts_with("HTTP/1.1 200") && body != std::string::npos &&
+             verifier.check(c.in.substr(body + 4), c.seq, c.did);
+        if (ok) {
+            ++run.done;
+            latencies.push_back(ms);
+        } else {
+            ++run.failed;
+        }
+        if (started < total)
+            begin(i);
+    };
+
+    const auto t0 = Clock::now();
+    for (std::size_t i = 0; i < cs.size() && started < total; ++i)
+        begin(i);
+    epoll_event events[512];
+    while (run.done + run.failed < total) {
+        const int n = epoll_wait(ep, events, 512, 10000);
+        if (n <= 0)
+            break; // nothing for ten seconds: the server is stuck
+        for (int k = 0; k < n; ++k) {
+            const std::size_t i = events[k].data.u64;
+            Client& c = cs[i];
+            if (c.fd < 0)
+                continue;
+            if (c.sent < c.out.size() && (events[k].events & EPOLLOUT)) {
+                const ssize_t w = send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
+                if (w > 0)
+                    c.sent += static_cast<std::size_t>(w);
+                else if (errno != EAGAIN) {
+                    finish(i, false);
+                    continue;
+                }
+                if (c.sent == c.out.size()) {
+                    epoll_event ev{};
+                    ev.events = EPOLLIN;
+                    ev.data.u64 = i;
+                    epoll_ctl(ep, EPOLL_CTL_MOD, c.fd, &ev);
+                }
+            }
+            if (events[k].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
+                char buf[4096];
+                for (;;) {
+                    const ssize_t r = recv(c.fd, buf, sizeof buf, 0);
+                    if (r > 0) {
+                        c.in.append(buf, static_cast<std::size_t>(r));
+                        continue;
+                    }
+                    if (r == 0)
+                        finish(i, true);
+                    else if (errno != EAGAIN)
+                        finish(i, false);
+                    break;
+                }
+            }
+        }
+    }
+    run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    close(ep);
+    for (Client& c : cs)
+        if (c.fd >= 0)
+            close(c.fd);
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty()) {
+        run.p50Ms = latencies[latencies.size() / 2];
+        run.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    }
+    return run;
+}
+
+void Measure(const char* store, Server& server, const Verifier& verifier, long& nextDevice) {
+    struct Level {
+        int clients;
+        long total;
+    };
+    for (const Level level : {Level{1, 2000}, Level{50, 20000}, Level{500, 40000}}) {
+        Load(server.port(), verifier, level.clients, std::min(2000L, level.total / 10), nextDevice); // warm up
+        const double cpu0 = server.cpuSeconds();
+        const Run r = Load(server.port(), verifier, level.clients, level.total, nextDevice);
+        const double cpu = server.cpuSeconds() - cpu0;
+        std::printf("checkin_%s_c%d_per_s: %.0f checkins/s\n", store, level.clients, double(r.done) / r.seconds);
+        std::printf("checkin_%s_c%d_p50: %.2f ms\n", store, level.clients, r.p50Ms);
+        std::printf("checkin_%s_c%d_p99: %.2f ms\n", store, level.clients, r.p99Ms);
+        std::printf("checkin_%s_c%d_server_cpu: %.0f us/checkin\n", store, level.clients,
+                    r.done > 0 ? cpu * 1e6 / double(r.done) : 0.0);
+        if (r.failed > 0)
+            std::printf("checkin_%s_c%d_failed: %ld checkins\n", store, level.clients, r.failed);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+int main() {
+    signal(SIGPIPE, SIG_IGN);
+    ScratchDir dir;
+    const std::string key = dir.file("key.pem"), pub = dir.file("pub.pem");
+    if (std::system(("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out " + key +
+                     " 2>/dev/null && openssl pkey -in " + key + " -pubout -out " + pub)
+                        .c_str()) != 0) {
+        std::fprintf(stderr, "bench_checkin: cannot make a key\n");
+        return 1;
+    }
+    const Verifier verifier(Slurp(pub));
+    long nextDevice = 0;
+    {
+        Server server(dir.file("sqlite"), key, dir.file("days.sqlite"));
+        if (server.port() <= 0) {
+            std::fprintf(stderr, "bench_checkin: the server did not start\n");
+            return 1;
+        }
+        Measure("sqlite", server, verifier, nextDevice);
+        // Memory across 100,000 more check-ins: the first 10,000 settle the allocator.
+        Load(server.port(), verifier, 50, 10000, nextDevice);
+        const double before = server.rssMb();
+        const Run r = Load(server.port(), verifier, 50, 100000, nextDevice);
+        std::printf("checkin_server_rss_start: %.1f MB\n", before);
+        std::printf("checkin_server_rss_after_100k: %.1f MB\n", server.rssMb());
+        if (r.failed > 0)
+            std::printf("checkin_rss_run_failed: %ld checkins\n", r.failed);
+    }
+    TempPostgres pg;
+    if (!pg.running()) {
+        std::fprintf(stderr, "bench_checkin: no PostgreSQL: %s\n", pg.why().c_str());
+        return 1;
+    }
+    Server server(dir.file("pg"), key, pg.uri());
+    if (server.port() <= 0) {
+        std::fprintf(stderr, "bench_checkin: the server did not start on PostgreSQL\n");
+        return 1;
+    }
+    Measure("postgres", server, verifier, nextDevice);
+    return 0;
+}
