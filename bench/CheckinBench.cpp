@@ -29,6 +29,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness/TempPostgres.h"
@@ -213,9 +214,10 @@ struct Run {
     double p50Ms = 0, p99Ms = 0;
 };
 
-// `clients` connections at a time, each starting the next check-in as soon as its answer is in,
-// until `total` have been answered.
-Run Load(int port, const Verifier& verifier, int clients, long total, long& nextDevice) {
+// One thread's share of the load: `clients` connections at a time, each starting the next check-in
+// as soon as its answer is in, until `total` have been answered; devices from `firstDevice` on.
+Run LoadPart(int port, const Verifier& verifier, int clients, long total, long firstDevice,
+             std::vector<double>& latencies) {
     struct Client {
         int fd = -1;
         std::string out, in, seq, did;
@@ -224,8 +226,8 @@ Run Load(int port, const Verifier& verifier, int clients, long total, long& next
     };
     const int ep = epoll_create1(0);
     std::vector<Client> cs(static_cast<std::size_t>(clients));
-    std::vector<double> latencies;
     latencies.reserve(static_cast<std::size_t>(total));
+    long nextDevice = firstDevice;
     long started = 0;
     Run run;
     sockaddr_in addr{};
@@ -239,7 +241,7 @@ Run Load(int port, const Verifier& verifier, int clients, long total, long& next
         const int yes = 1;
         setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         c.did = "bench-" + std::to_string(nextDevice++);
-        c.seq = std::to_string(1000000 + started);
+        c.seq = std::to_string(1000000 + nextDevice);
         const std::string form = Form(c.did, c.seq);
         c.out = "POST /checkin HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                 "Connection: close\r\nContent-Length: " +
@@ -323,10 +325,39 @@ Run Load(int port, const Verifier& verifier, int clients, long total, long& next
     for (Client& c : cs)
         if (c.fd >= 0)
             close(c.fd);
-    std::sort(latencies.begin(), latencies.end());
-    if (!latencies.empty()) {
-        run.p50Ms = latencies[latencies.size() / 2];
-        run.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    return run;
+}
+
+// The whole load, spread over a few client threads so the load generator is not what limits it.
+Run Load(int port, const Verifier& verifier, int clients, long total, long& nextDevice) {
+    const int threads = std::min(clients, 4);
+    std::vector<Run> runs(static_cast<std::size_t>(threads));
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(threads));
+    std::vector<std::thread> pool;
+    const auto t0 = Clock::now();
+    for (int t = 0; t < threads; ++t) {
+        const int share = clients / threads + (t < clients % threads ? 1 : 0);
+        const long part = total / threads + (t < total % threads ? 1 : 0);
+        const long first = nextDevice;
+        nextDevice += part;
+        pool.emplace_back([&, t, share, part, first] {
+            runs[std::size_t(t)] = LoadPart(port, verifier, share, part, first, latencies[std::size_t(t)]);
+        });
+    }
+    for (auto& th : pool)
+        th.join();
+    Run run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::vector<double> all;
+    for (int t = 0; t < threads; ++t) {
+        run.done += runs[std::size_t(t)].done;
+        run.failed += runs[std::size_t(t)].failed;
+        all.insert(all.end(), latencies[std::size_t(t)].begin(), latencies[std::size_t(t)].end());
+    }
+    std::sort(all.begin(), all.end());
+    if (!all.empty()) {
+        run.p50Ms = all[all.size() / 2];
+        run.p99Ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
     }
     return run;
 }

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "controls/ScreenLog.h"
 #include "debug_scene/DebugScene.h"
 #include "engine/core/Director.h"
 #include "engine/headless/HeadlessEngine.h"
@@ -13,6 +12,7 @@
 #include "platform/DesignSize.h"
 #include "platform/DesktopPlatform.h"
 #include "sound/SoundManager.h"
+#include "widgets/ScreenLog.h"
 
 using namespace engine;
 

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "app/ScreenCrawler.h"
-#include "controls/FocusNavigator.h"
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
 #include "engine/sdl/SdlBackend.h"
@@ -20,6 +19,7 @@
 #include "match_view/SkillButtonSprite.h"
 #include "match_view/SoccerScene.h"
 #include "platform/Clock.h"
+#include "widgets/FocusNavigator.h"
 
 using namespace engine;
 

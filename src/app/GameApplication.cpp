@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "base/Log.h"
-#include "controls/FocusNavigator.h"
 #include "data/GameDataMgr.h"
 #include "data/LanguageUtil.h"
 #include "data/PostMatchRules.h"
@@ -26,6 +25,7 @@
 #include "platform/UmengUtils.h"
 #include "platform/ViewUtil.h"
 #include "sound/SoundManager.h"
+#include "widgets/FocusNavigator.h"
 
 namespace {
 

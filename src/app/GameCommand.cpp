@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "app/GameApplication.h"
-#include "controls/ScreenLog.h"
 #include "data/store/BuildSettings.h"
 #include "data/store/GameSettings.h"
 #include "engine/core/Scene.h"
@@ -15,6 +14,7 @@
 #include "menus/DesktopSettings.h"
 #include "menus/HomeScene.h"
 #include "online/ServerRespVerifier.h"
+#include "widgets/ScreenLog.h"
 
 using namespace engine;
 

@@ -11,9 +11,6 @@
 #include <typeinfo>
 
 #include "base/MainQueue.h"
-#include "controls/Dialogs.h"
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
 #include "data/GameDataMgr.h"
 #include "data/store/GameSettings.h"
 #include "data/store/SettingsKeys.h"
@@ -33,6 +30,9 @@
 #include "menus/WaitingScene.h"
 #include "platform/DesktopPlatform.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
 
 using namespace engine;
 

@@ -12,9 +12,6 @@
 
 #include "app/SimulateCommand.h"
 #include "base/Log.h"
-#include "controls/Dialogs.h"
-#include "controls/FocusNavigator.h"
-#include "controls/ScreenLog.h"
 #include "data/GameDataMgr.h"
 #include "data/LanguageUtil.h"
 #include "data/PostMatchRules.h"
@@ -36,6 +33,9 @@
 #include "platform/FileUtil.h"
 #include "platform/PurchaseUtil.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/ScreenLog.h"
 
 using namespace engine;
 

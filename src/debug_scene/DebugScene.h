@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "controls/Dialogs.h"
-#include "controls/Toast.h"
 #include "debug_scene/DebugBall.h"
 #include "debug_scene/DebugFootballer.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Scene.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Toast.h"
 
 // The developer's test scene: the pitch of scene 001, three red and three blue footballers going
 // through every movement, a ball passed from one to the next with kick, dust and goal effects, a

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Armature.h"
 #include "engine/core/Sprite.h"
+#include "widgets/NoTouchLayer.h"
 
 // The goal celebration. After a red goal six dancers rise in three pairs; once every one of them
 // has stopped on her "readyToHandsUp" frame the layer waits a second, lets them dance on, and

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Action.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
+#include "widgets/NoTouchLayer.h"
 
 #include "simulation/TutorialSteps.h"
 

@@ -5,9 +5,6 @@
 #include <limits>
 
 #include "base/Geometry.h"
-#include "controls/FocusNavigator.h"
-#include "controls/KeyBindings.h"
-#include "controls/ModalStack.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TouchDispatcher.h"
@@ -18,6 +15,9 @@
 #include "match_view/SoccerScene.h"
 #include "players/PlayerBase.h"
 #include "simulation/Goal.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/KeyBindings.h"
+#include "widgets/ModalStack.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/KeyBindings.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Node.h"
+#include "widgets/KeyBindings.h"
 
 class FocusNavigator;
 class PlayerBase;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Sprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
 
 class GameSettings;
 

@@ -3,14 +3,14 @@
 #include <functional>
 #include <vector>
 
-#include "controls/Dialogs.h"
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
 #include "data/GameDataMgr.h"
 #include "engine/core/BitmapFont.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 #include "match_view/MatchBridge.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
 
 // The win and lose screens share their counters: knock-downs, combo (shown only while above 0),
 // possession in per cent and coins count up from 0 over 3 s; and their rate, more-games and

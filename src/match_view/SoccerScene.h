@@ -8,7 +8,6 @@
 #include "base/Random48.h"
 #include "control/Autopilot.h"
 #include "control/GestureQueue.h"
-#include "controls/ScreenLog.h"
 #include "data/GameDataMgr.h"
 #include "engine/core/BitmapFont.h"
 #include "engine/core/Layer.h"
@@ -22,6 +21,7 @@
 #include "match_view/SkillButtonSprite.h"
 #include "simulation/GameParam.h"
 #include "simulation/TutorialSteps.h"
+#include "widgets/ScreenLog.h"
 
 class GameSettings;
 class LessonCard;

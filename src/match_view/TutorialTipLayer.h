@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
+#include "widgets/NoTouchLayer.h"
 
 // The tap-here hint of a first visit: it darkens the screen (or one rectangle of it), shows a
 // pressable copy of the button the player must press with a tapping hand over it, and takes every

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "controls/Dialogs.h"
-#include "controls/Toast.h"
 #include "data/GameDataMgr.h"
 #include "data/PostMatchRules.h"
 #include "data/store/GameSettings.h"
@@ -15,6 +13,8 @@
 #include "menus/MenuUi.h"
 #include "menus/RewardLayer.h"
 #include "menus/ShopLayer.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Toast.h"
 
 using namespace engine;
 

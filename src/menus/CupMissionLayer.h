@@ -3,11 +3,11 @@
 #include <functional>
 #include <vector>
 
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/ScrollView.h"
 #include "engine/core/Sprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
 
 class GameDataMgr;
 class GameFlow;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "controls/KeyBindings.h"
 #include "data/store/GameSettings.h"
+#include "widgets/KeyBindings.h"
 
 namespace desktop_settings {
 

@@ -1,12 +1,12 @@
 #include "menus/GameFlow.h"
 
 #include "base/Log.h"
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Director.h"
 #include "match_view/TutorialTipLayer.h"
 #include "menus/HomeScene.h"
 #include "menus/WaitingScene.h"
 #include "platform/DeviceUtil.h"
+#include "widgets/NoTouchLayer.h"
 
 using namespace engine;
 

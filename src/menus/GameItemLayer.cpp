@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Log.h"
-#include "controls/Toast.h"
 #include "data/GameDataMgr.h"
 #include "data/store/GameSettings.h"
 #include "engine/core/Actions.h"
@@ -13,6 +12,7 @@
 #include "menus/GameFlow.h"
 #include "menus/MenuUi.h"
 #include "menus/ShopLayer.h"
+#include "widgets/Toast.h"
 
 using namespace engine;
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Armature.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
 
 class GameDataMgr;
 

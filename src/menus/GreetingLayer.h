@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Menu.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
 
 // The daily check-in calendar: seven days of rewards with today's day of the streak highlighted and
 // the days before it ticked. It only shows: the day's reward was granted and saved with the

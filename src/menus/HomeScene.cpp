@@ -4,10 +4,6 @@
 #include <cstdio>
 
 #include "base/Log.h"
-#include "controls/Dialogs.h"
-#include "controls/KeyBindings.h"
-#include "controls/NoTouchLayer.h"
-#include "controls/Toast.h"
 #include "data/store/GameSettings.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -32,6 +28,10 @@
 #include "platform/UmengUtils.h"
 #include "platform/ViewUtil.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/KeyBindings.h"
+#include "widgets/NoTouchLayer.h"
+#include "widgets/Toast.h"
 
 using namespace engine;
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "controls/FocusNavigator.h"
-#include "controls/ScreenLog.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/ScreenLog.h"
 
 class GameStage;
 class MissionLayer;

@@ -4,10 +4,6 @@
 #include <cstdio>
 
 #include "base/Log.h"
-#include "controls/Dialogs.h"
-#include "controls/KeyBindings.h"
-#include "controls/ModalStack.h"
-#include "controls/Toast.h"
 #include "data/store/GameSettings.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
@@ -17,6 +13,10 @@
 #include "menus/GameFlow.h"
 #include "menus/MenuUi.h"
 #include "menus/RewardLayer.h"
+#include "widgets/Dialogs.h"
+#include "widgets/KeyBindings.h"
+#include "widgets/ModalStack.h"
+#include "widgets/Toast.h"
 
 using namespace engine;
 

@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
-#include "controls/PageIndicator.h"
-#include "controls/PagedScrollView.h"
 #include "data/PostMatchRules.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
+#include "widgets/PageIndicator.h"
+#include "widgets/PagedScrollView.h"
 
 class GameFlow;
 class GameStage;

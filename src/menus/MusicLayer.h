@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
 
 // The sound panel: two switches, sound effects and music. A touch on a switch's plate flips it at
 // once through the sound manager, which stores it.

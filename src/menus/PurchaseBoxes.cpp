@@ -1,11 +1,11 @@
 #include "menus/PurchaseBoxes.h"
 
-#include "controls/Dialogs.h"
-#include "controls/Toast.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "menus/HomeScene.h"
 #include "menus/WaitingScene.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Toast.h"
 
 using namespace engine;
 

@@ -3,11 +3,11 @@
 #include <functional>
 #include <vector>
 
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
 #include "data/GameDataMgr.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
 
 // The reward box: a chest swings open, then a dialog shows each reward of the list in turn, last
 // first; its button moves to the next and, after the last, runs the finishing callback and pops

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "controls/FocusNavigator.h"
-#include "controls/KeyBindings.h"
-#include "controls/NoTouchLayer.h"
 #include "data/LanguageUtil.h"
 #include "engine/core/Label.h"
 #include "engine/core/Menu.h"
 #include "engine/core/NineSliceSprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/KeyBindings.h"
+#include "widgets/NoTouchLayer.h"
 
 // The settings screen, opened from the room: four tabs.
 //   sound: the music and effects volumes (0..100, heard at once; 0 is the switch off), each a track

@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "base/Log.h"
-#include "controls/Dialogs.h"
-#include "controls/KeyBindings.h"
-#include "controls/Toast.h"
 #include "data/GameDataMgr.h"
 #include "data/store/GameSettings.h"
 #include "engine/core/Actions.h"
@@ -17,6 +14,9 @@
 #include "menus/MenuUi.h"
 #include "menus/ShopLayer.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/KeyBindings.h"
+#include "widgets/Toast.h"
 
 using namespace engine;
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "controls/ClipSprite.h"
-#include "controls/FocusNavigator.h"
-#include "controls/NoTouchLayer.h"
-#include "controls/PagedScrollView.h"
 #include "engine/core/Armature.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Sprite.h"
+#include "widgets/ClipSprite.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/NoTouchLayer.h"
+#include "widgets/PagedScrollView.h"
 
 class GameDataMgr;
 struct ShopItemBase;

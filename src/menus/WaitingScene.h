@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/ClipSprite.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Scene.h"
 #include "menus/GameFlow.h"
+#include "widgets/ClipSprite.h"
 
 // The scene between any two others: a versus screen before a match (the player's footballer and
 // the opponent with four attribute bars each), a loading bar otherwise. It frees what the last

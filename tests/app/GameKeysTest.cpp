@@ -11,7 +11,6 @@
 #include "LaunchedGame.h"
 #include "app/GameApplication.h"
 #include "base/MainQueue.h"
-#include "controls/FocusNavigator.h"
 #include "data/GameDataMgr.h"
 #include "data/store/GameSettings.h"
 #include "engine/core/Scene.h"
@@ -27,6 +26,7 @@
 #include "platform/DesktopPlatform.h"
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
+#include "widgets/FocusNavigator.h"
 #include "world/SoccerPitch.h"
 
 using engine::Key;

@@ -8,8 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "controls/ModalStack.h"
-#include "controls/NoTouchLayer.h"
 #include "engine/core/BitmapFont.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
@@ -19,6 +17,8 @@
 #include "engine/core/SpriteFrame.h"
 #include "engine/core/Texture.h"
 #include "engine/core/Utf8.h"
+#include "widgets/ModalStack.h"
+#include "widgets/NoTouchLayer.h"
 
 using namespace engine;
 

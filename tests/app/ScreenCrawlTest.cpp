@@ -15,7 +15,6 @@
 #include "LayoutCheck.h"
 #include "app/GameApplication.h"
 #include "app/ScreenCrawler.h"
-#include "controls/FocusNavigator.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessBackend.h"
@@ -23,6 +22,7 @@
 #include "menus/HomeScene.h"
 #include "menus/TeamLayer.h"
 #include "platform/Clock.h"
+#include "widgets/FocusNavigator.h"
 
 namespace {
 

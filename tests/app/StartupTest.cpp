@@ -9,8 +9,6 @@
 #include "app/GameApplication.h"
 #include "base/Log.h"
 #include "base/MainQueue.h"
-#include "controls/FocusNavigator.h"
-#include "controls/KeyBindings.h"
 #include "data/GameDataMgr.h"
 #include "data/LanguageUtil.h"
 #include "data/store/GameSettings.h"
@@ -22,6 +20,8 @@
 #include "platform/Clock.h"
 #include "platform/DesignSize.h"
 #include "platform/DesktopPlatform.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/KeyBindings.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
 #include "SceneFixture.h"
-#include "controls/FocusNavigator.h"
-#include "controls/KeyBindings.h"
 #include "match_view/MatchControls.h"
 #include "match_view/PauseLayer.h"
 #include "match_view/PlayerBaseSprite.h"
@@ -8,6 +6,8 @@
 #include "match_view/SkillButtonSprite.h"
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/KeyBindings.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
 

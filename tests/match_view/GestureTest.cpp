@@ -1,9 +1,9 @@
 #include "SceneFixture.h"
-#include "controls/FocusNavigator.h"
 #include "match_view/MatchControls.h"
 #include "match_view/PlayerBaseSprite.h"
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
+#include "widgets/FocusNavigator.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
 

@@ -1,6 +1,6 @@
 #include "SceneFixture.h"
-#include "controls/Dialogs.h"
 #include "match_view/PauseLayer.h"
+#include "widgets/Dialogs.h"
 
 using engine::Node;
 using engine::RefPtr;

@@ -1,9 +1,9 @@
 #include "SceneFixture.h"
 
-#include "controls/Dialogs.h"
 #include "engine/core/Director.h"
 #include "match_view/MatchBridge.h"
 #include "match_view/ResultLayers.h"
+#include "widgets/Dialogs.h"
 #include "world/SoccerTeam.h"
 #include <functional>
 #include <string>

@@ -28,8 +28,6 @@
 #include "KillChild.h"
 #include "base/Log.h"
 #include "base/MainQueue.h"
-#include "controls/Dialogs.h"
-#include "controls/FocusNavigator.h"
 #include "data/GameDataMgr.h"
 #include "data/LanguageUtil.h"
 #include "data/store/GameSettings.h"
@@ -49,6 +47,8 @@
 #include "platform/FileUtil.h"
 #include "platform/PurchaseUtil.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FocusNavigator.h"
 
 using namespace engine;
 

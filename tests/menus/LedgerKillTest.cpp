@@ -26,8 +26,6 @@
 
 #include "KillChild.h"
 #include "base/Log.h"
-#include "controls/Dialogs.h"
-#include "controls/FocusNavigator.h"
 #include "data/GameDataMgr.h"
 #include "data/LanguageUtil.h"
 #include "data/store/GameSettings.h"
@@ -45,6 +43,8 @@
 #include "platform/PurchaseUtil.h"
 #include "platform/SimulatedStore.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FocusNavigator.h"
 
 using namespace engine;
 

@@ -10,9 +10,6 @@
 #include "base/Log.h"
 #include "base/MainQueue.h"
 #include "base/Tick.h"
-#include "controls/Dialogs.h"
-#include "controls/FocusNavigator.h"
-#include "controls/Toast.h"
 #include "data/GameDataMgr.h"
 #include "data/LanguageUtil.h"
 #include "data/store/GameSettings.h"
@@ -29,6 +26,9 @@
 #include "platform/DesktopPlatform.h"
 #include "platform/FileUtil.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/Toast.h"
 
 namespace menu_test {
 

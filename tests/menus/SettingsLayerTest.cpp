@@ -1,7 +1,7 @@
 #include "menus/SettingsLayer.h"
 #include "MenuTest.h"
-#include "controls/KeyBindings.h"
 #include "menus/DesktopSettings.h"
+#include "widgets/KeyBindings.h"
 
 using namespace menu_test;
 using engine::Key;

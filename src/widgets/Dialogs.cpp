@@ -1,4 +1,4 @@
-#include "controls/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include "base/Log.h"
 #include "engine/core/Director.h"

@@ -1,4 +1,4 @@
-#include "controls/Toast.h"
+#include "widgets/Toast.h"
 
 #include "engine/core/Actions.h"
 

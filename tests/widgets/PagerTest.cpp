@@ -4,13 +4,13 @@
 
 #include "base/Log.h"
 #include "base/Tick.h"
-#include "controls/Dialogs.h"
-#include "controls/NoTouchLayer.h"
-#include "controls/PageIndicator.h"
-#include "controls/PagedScrollView.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
 #include "harness/Frames.h"
+#include "widgets/Dialogs.h"
+#include "widgets/NoTouchLayer.h"
+#include "widgets/PageIndicator.h"
+#include "widgets/PagedScrollView.h"
 
 using namespace engine;
 

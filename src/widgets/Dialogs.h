@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "controls/NoTouchLayer.h"
 #include "engine/core/Label.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Sprite.h"
+#include "widgets/NoTouchLayer.h"
 
 // The panel EzDialog and MessageBox share: a 500 × 300 frame centred in the layer with the avatar at
 // its bottom-right and the text centred in what the avatar leaves.

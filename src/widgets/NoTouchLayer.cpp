@@ -1,4 +1,4 @@
-#include "controls/NoTouchLayer.h"
+#include "widgets/NoTouchLayer.h"
 
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"

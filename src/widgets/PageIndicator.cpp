@@ -1,4 +1,4 @@
-#include "controls/PageIndicator.h"
+#include "widgets/PageIndicator.h"
 
 using namespace engine;
 

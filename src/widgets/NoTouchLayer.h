@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "controls/ScreenLog.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
+#include "widgets/ScreenLog.h"
 
 // The base of every modal screen: while shown it takes every touch first (priority −129, swallowing)
 // and hands it only to the menus inside it, dims what lies beneath, and pops its panel in and out. While the panel

@@ -1,10 +1,10 @@
-#include "controls/PagedScrollView.h"
+#include "widgets/PagedScrollView.h"
 
 #include <cmath>
 
 #include "base/Log.h"
-#include "controls/ModalStack.h"
 #include "engine/core/Layer.h"
+#include "widgets/ModalStack.h"
 
 using namespace engine;
 

@@ -3,12 +3,12 @@
 #include <string_view>
 
 #include "base/Log.h"
-#include "controls/Dialogs.h"
-#include "controls/ScreenLog.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
 #include "harness/Frames.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ScreenLog.h"
 
 using namespace engine;
 

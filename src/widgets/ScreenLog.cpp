@@ -1,10 +1,10 @@
-#include "controls/ScreenLog.h"
+#include "widgets/ScreenLog.h"
 
 #include "base/Log.h"
-#include "controls/ModalStack.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
+#include "widgets/ModalStack.h"
 
 using namespace engine;
 

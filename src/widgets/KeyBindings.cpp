@@ -1,4 +1,4 @@
-#include "controls/KeyBindings.h"
+#include "widgets/KeyBindings.h"
 
 #include <json/json.h>
 

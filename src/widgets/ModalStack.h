@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/NoTouchLayer.h"
+#include "widgets/NoTouchLayer.h"
 
 namespace engine {
 class Node;

@@ -2,15 +2,15 @@
 
 #include "base/Log.h"
 #include "base/Tick.h"
-#include "controls/ClipSprite.h"
-#include "controls/Dialogs.h"
-#include "controls/Toast.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
 #include "harness/Frames.h"
 #include "sound/SoundManager.h"
+#include "widgets/ClipSprite.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Toast.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "controls/KeyBindings.h"
+#include "widgets/KeyBindings.h"
 
 using engine::Key;
 using Outcome = KeyBindings::Outcome;

@@ -1,4 +1,4 @@
-#include "controls/ModalStack.h"
+#include "widgets/ModalStack.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"

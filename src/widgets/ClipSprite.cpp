@@ -1,4 +1,4 @@
-#include "controls/ClipSprite.h"
+#include "widgets/ClipSprite.h"
 
 #include "base/Log.h"
 #include "engine/core/Renderer.h"

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "base/Tick.h"
-#include "controls/Dialogs.h"
-#include "controls/FocusNavigator.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/headless/HeadlessEngine.h"
 #include "harness/Frames.h"
 #include "sound/SoundManager.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FocusNavigator.h"
 
 using namespace engine;
 

@@ -1,17 +1,17 @@
-#include "controls/FocusNavigator.h"
+#include "widgets/FocusNavigator.h"
+#include "widgets/KeyBindings.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "controls/Dialogs.h"
-#include "controls/KeyBindings.h"
-#include "controls/ModalStack.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TouchDispatcher.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ModalStack.h"
 
 using namespace engine;
 
