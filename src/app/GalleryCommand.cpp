@@ -15,9 +15,9 @@
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
 #include "engine/sdl/SdlBackend.h"
-#include "match_view/LessonCard.h"
 #include "match_view/SkillButtonSprite.h"
 #include "match_view/SoccerScene.h"
+#include "match_view/tutorial/LessonCard.h"
 #include "platform/Clock.h"
 #include "widgets/FocusNavigator.h"
 

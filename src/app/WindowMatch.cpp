@@ -27,7 +27,7 @@
 #include "match_view/SceneMatch.h"
 #include "match_view/SettingsSoundSwitches.h"
 #include "match_view/SoccerScene.h"
-#include "match_view/TutorialScript.h"
+#include "match_view/tutorial/TutorialScript.h"
 #include "menus/DesktopSettings.h"
 #include "platform/DesignSize.h"
 #include "platform/FileUtil.h"

@@ -14,7 +14,7 @@
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/SkillCinematics.h"
 #include "match_view/SoccerBallSprite.h"
-#include "match_view/TutorialScript.h"
+#include "match_view/tutorial/TutorialScript.h"
 #include "players/PlayerBase.h"
 #include "simulation/ParamLoader.h"
 #include "sound/SoundManager.h"

@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "engine/core/Director.h"
-#include "match_view/TutorialTipLayer.h"
+#include "match_view/tutorial/TutorialTipLayer.h"
 #include "menus/HomeScene.h"
 #include "menus/WaitingScene.h"
 #include "platform/DeviceUtil.h"

@@ -15,7 +15,7 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "harness/TempDir.h"
 #include "match_view/SoccerScene.h"
-#include "match_view/TutorialScript.h"
+#include "match_view/tutorial/TutorialScript.h"
 #include "menus/HomeScene.h"
 #include "platform/Clock.h"
 #include "platform/DesktopPlatform.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessEngine.h"
 #include "harness/Frames.h"
-#include "match_view/TutorialTipLayer.h"
+#include "match_view/tutorial/TutorialTipLayer.h"
 
 using namespace engine;
 

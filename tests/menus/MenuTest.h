@@ -19,7 +19,7 @@
 #include "harness/Frames.h"
 #include "harness/TempDir.h"
 #include "match_view/SettingsSoundSwitches.h"
-#include "match_view/TutorialTipLayer.h"
+#include "match_view/tutorial/TutorialTipLayer.h"
 #include "menus/GameFlow.h"
 #include "menus/HomeScene.h"
 #include "platform/Clock.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "match_view/LessonCard.h"
+#include "match_view/tutorial/LessonCard.h"
 #include "world/SoccerPitch.h"
 
 // The seven lesson cards, in the order the tutorials open them: move (01), pass (04), shoot (03),

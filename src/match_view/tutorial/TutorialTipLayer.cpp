@@ -1,10 +1,10 @@
-#include "match_view/TutorialTipLayer.h"
+#include "match_view/tutorial/TutorialTipLayer.h"
 
 #include "base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/NodeUtil.h"
-#include "match_view/TutorialArt.h"
+#include "match_view/tutorial/TutorialArt.h"
 
 using namespace engine;
 

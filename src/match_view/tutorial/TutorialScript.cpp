@@ -1,4 +1,4 @@
-#include "match_view/TutorialScript.h"
+#include "match_view/tutorial/TutorialScript.h"
 
 #include <algorithm>
 #include <array>
@@ -9,13 +9,13 @@
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
-#include "match_view/LessonCard.h"
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/PropsMenuItemNode.h"
 #include "match_view/SkillButtonSprite.h"
 #include "match_view/SoccerBallSprite.h"
 #include "match_view/SoccerPitchSprite.h"
 #include "match_view/SoccerScene.h"
+#include "match_view/tutorial/LessonCard.h"
 #include "players/PlayerBase.h"
 #include "simulation/MessageDispatcher.h"
 #include "simulation/ParamLoader.h"

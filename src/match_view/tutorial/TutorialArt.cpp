@@ -1,4 +1,4 @@
-#include "match_view/TutorialArt.h"
+#include "match_view/tutorial/TutorialArt.h"
 
 #include <vector>
 

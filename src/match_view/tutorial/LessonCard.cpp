@@ -1,4 +1,4 @@
-#include "match_view/LessonCard.h"
+#include "match_view/tutorial/LessonCard.h"
 
 #include <algorithm>
 
@@ -8,9 +8,9 @@
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
-#include "match_view/LessonCards.h"
 #include "match_view/PlayerFigure.h"
-#include "match_view/TutorialArt.h"
+#include "match_view/tutorial/LessonCards.h"
+#include "match_view/tutorial/TutorialArt.h"
 #include "platform/UmengUtils.h"
 #include "simulation/GameParam.h"
 #include "simulation/ParamLoader.h"

@@ -1,11 +1,11 @@
-#include "match_view/LessonCards.h"
+#include "match_view/tutorial/LessonCards.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
-#include "match_view/TutorialArt.h"
+#include "match_view/tutorial/TutorialArt.h"
 
 using namespace engine;
 
