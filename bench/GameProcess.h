@@ -4,13 +4,16 @@
 // stdout going nowhere), an X server of their own when there is no display, and reading the
 // figures the game writes.
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -26,8 +29,10 @@ inline double Now() {
 }
 
 // Starts `args` (found on PATH) with `extraEnv` before the inherited environment; -1 on failure.
-// Its log (stderr) goes nowhere as well with `quiet`.
-inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, bool quiet = false) {
+// Its log (stderr) goes nowhere as well with `quiet`. With `readFrom`, its output goes to a pipe
+// whose reading end is put there; otherwise nowhere.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, bool quiet = false,
+                   int* readFrom = nullptr) {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -39,16 +44,86 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    int fds[2] = {-1, -1};
+    if (readFrom && pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (readFrom)
+        posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (quiet)
         posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
+    if (readFrom) {
+        close(fds[1]);
+        if (rc == 0)
+            *readFrom = fds[0];
+        else
+            close(fds[0]);
+    }
     return rc == 0 ? pid : -1;
 }
+
+// Runs `args` to its end; its output when it exited with 0, nothing otherwise.
+inline std::optional<std::string> Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    int fd = -1;
+    const pid_t pid = Spawn(args, extraEnv, true, &fd);
+    if (pid < 0)
+        return std::nullopt;
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        out.append(buf, std::size_t(n));
+    close(fd);
+    int ws = 0;
+    if (waitpid(pid, &ws, 0) != pid || !WIFEXITED(ws) || WEXITSTATUS(ws) != 0)
+        return std::nullopt;
+    return out;
+}
+
+// The lines a process writes, one at a time, as they come.
+class LineReader {
+  public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    ~LineReader() { close(fd_); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line (without its end), or nothing once `seconds` pass without one or the writer
+    // has closed its end.
+    std::optional<std::string> next(double seconds) {
+        const double until = Now() + seconds;
+        for (;;) {
+            const std::size_t end = buffer_.find('\n');
+            if (end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return line;
+            }
+            const double left = until - Now();
+            if (left <= 0 || closed_)
+                return std::nullopt;
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, int(left * 1000) + 1) <= 0)
+                continue;
+            char buf[4096];
+            const ssize_t n = read(fd_, buf, sizeof buf);
+            if (n <= 0)
+                closed_ = true;
+            else
+                buffer_.append(buf, std::size_t(n));
+        }
+    }
+
+  private:
+    int fd_;
+    std::string buffer_;
+    bool closed_ = false;
+};
 
 // An Xvfb of its own; its display name, or "" when none could be started.
 inline std::string StartXvfb(pid_t& pid) {

@@ -24,6 +24,7 @@
 #include "match/Replay.h"
 #include "match/StateHash.h"
 #include "match_view/MatchControls.h"
+#include "match_view/PressProbe.h"
 #include "match_view/SceneMatch.h"
 #include "match_view/SettingsSoundSwitches.h"
 #include "match_view/SoccerScene.h"
@@ -147,6 +148,8 @@ class MatchRun : public AppDelegate {
         }
         match_ = static_cast<SoccerScene*>(scene->getChildren().front().get());
         MatchControls::attach(scene.get());
+        if (probe)
+            probe->setMatch(match_);
         // What a script watching the window needs: where the pause button is, goals, pauses, the result.
         told_ = {};
         match_->schedule([this, m = match_](float) { announce(m); }, 0, "window-match-result");
@@ -162,11 +165,11 @@ class MatchRun : public AppDelegate {
 
     bool recording_ = false;
     std::ofstream* recordFile = nullptr;
+    PressProbe* probe = nullptr;
     std::vector<double> rssAfterMatchKb, animationsAfterMatch, framesAfterMatch;
     const std::string& error() const { return error_; }
     SoccerScene* match() const { return match_; }
 
-  private:
     // A design point as window coordinates (what xdotool clicks).
     Vector2 windowPoint(const Vector2& design) {
         if (!stage_.window)
@@ -177,6 +180,7 @@ class MatchRun : public AppDelegate {
         return {px.x * win.x / frame.x, px.y * win.y / frame.y};
     }
 
+  private:
     void announce(SoccerScene* m) {
         if (m != match_)
             return;
@@ -305,6 +309,8 @@ class MatchRun : public AppDelegate {
                 }
             },
             0, "window-match-build");
+        if (probe)
+            probe->setMatch(nullptr);
         match_ = nullptr;
         stage_.director().replaceScene(between);
     }
@@ -409,6 +415,9 @@ void AddWindowMatchOptions(CLI::App& app, WindowMatchOptions& o) {
     AddCount(app, "--matches", o.matches, "End after this many matches in the window");
     AddReal(app, "--minutes", o.minutes, -HUGE_VAL, HUGE_VAL,
             "Length of the window's matches in minutes, more than 0 and at most 1440 (default: the stage's)");
+    app.add_flag("--press-latency", o.pressLatency,
+                 "Say when and where to click or press a move key, and how long each press took to reach the "
+                 "footballer (benchmarks)");
 }
 
 int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, PlatformConfig platform,
@@ -454,6 +463,27 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     MatchRun run(o, stage, career, sound, first, out);
     run.recording_ = recordFile.is_open();
     run.recordFile = recordFile.is_open() ? &recordFile : nullptr;
+    // Each press asked for, timed from the window's own stamps to the present that shows its order.
+    std::unique_ptr<PressProbe> probe;
+    if (o.pressLatency && !stage.window)
+        err << "kickbrawl: --press-latency needs a window; no presses are timed\n";
+    if (o.pressLatency && stage.window) {
+        SdlBackend& b = stage.window->backend();
+        probe = std::make_unique<PressProbe>(d, out, [&run](Vector2 p) { return run.windowPoint(p); });
+        b.setPressHook([p = probe.get()](const SdlBackend::PressStamp& s) {
+            p->pressed(s.key ? PressProbe::Kind::key : PressProbe::Kind::click, s.at, s.readAt, s.byServer);
+        });
+        b.setPresentHook([p = probe.get()](double at) { p->presented(at); });
+        run.probe = probe.get();
+    }
+    auto stopProbe = [&] {
+        if (!probe)
+            return;
+        stage.window->backend().setPressHook(nullptr);
+        stage.window->backend().setPresentHook(nullptr);
+        probe->setMatch(nullptr);
+        run.probe = nullptr;
+    };
     d.setAppDelegate(&run);
     // The close button saves what is pending and ends the loop after the frame in progress.
     d.setQuitHandler([&d, &settings] {
@@ -469,6 +499,7 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
         screens.emplace(d);
     if (!run.next()) {
         err << "kickbrawl: " << run.error() << "\n";
+        stopProbe();
         SoundManager::install(nullptr);
         d.setAppDelegate(nullptr);
         MatchControls::removeKeyPath(d);
@@ -488,6 +519,7 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     }
     d.setAppDelegate(nullptr);
     MatchControls::removeKeyPath(d);
+    stopProbe();
     settings.saveIfDirty();
     int rc = exit_ok;
     if (!o.frameStats.empty() && !WriteFrameStats(o.frameStats, stage, run, d.getFrameCount())) {

@@ -22,15 +22,19 @@ struct WindowMatchOptions {
     bool headless = false;             // no window (also when none can be opened)
     int frames = 0;                    // end after this many frames (0: no limit)
     std::string frameStats;            // the window's frame figures, as JSON
+    bool pressLatency = false;         // --press-latency: time each press asked for (benchmarks)
 
     // A match straight away rather than the game from its door.
-    bool wanted() const { return match || stage || cup || record || autoplay || matches > 0 || minutes; }
+    bool wanted() const {
+        return match || stage || cup || record || autoplay || matches > 0 || minutes || pressLatency;
+    }
 };
 
 // The keys and pad buttons of the menus and of a match, as --help shows them.
 std::string ControlsHelp();
 
-// Adds --match, --stage, --cup, --record, --autoplay, --matches and --minutes to `app`.
+// Adds --match, --stage, --cup, --record, --autoplay, --matches, --minutes and --press-latency to
+// `app`.
 void AddWindowMatchOptions(CLI::App& app, WindowMatchOptions& options);
 
 // Plays matches of the player's career (its furthest open mission stage unless told) from the

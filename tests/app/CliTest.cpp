@@ -712,6 +712,34 @@ TEST(Cli, MatchesOneAfterTheOtherKeepTheirEffects) {
     EXPECT_TRUE(std::regex_match(frames, std::regex("[1-9][0-9]*,([1-9][0-9]*),\\1"))) << frames;
 }
 
+// --press-latency in a window: once the match is on, the game says where open pitch is, in the
+// window's coordinates, and which move key heads for the middle (kb_bench_window_match presses
+// there under Xvfb); without a window it says that nothing is timed.
+TEST(Cli, AWindowMatchSaysWhereAPressWouldBeTimed) {
+    TempDir dir;
+    const RunResult w = RunKickbrawl("--seed 4 --match --stage 102 --press-latency --window 320x180 --frames 420 "
+                                     "--data-dir " +
+                                         dir.dir() + "window",
+                                     std::string(kOffscreen) + " ASAN_OPTIONS=detect_leaks=0");
+    ASSERT_EQ(w.status, 0) << (w.err.empty() ? "" : w.err.back());
+    const std::regex ready("match: press ready click ([0-9]+),([0-9]+) key (right|left|up|down)");
+    std::smatch m;
+    const auto line =
+        std::find_if(w.out.begin(), w.out.end(), [&](const std::string& l) { return std::regex_match(l, m, ready); });
+    ASSERT_NE(line, w.out.end()) << "no press asked for";
+    // Clear of the score board and the buttons: the middle of the 320 x 180 window.
+    EXPECT_GE(std::stoi(m[1]), 48);
+    EXPECT_LE(std::stoi(m[1]), 272);
+    EXPECT_GE(std::stoi(m[2]), 54);
+    EXPECT_LE(std::stoi(m[2]), 135);
+
+    const RunResult h = RunKickbrawl("--seed 4 --headless --match --stage 102 --press-latency --frames 60 --data-dir " +
+                                     dir.dir() + "headless");
+    ASSERT_EQ(h.status, 0);
+    EXPECT_NE(std::find(h.err.begin(), h.err.end(), "kickbrawl: --press-latency needs a window; no presses are timed"),
+              h.err.end());
+}
+
 // The debug scene: headless for a number of frames, in a window (SDL's off-screen one here; the
 // Xvfb run is tests/e2e), and headless after all when no window can be opened.
 

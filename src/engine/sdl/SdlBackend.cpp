@@ -14,6 +14,7 @@
 #include "engine/core/AudioFiles.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlEvents.h"
+#include "engine/sdl/ServerStamp.h"
 
 namespace engine {
 
@@ -224,13 +225,52 @@ const char* SdlBackend::rendererName() const {
 // ---- Events ------------------------------------------------------------------------------------------
 
 void SdlBackend::pumpEvents(EventSink& sink, bool wait) {
-    auto one = [&](const SDL_Event& e) { events_->handle(e, sink, pixelsPerPoint()); };
+    auto one = [&](const SDL_Event& e) {
+        // Pads plugged in and pulled out are the events' (slots), through openPad and closePad.
+        if (e.type == SDL_SYSWMEVENT) {
+            if (const auto p = ServerPressOf(e))
+                (p->key ? serverKeyMs_ : serverReleaseMs_) = p->ms;
+            return;
+        }
+        if (pressHook_)
+            stampPress(e);
+        events_->handle(e, sink, pixelsPerPoint());
+    };
     SDL_Event e;
     // While the frame loop is stopped: wait, but not for ever, so the loop can still be ended.
     if (wait && SDL_WaitEventTimeout(&e, 250))
         one(e);
     while (SDL_PollEvent(&e))
         one(e);
+    // A window-system message and the event made of it are read in the same pump: a stamp left
+    // over belongs to nothing.
+    serverReleaseMs_.reset();
+    serverKeyMs_.reset();
+}
+
+void SdlBackend::setPressHook(std::function<void(const PressStamp&)> hook) {
+    pressHook_ = std::move(hook);
+    // The window system's messages carry its stamps; nobody else reads them.
+    SDL_EventState(SDL_SYSWMEVENT, pressHook_ ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlBackend::stampPress(const SDL_Event& e) {
+    const bool release =
+        e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID;
+    const bool key = e.type == SDL_KEYDOWN && !e.key.repeat;
+    if (!release && !key)
+        return;
+    std::optional<uint32_t>& server = key ? serverKeyMs_ : serverReleaseMs_;
+    PressStamp s;
+    s.key = key;
+    s.at = s.readAt = now();
+    if (server)
+        if (const auto at = ServerStampToSteady(*server, s.at)) {
+            s.at = *at;
+            s.byServer = true;
+        }
+    server.reset();
+    pressHook_(s);
 }
 
 // ---- Images ------------------------------------------------------------------------------------------
@@ -454,6 +494,8 @@ void SdlBackend::present(const DrawList& list, const Vector2& designSize) {
         lastCpu_ = cpu;
         lastProcessCpu_ = all;
     }
+    if (presentHook_)
+        presentHook_(at);
 }
 
 std::optional<RgbaImage> SdlBackend::renderToImage(const DrawList& list, const Vector2& designSize,

@@ -17,6 +17,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 struct _SDL_GameController;
+union SDL_Event;
 
 namespace engine {
 
@@ -113,6 +114,22 @@ class SdlBackend : public Backend {
     std::optional<double> firstPresentAt() const { return firstPresent_; }
     uint64_t framesPresented() const { return presented_; }
 
+    // ---- Press stamps (how fast a press reaches the screen)
+    // A press: the left button let go of (the finger's release) or a key gone down, with the
+    // steady-clock time it reached this machine: the window system's stamp when that is on the
+    // steady clock (an X server here; whole milliseconds, read as their middle), else the time the
+    // event was read at the start of a frame.
+    struct PressStamp {
+        bool key = false;
+        double at = 0;     // when it reached the machine
+        double readAt = 0; // when it was read
+        bool byServer = false;
+    };
+    // Sees each press as it is read, before the game does; null stops it.
+    void setPressHook(std::function<void(const PressStamp&)> hook);
+    // Called after every present with its steady-clock time.
+    void setPresentHook(std::function<void(double)> hook) { presentHook_ = std::move(hook); }
+
   private:
     SdlBackend() = default;
     bool init(const SdlOptions& options, std::string* error);
@@ -121,6 +138,7 @@ class SdlBackend : public Backend {
     // In software, the batch's triangles cut into cut* when any is too large for SDL's filler.
     bool cutForSoftware(const DrawList& list, const DrawBatch& batch, SDL_Texture* texture, const SDL_Rect& clip);
     Vector2 pixelsPerPoint() const;
+    void stampPress(const SDL_Event& e);
 
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
@@ -153,6 +171,11 @@ class SdlBackend : public Backend {
     double lastCpu_ = -1, lastProcessCpu_ = -1;
     std::optional<double> firstPresent_;
     uint64_t presented_ = 0;
+
+    std::function<void(const PressStamp&)> pressHook_;
+    std::function<void(double)> presentHook_;
+    // The window system's stamps of the release and the key press read last in this pump.
+    std::optional<uint32_t> serverReleaseMs_, serverKeyMs_;
 };
 
 } // namespace engine
