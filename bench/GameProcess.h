@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -30,9 +32,9 @@ inline double Now() {
 
 // Starts `args` (found on PATH) with `extraEnv` before the inherited environment; -1 on failure.
 // Its log (stderr) goes nowhere as well with `quiet`. With `readFrom`, its output goes to a pipe
-// whose reading end is put there; otherwise nowhere.
+// whose reading end is put there; otherwise to `stdoutFile` when one is named, or nowhere.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, bool quiet = false,
-                   int* readFrom = nullptr) {
+                   int* readFrom = nullptr, const std::string& stdoutFile = "") {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -52,7 +54,8 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
     if (readFrom)
         posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
     else
-        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, stdoutFile.empty() ? "/dev/null" : stdoutFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (quiet)
         posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
@@ -144,6 +147,27 @@ inline std::string StartXvfb(pid_t& pid) {
         number += c;
     close(fds[0]);
     return rc == 0 && !number.empty() ? ":" + number : "";
+}
+
+// CPU seconds the process `pid` has used so far, all its threads (user and system), from
+// /proc/<pid>/stat, or its main thread's alone; negative when it cannot be read.
+inline double ProcessCpuSeconds(pid_t pid, bool mainThreadOnly = false) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::FILE* f =
+        std::fopen((mainThreadOnly ? proc + "/task/" + std::to_string(pid) + "/stat" : proc + "/stat").c_str(), "r");
+    if (!f)
+        return -1;
+    char buf[1024] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    const char* close = std::strrchr(buf, ')'); // the command name may hold spaces
+    if (n == 0 || !close)
+        return -1;
+    unsigned long long utime = 0, stime = 0;
+    // After the name: state, then fields 4..13, then utime (14) and stime (15).
+    if (std::sscanf(close + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return -1;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 // A number field of a flat JSON object, as text ("" when absent).

@@ -16,6 +16,7 @@
 #include "base/Random48.h"
 #include "match/MatchSession.h"
 #include "simulation/GameParam.h"
+#include "world/PhysicsStep.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 
@@ -40,8 +41,8 @@ class RollingBallPitch {
     }
 
     void Step() {
-        pitch_->PhysicsWorld()->Step(SoccerPitch::kTickSeconds, 8, 1);
-        pitch_->Ball()->HeightWorld()->Step(SoccerPitch::kTickSeconds, 8, 1);
+        StepPhysics(*pitch_->PhysicsWorld(), SoccerPitch::kTickSeconds);
+        StepPhysics(*pitch_->Ball()->HeightWorld(), SoccerPitch::kTickSeconds);
     }
 
     bool Rolling() const { return pitch_->Ball()->Velocity().LengthSq() >= 0.01f; }
@@ -111,14 +112,18 @@ TickFigures MeasureTicksOnce() {
     return f;
 }
 
-// The best of three runs of each: a shared machine only ever adds time.
-TickFigures MeasureTicks() {
+// The best of three runs of each: a shared machine only ever adds time. With `profiled`, Box2D's
+// step profiler reads its clock as the library's own timer would (the figures as they were before
+// the game switched it off); without, neither side pays for it.
+TickFigures MeasureTicks(bool profiled) {
+    SetPhysicsProfiling(profiled);
     TickFigures best = MeasureTicksOnce();
     for (int run = 1; run < 3; ++run) {
         const TickFigures f = MeasureTicksOnce();
         best.worldTickUs = std::min(best.worldTickUs, f.worldTickUs);
         best.physicsStepUs = std::min(best.physicsStepUs, f.physicsStepUs);
     }
+    SetPhysicsProfiling(false);
     return best;
 }
 
@@ -182,7 +187,7 @@ BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
 void Usage() {
     std::printf("usage: kickbrawl_bench [--gbench] [--benchmark_...]\n"
-                "Prints world_tick_us, physics_step_us, tick_to_physics_ratio and match_ms, then runs the\n"
+                "Prints world_tick_us, physics_step_us, tick_to_physics_ratio(_untimed) and match_ms, then runs the\n"
                 "Google Benchmark cases when --gbench or any --benchmark_* flag is given.\n");
 }
 
@@ -211,14 +216,17 @@ int main(int argc, char** argv) {
 
     SetLogSink(nullptr);
 
-    const TickFigures ticks = MeasureTicks();
-    if (ticks.ticks == 0 || ticks.physicsStepUs <= 0.0) {
+    const TickFigures ticks = MeasureTicks(false), timed = MeasureTicks(true);
+    if (ticks.ticks == 0 || ticks.physicsStepUs <= 0.0 || timed.physicsStepUs <= 0.0) {
         std::fprintf(stderr, "kickbrawl_bench: the match ran no ticks\n");
         return 1;
     }
     std::printf("world_tick_us: %.3f us\n", ticks.worldTickUs);
     std::printf("physics_step_us: %.3f us\n", ticks.physicsStepUs);
-    std::printf("tick_to_physics_ratio: %.2f x\n", ticks.worldTickUs / ticks.physicsStepUs);
+    // With Box2D's step profiler timing both sides, as the library ships it.
+    std::printf("tick_to_physics_ratio: %.2f x\n", timed.worldTickUs / timed.physicsStepUs);
+    // With the profiler's cost out of both sides, as the game runs.
+    std::printf("tick_to_physics_ratio_untimed: %.2f x\n", ticks.worldTickUs / ticks.physicsStepUs);
     std::printf("match_ms: %.1f ms\n", MeasureMatchMs());
     std::fflush(stdout);
 

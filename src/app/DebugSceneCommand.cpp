@@ -116,6 +116,7 @@ void AddDebugSceneOptions(CLI::App& app, DebugSceneOptions& o) {
     app.add_flag("--headless", o.headless, "Run the game (or the debug scene) without a window");
     AddCount(app, "--frames", o.frames, "Frames to run for (default: until closed; 600 headless)");
     app.add_option("--frame-stats", o.frameStats, "Write the window's frame figures and memory to FILE (JSON)");
+    AddSnapshotOption(app, o.snapshots);
 }
 
 int RunDebugScene(const DebugSceneOptions& o, const WindowOptions& w, std::ostream& out, std::ostream& err) {

@@ -2,8 +2,10 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Snapshots.h"
 #include "app/WindowOptions.h"
 
 struct DebugSceneOptions {
@@ -11,9 +13,10 @@ struct DebugSceneOptions {
     bool headless = false;
     int frames = 0;         // 0: until the window is closed (600 headless)
     std::string frameStats; // a file for the window's frame figures (the bench reads it)
+    std::vector<Snapshot> snapshots;
 };
 
-// Adds --debug-scene, --headless, --frames and --frame-stats to `app`.
+// Adds --debug-scene, --headless, --frames, --frame-stats and --snapshot to `app`.
 void AddDebugSceneOptions(CLI::App& app, DebugSceneOptions& options);
 
 // Runs the debug scene in a window, or headless when asked or when no window can be opened, and

@@ -156,6 +156,17 @@ bool GameApplication::applicationDidFinishLaunching() {
             MatchControls::attach(scene.get());
             return scene;
         });
+    // Two people at this machine: a plain match, its record of wins kept in the settings.
+    flow_->setVersusFactory(
+        [this, &settings](std::function<void(const MatchExit&)> finished) -> engine::RefPtr<engine::Scene> {
+            SceneMatchSetup setup;
+            PrepareVersusSceneMatch(nextMatchSeed(), options_.matchSeconds.value_or(kVersusMatchSeconds), setup);
+            setup.settings = &settings;
+            setup.onExit = [finished](SceneExit, const MatchResult& result) { finished({result, false}); };
+            engine::RefPtr<engine::Scene> scene = SoccerScene::scene(std::move(setup));
+            MatchControls::attach(scene.get());
+            return scene;
+        });
     if (!options_.checkin.baseUrl.empty()) {
         http_ = std::make_unique<engine::HttpClient>();
         ezHttp_ = std::make_unique<EzHttp>(*http_);

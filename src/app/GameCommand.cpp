@@ -52,12 +52,15 @@ struct Watch {
     Director& director;
     int frames;
     std::optional<double> homeAt;
+    uint64_t homeFrame = 0;
 
     void install() {
         director.scheduler().schedule(
             [this](float) {
-                if (!homeAt && HomeScene::running())
+                if (!homeAt && HomeScene::running()) {
                     homeAt = backend.now();
+                    homeFrame = director.getFrameCount();
+                }
                 if (frames > 0 && director.getFrameCount() >= uint64_t(frames))
                     director.end();
             },
@@ -66,21 +69,34 @@ struct Watch {
     ~Watch() { director.scheduler().unscheduleAllForTarget(this); }
 };
 
-bool WriteStats(const std::string& path, std::optional<double> firstPresent, std::optional<double> home,
-                uint64_t frames) {
+// In a window, every frame's CPU time (the game's thread, the whole process) and how many frames
+// were presented (a screen at rest presents none) come too.
+bool WriteStats(const std::string& path, std::optional<double> firstPresent, const Watch& watch, uint64_t frames,
+                const SdlBackend* window) {
     std::ofstream out(path, std::ios::trunc);
     out << std::setprecision(9) << "{\"frames\":" << frames;
     if (firstPresent)
         out << ",\"first_present_s\":" << *firstPresent;
-    if (home)
-        out << ",\"home_s\":" << *home;
+    if (watch.homeAt)
+        out << ",\"home_s\":" << *watch.homeAt << ",\"home_frame\":" << watch.homeFrame;
+    if (window) {
+        out << ",\"renderer\":\"" << window->rendererName() << "\",\"presented\":" << window->framesPresented();
+        auto list = [&out](const char* name, const std::vector<double>& v) {
+            out << ",\"" << name << "\":[";
+            for (std::size_t i = 0; i < v.size(); ++i)
+                out << (i ? "," : "") << v[i];
+            out << "]";
+        };
+        list("frame_cpu_ms", window->frameCpuMs());
+        list("frame_process_cpu_ms", window->frameProcessCpuMs());
+    }
     out << ",\"peak_rss_kb\":" << PeakRssKb() << "}\n";
     return bool(out);
 }
 
 int Finish(const GameRunOptions& o, std::optional<double> firstPresent, const Watch& watch, uint64_t frames,
-           std::ostream& err) {
-    if (!o.frameStats.empty() && !WriteStats(o.frameStats, firstPresent, watch.homeAt, frames)) {
+           std::ostream& err, const SdlBackend* window = nullptr) {
+    if (!o.frameStats.empty() && !WriteStats(o.frameStats, firstPresent, watch, frames, window)) {
         err << "kickbrawl: cannot write " << o.frameStats << "\n";
         return exit_failure;
     }
@@ -147,14 +163,16 @@ int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfi
             window.fullscreen = on;
             desktop_settings::StoreWindow(settings, window);
         });
+        backend->recordFrameTimes(!o.frameStats.empty());
         Watch watch{*backend, game.director(), o.frames, {}};
         watch.install();
+        SnapshotTaker shots(game.director(), o.snapshots);
         // Which screen faces the player (what scripts and bug reports read).
         ScreenLog screens(game.director());
         game.run();
         frames = game.director().getFrameCount();
         firstPresent = backend->firstPresentAt();
-        rc = Finish(o, firstPresent, watch, frames, err);
+        rc = Finish(o, firstPresent, watch, frames, err, backend.get());
     }
     return rc;
 }

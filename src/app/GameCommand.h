@@ -3,8 +3,10 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Snapshots.h"
 #include "app/WindowOptions.h"
 #include "platform/DesktopPlatform.h"
 
@@ -16,6 +18,7 @@ struct GameRunOptions {
     std::string checkinUrl;                          // the check-in server ("" the built-in one; "off" for none)
     std::optional<std::string> checkinSalt;          // the built-in salt when not given
     std::optional<std::string> checkinPublicKeyFile; // PEM file; the built-in key when not given
+    std::vector<Snapshot> snapshots;                 // screens saved at given frames
 };
 
 // Launches the whole game: start-up, the loading scene, the home scene, in a window (or headless),

@@ -354,8 +354,9 @@ void ScreenCrawler::playMatch() {
             if (!m || m->isResultShown())
                 break;
         }
-        if (LessonCard* card = m->getLessonCard(); card && !card->isClosed()) {
-            // A lesson card waits for its button, as a player reads it and goes on.
+        if ((m->getLessonCard() && !m->getLessonCard()->isClosed()) || m->versusIntro()) {
+            // A lesson card, or the keys before a versus match, waits for its button, as a player
+            // reads it and goes on.
             const Press enter{-2, "enter"};
             press(enter);
         } else if (TutorialScript* script = m->tutorialScript()) {

@@ -97,9 +97,9 @@ void StopAfter(Director& d, Node& owner, int frames) {
 // One window run: matches one after the other, each from the career's chosen stage.
 class MatchRun : public AppDelegate {
   public:
-    MatchRun(const WindowMatchOptions& o, Stage& stage, GameDataMgr& career, SoundManager& sound, long seed,
-             std::ostream& out)
-        : o_(o), stage_(stage), career_(career), sound_(sound), seed_(seed), out_(out) {}
+    MatchRun(const WindowMatchOptions& o, Stage& stage, GameDataMgr& career, GameSettings& settings,
+             SoundManager& sound, long seed, std::ostream& out)
+        : o_(o), stage_(stage), career_(career), settings_(settings), sound_(sound), seed_(seed), out_(out) {}
 
     void applicationDidEnterBackground() override {
         stage_.director().stopAnimation();
@@ -112,6 +112,8 @@ class MatchRun : public AppDelegate {
 
     // Builds and runs the next match; false when its stage cannot be played.
     bool next() {
+        if (o_.versus)
+            return nextVersus();
         GameStage* st =
             o_.cup ? career_.getCupStage(*o_.cup) : career_.getStage(o_.stage ? *o_.stage : FurthestOpenStage(career_));
         if (!st || !career_.prepareRace(o_.cup ? race_mode_cup : race_mode_mission, *st)) {
@@ -134,6 +136,25 @@ class MatchRun : public AppDelegate {
             }
             setup.game.match_time = seconds;
         }
+        return start(std::move(setup), seed);
+    }
+
+    // A match between two people: a plain match, no career, the record of wins in the settings.
+    bool nextVersus() {
+        SceneMatchSetup setup;
+        const long seed = seed_ + played_;
+        int seconds = kVersusMatchSeconds;
+        if (o_.minutes && !MinutesToMatchSeconds(*o_.minutes, seconds)) {
+            error_ = "--minutes: must be more than 0 and at most 1440";
+            return false;
+        }
+        PrepareVersusSceneMatch(seed, seconds, setup);
+        setup.settings = &settings_;
+        setup.autopilot = o_.autoplay;
+        return start(std::move(setup), seed);
+    }
+
+    bool start(SceneMatchSetup setup, long seed) {
         recorded_ = RecordedMatch();
         if (recording_)
             setup.record = &recorded_;
@@ -159,7 +180,10 @@ class MatchRun : public AppDelegate {
             d.replaceScene(scene);
         else
             d.runWithScene(scene);
-        out_ << "match: stage " << career_.raceParams.stage.id << " seed " << seed << " started" << std::endl;
+        if (o_.versus)
+            out_ << "match: versus seed " << seed << " started" << std::endl;
+        else
+            out_ << "match: stage " << career_.raceParams.stage.id << " seed " << seed << " started" << std::endl;
         return true;
     }
 
@@ -318,6 +342,7 @@ class MatchRun : public AppDelegate {
     const WindowMatchOptions& o_;
     Stage& stage_;
     GameDataMgr& career_;
+    GameSettings& settings_;
     SoundManager& sound_;
     long seed_;
     std::ostream& out_;
@@ -389,6 +414,14 @@ std::string ControlsHelp() {
         else
             out << std::setw(24) << r.keys << " " << r.pad << "\n";
     }
+    out << "  In a versus match (--versus, or Versus at home): player 1 is red (the mouse too, gamepad 1),\n"
+           "  player 2 blue (gamepad 2); the pad's buttons are as above for each player:\n";
+    out << "    " << std::left << std::setw(56) << ""
+        << " " << std::setw(30) << "player 1 (red)"
+        << " player 2 (blue)\n";
+    for (const MatchControls::VersusBinding& b : MatchControls::VersusBindings())
+        out << "    " << std::left << std::setw(56) << b.action << " " << std::setw(30) << b.first << " " << b.second
+            << "\n";
     return out.str();
 }
 
@@ -418,10 +451,17 @@ void AddWindowMatchOptions(CLI::App& app, WindowMatchOptions& o) {
     app.add_flag("--press-latency", o.pressLatency,
                  "Say when and where to click or press a move key, and how long each press took to reach the "
                  "footballer (benchmarks)");
+    app.add_flag("--versus", o.versus,
+                 "Two people, one match: red (player 1: the mouse, the left half of the keyboard, gamepad 1) "
+                 "against blue (player 2: the right half, gamepad 2); the keys are below");
 }
 
 int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, PlatformConfig platform,
                    std::optional<long> seed, std::ostream& out, std::ostream& err) {
+    if (o.versus && (o.stage || o.cup || o.match)) {
+        err << "kickbrawl: --versus: a match between two people is no stage of the career\n";
+        return exit_usage;
+    }
     if (w.dataDir)
         platform.dataDir = *w.dataDir;
     if (w.assets)
@@ -460,7 +500,7 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     sound.applyVolumes();
     sound.preload();
 
-    MatchRun run(o, stage, career, sound, first, out);
+    MatchRun run(o, stage, career, settings, sound, first, out);
     run.recording_ = recordFile.is_open();
     run.recordFile = recordFile.is_open() ? &recordFile : nullptr;
     // Each press asked for, timed from the window's own stamps to the present that shows its order.
@@ -493,6 +533,7 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     // The match's keys, and the navigator's over its panels and the play-again question.
     FocusNavigator navigator(d);
     MatchControls::installKeyPath(d, navigator);
+    SnapshotTaker shots(d, o.snapshots);
     // In a window, which screen faces the player (what scripts and bug reports read).
     std::optional<ScreenLog> screens;
     if (stage.window)

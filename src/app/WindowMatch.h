@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/Snapshots.h"
 #include "app/WindowOptions.h"
 #include "platform/DesktopPlatform.h"
 
@@ -22,11 +23,13 @@ struct WindowMatchOptions {
     bool headless = false;             // no window (also when none can be opened)
     int frames = 0;                    // end after this many frames (0: no limit)
     std::string frameStats;            // the window's frame figures, as JSON
+    std::vector<Snapshot> snapshots;   // screens saved at given frames
     bool pressLatency = false;         // --press-latency: time each press asked for (benchmarks)
+    bool versus = false;               // --versus: two people, red against blue
 
     // A match straight away rather than the game from its door.
     bool wanted() const {
-        return match || stage || cup || record || autoplay || matches > 0 || minutes || pressLatency;
+        return match || stage || cup || record || autoplay || matches > 0 || minutes || pressLatency || versus;
     }
 };
 

@@ -3,6 +3,8 @@
 // debug scene, and --match (or --stage, --cup, --record) one match of the career in a window.
 #include <CLI/CLI.hpp>
 
+#include <malloc.h>
+
 #include <iostream>
 #include <optional>
 #include <regex>
@@ -23,6 +25,13 @@
 #include "data/store/BuildSettings.h"
 
 int main(int argc, char** argv) {
+    // Pictures are large buffers that come and go with every screen and match. A freed large block
+    // goes back to the system at once, but glibc then raises its mmap threshold to that block's
+    // size, so the next pictures come from the heap, which only ever grows; and every thread that
+    // allocates (the GL driver's rasterisers) gets an arena of its own. A fixed threshold and two
+    // arenas keep the resident memory from creeping up match after match.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
     CLI::App app{"Kickbrawl, an arcade soccer game.", "kickbrawl"};
     app.set_version_flag("--version",
                          std::string(BuildSettings::appName()) + " " + std::string(BuildSettings::appVersion()));
@@ -97,8 +106,11 @@ int main(int argc, char** argv) {
         return RunDebugScene(debugOptions, windowOptions, std::cout, std::cerr);
     const bool anySubcommand = simulate->parsed() || replay->parsed() || save->parsed() || checkin->parsed() ||
                                checkinServer->parsed() || gallery->parsed();
-    if (anySubcommand && (debugOptions.headless || debugOptions.frames || !debugOptions.frameStats.empty())) {
-        std::cerr << "kickbrawl: --headless, --frames and --frame-stats go with --debug-scene or a match\n";
+    if (anySubcommand && (debugOptions.headless || debugOptions.frames || !debugOptions.frameStats.empty() ||
+                          !debugOptions.snapshots.empty())) {
+        std::cerr
+            << "kickbrawl: --headless, --frames, --frame-stats and --snapshot go with --debug-scene, the game or a "
+               "match\n";
         return exit_usage;
     }
     if (save->parsed())
@@ -123,12 +135,14 @@ int main(int argc, char** argv) {
             matchOptions.headless = debugOptions.headless;
             matchOptions.frames = debugOptions.frames;
             matchOptions.frameStats = debugOptions.frameStats;
+            matchOptions.snapshots = debugOptions.snapshots;
             return RunWindowMatch(matchOptions, windowOptions, platformConfig, globalSeed, std::cout, std::cerr);
         }
         GameRunOptions game;
         game.headless = debugOptions.headless;
         game.frames = debugOptions.frames;
         game.frameStats = debugOptions.frameStats;
+        game.snapshots = debugOptions.snapshots;
         game.checkinUrl = checkinUrl;
         game.checkinSalt = checkinSalt;
         game.checkinPublicKeyFile = checkinPublicKey;

@@ -13,6 +13,8 @@ LanguageUtil* LanguageUtil::getInstance() {
 
 void LanguageUtil::setAssetReader(AssetReader reader) {
     reader_ = std::move(reader);
+    // What was read (or found missing) through the old reader is read again through the new one.
+    tables_.clear();
 }
 
 void LanguageUtil::setLanguage(GameLangType language) {

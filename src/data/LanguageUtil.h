@@ -27,7 +27,8 @@ class LanguageUtil {
     // The process's texts. The platform gives it the asset reader at start-up.
     static LanguageUtil* getInstance();
 
-    // Before the first look-up; later the tables are already loaded.
+    // Where the texts come from; a new reader drops what the old one gave (read again at the next
+    // look-up).
     void setAssetReader(AssetReader reader);
     void setLanguage(GameLangType language);
     GameLangType getLanguage() const { return language_; }

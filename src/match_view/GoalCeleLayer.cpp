@@ -32,24 +32,26 @@ void AddBurst(Node* parent, const Vector2& at) {
 } // namespace
 
 RefPtr<GoalCeleLayer> GoalCeleLayer::create(int oldRed, int oldBlue, int newRed, int newBlue,
-                                            std::function<void()> done) {
+                                            std::function<void()> done, bool cheerEither) {
     RefPtr<GoalCeleLayer> l(new GoalCeleLayer());
-    if (!l->init(oldRed, oldBlue, newRed, newBlue, std::move(done)))
+    if (!l->init(oldRed, oldBlue, newRed, newBlue, std::move(done), cheerEither))
         return nullptr;
     return l;
 }
 
-bool GoalCeleLayer::init(int oldRed, int oldBlue, int newRed, int newBlue, std::function<void()> done) {
+bool GoalCeleLayer::init(int oldRed, int oldBlue, int newRed, int newBlue, std::function<void()> done,
+                         bool cheerEither) {
     if (!NoTouchLayer::init({0, 0, 0, 128}))
         return false;
     done_cb_ = std::move(done);
     newRed_ = newRed;
     newBlue_ = newBlue;
     red_ = oldRed < newRed;
+    cheer_ = red_ || cheerEither;
     const Vector2 win = getContentSize();
     const Vector2 c = win * 0.5f;
 
-    if (red_) {
+    if (cheer_) {
         SoundManager::shared().playEffect(sound_playergoal);
         addChild(LayerColor::create({0, 0, 0, 128}));
     } else {
@@ -80,7 +82,7 @@ bool GoalCeleLayer::init(int oldRed, int oldBlue, int newRed, int newBlue, std::
     FadeInFromNothing(oldRedNode_);
     FadeInFromNothing(separator_);
 
-    if (!red_) {
+    if (!cheer_) {
         // The blue side's swap starts once its old score is in.
         oldBlueNode_->setOpacity(0);
         oldBlueNode_->runAction(Sequence::create(EaseExponentialOut(FadeIn::create(0.5f)),
@@ -155,7 +157,10 @@ void GoalCeleLayer::handleGirlsReady() {
         const long r1 = dir->random().Next(), r2 = dir->random().Next();
         AddBurst(this, {win.x * static_cast<float>(r1 % 100) / 100.0f, win.y * static_cast<float>(r2 % 100) / 100.0f});
     }
-    swapScore(oldRedNode_, newRed_);
+    if (red_)
+        swapScore(oldRedNode_, newRed_);
+    else
+        swapScore(oldBlueNode_, newBlue_);
 }
 
 void GoalCeleLayer::handleBgExpanded() {

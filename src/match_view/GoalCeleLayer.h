@@ -11,12 +11,13 @@
 // has stopped on her "readyToHandsUp" frame the layer waits a second, lets them dance on, and
 // swaps the old red score for the new one; after a blue goal a mask darkens the pitch and the
 // blue score is swapped. Then the completion callback runs and the layer goes. It swallows every
-// touch meanwhile and takes no tap outside as a close.
+// touch meanwhile and takes no tap outside as a close. Between two people (`cheerEither`) a blue
+// goal gets the dancers too, and the blue score is the one swapped.
 class GoalCeleLayer : public NoTouchLayer {
   public:
     std::string screenName() const override { return "goal"; }
     static engine::RefPtr<GoalCeleLayer> create(int oldRed, int oldBlue, int newRed, int newBlue,
-                                                std::function<void()> done);
+                                                std::function<void()> done, bool cheerEither = false);
 
     void willAutoExit() override {}
     bool isRedGoal() const { return red_; }
@@ -30,7 +31,7 @@ class GoalCeleLayer : public NoTouchLayer {
 
   private:
     GoalCeleLayer() = default;
-    bool init(int oldRed, int oldBlue, int newRed, int newBlue, std::function<void()> done);
+    bool init(int oldRed, int oldBlue, int newRed, int newBlue, std::function<void()> done, bool cheerEither);
     void addDancerPair(float scale, float outward, int pair);
     void onDancerReady(engine::Armature* dancer);
     void handleGirlsReady();
@@ -42,6 +43,7 @@ class GoalCeleLayer : public NoTouchLayer {
 
     std::function<void()> done_cb_;
     bool red_ = false;
+    bool cheer_ = false; // the dancers' celebration (red's goal, or anyone's between two people)
     int newRed_ = 0, newBlue_ = 0;
     engine::RefPtr<engine::Node> oldRedNode_, oldBlueNode_, separator_;
     engine::RefPtr<engine::Sprite> cup_;

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <set>
 
+#include "base/Geometry.h"
 #include "base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
 #include "engine/core/SpriteFrame.h"
 #include "match_view/HazardSprites.h"
 #include "match_view/PitchItemSprites.h"
@@ -331,20 +333,42 @@ void SoccerPitchSprite::initPitchScene(const std::string& name, int pieces, floa
     }
 }
 
-void SoccerPitchSprite::buildMarkers() {
-    // A flat pulsing ring on the ground under the controlled footballer.
-    controlledMarker_ = Node::create();
-    controlledMarker_->setAnchorPoint({0.5f, 0.5f});
-    controlledMarker_->setScaleX(0.6f);
-    controlledMarker_->setScaleY(0.3f);
+RefPtr<Node> SoccerPitchSprite::ControlledRing(const Color3B* tint) {
+    // A flat pulsing ring on the ground under a controlled footballer.
+    RefPtr<Node> marker = Node::create();
+    marker->setAnchorPoint({0.5f, 0.5f});
+    marker->setScaleX(0.6f);
+    marker->setScaleY(0.3f);
     RefPtr<Sprite> ring = FrameSprite("tip_ctr_circle1.png");
+    if (tint)
+        ring->setColor(*tint);
     ring->runAction(RepeatForever::create(Spawn::create(
         Sequence::create(FadeTo::create(1, 215), FadeTo::create(1, 255)),
         Sequence::create(MoveBy::create(1, {0, 10}), MoveBy::create(1, {0, -10})),
         Sequence::create(ScaleTo::create(1, 1.1f), ScaleTo::create(1, 1.0f)), RotateBy::create(2, -360))));
-    controlledMarker_->addChild(ring);
-    controlledMarker_->setVisible(false);
+    marker->addChild(ring);
+    marker->setVisible(false);
+    return marker;
+}
+
+void SoccerPitchSprite::buildMarkers() {
+    // Between two people each side's ring is in its own colour, and blue's person's mark says 2P.
+    const bool versus = pitch_ && pitch_->IsVersus();
+    const Color3B red{255, 80, 70}, blue{70, 150, 255};
+    controlledMarker_ = ControlledRing(versus ? &red : nullptr);
     addChild(controlledMarker_, 2);
+    if (versus) {
+        blueMarker_ = ControlledRing(&blue);
+        addChild(blueMarker_, 2);
+        RefPtr<Label> mark = Label::create("2P", "Arial", 40);
+        mark->setFontFillColor(blue);
+        mark->enableStroke({255, 255, 255}, 3);
+        mark->runAction(
+            RepeatForever::create(Sequence::create(MoveBy::create(0.3f, {0, 8}), MoveBy::create(0.3f, {0, -8}))));
+        secondPlayerMarker_ = mark;
+        secondPlayerMarker_->setVisible(false);
+        addChild(secondPlayerMarker_, 2);
+    }
 
     onePlayerMarker_ = Sprite::create();
     if (AnimationPtr a = Cached("tip_1p"))
@@ -419,6 +443,19 @@ void SoccerPitchSprite::update(float dt) {
         onePlayerMarker_->setVisible(false);
         passLineArrow_->setVisible(false);
     }
+    if (blueMarker_) {
+        PlayerBaseSprite* b = getSpriteFor(pitch_->ControlledPlayer(SoccerPitch::kBlue));
+        blueMarker_->setVisible(b != nullptr);
+        secondPlayerMarker_->setVisible(b != nullptr);
+        if (b) {
+            const Vector2 at = b->getPlayerArmature()->getPosition();
+            blueMarker_->setPosition(at);
+            secondPlayerMarker_->setPosition(at + Vector2(0, 175));
+            reorderChild(secondPlayerMarker_, b->getLocalZOrder());
+        }
+    }
+    if (followStyle_ == follow_both_controlled)
+        followBothControlled(false);
 
     for (auto& s : propsSprites_)
         s->update(dt);
@@ -496,10 +533,32 @@ void SoccerPitchSprite::setFollowing(int style, float scale, bool immediately) {
     case follow_full_screen:
         setFullScreen();
         break;
+    case follow_both_controlled:
+        followBothControlled(immediately);
+        break;
     default: // follow_player_and_ball and anything beyond
         setFollowingTargets(player, ball, scale, immediately);
         break;
     }
+}
+
+// Frames both: zooms out as they part (to the widest view at most) and centres between them; when
+// even that cannot hold both, the one nearer the ball stays in view and the other as near as it may.
+void SoccerPitchSprite::followBothControlled(bool immediately) {
+    PlayerBaseSprite* red = getSpriteFor(pitch_->ControlledPlayer(SoccerPitch::kRed));
+    PlayerBaseSprite* blue = getSpriteFor(pitch_->ControlledPlayer(SoccerPitch::kBlue));
+    Node* a = red ? red->getPlayerArmature() : nullptr;
+    Node* b = blue ? blue->getPlayerArmature() : nullptr;
+    if (a && b) {
+        const Vector2 ball = pitch_->Ball()->Pos();
+        if (Vec2DDistanceSq(blue->getPlayer()->Pos(), ball) < Vec2DDistanceSq(red->getPlayer()->Pos(), ball))
+            std::swap(a, b);
+    }
+    Node* first = a ? a : (b ? b : ballSprite_.get());
+    Node* second = a && b ? b : nullptr;
+    if (!immediately && first == followTarget_.get() && second == followTarget2_.get())
+        return;
+    setFollowingTargets(first, second, -1, immediately);
 }
 
 void SoccerPitchSprite::setFollowingTargets(Node* first, Node* second, float scale, bool immediately) {

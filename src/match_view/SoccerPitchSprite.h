@@ -39,6 +39,9 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
         follow_player_and_ball = 3,
         follow_ball_and_player = 4,
         follow_full_screen = 5,
+        // Two people: both controlled footballers, the one nearer the ball first (kept in view
+        // when the widest view cannot hold both), re-picked every frame.
+        follow_both_controlled = 6,
     };
 
     // A child with this tag is a skill cinematic; while one exists the ball is drawn above it.
@@ -139,6 +142,9 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
     PitchItemShurikenSprite* getShurikenSprite() const { return shurikenSprite_.get(); }
     PitchItemYanjiangSprite* getYanjiangSprite() const { return yanjiangSprite_.get(); }
     engine::Node* getControlledMarker() const { return controlledMarker_.get(); }
+    // Blue's controlled footballer's ring and "2P" mark, in a versus match only (else null).
+    engine::Node* getBlueMarker() const { return blueMarker_.get(); }
+    engine::Node* getSecondPlayerMarker() const { return secondPlayerMarker_.get(); }
     engine::Sprite* getOnePlayerMarker() const { return onePlayerMarker_.get(); }
     engine::Sprite* getMovingTip() const { return movingTip_.get(); }
     engine::Sprite* getPassLineArrow() const { return passLineArrow_.get(); }
@@ -192,6 +198,10 @@ class SoccerPitchSprite : public engine::Node, public SoccerPitchDelegate {
 
     engine::RefPtr<engine::Node> tutorialLayerA_, tutorialLayerB_;
     engine::RefPtr<engine::Node> controlledMarker_;
+    engine::RefPtr<engine::Node> blueMarker_, secondPlayerMarker_;
+    // Points the two-person camera at the controlled footballers as they are now.
+    void followBothControlled(bool immediately);
+    static engine::RefPtr<engine::Node> ControlledRing(const engine::Color3B* tint);
     engine::RefPtr<engine::Sprite> onePlayerMarker_, movingTip_, passLineArrow_, ballIndicator_, tutorialHand_;
     bool sortEnabled_ = true;
     TutorialScript* tutorialScript_ = nullptr;

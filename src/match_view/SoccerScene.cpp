@@ -11,6 +11,7 @@
 #include "data/GameCatalogue.h"
 #include "data/PostMatchRules.h"
 #include "data/store/GameSettings.h"
+#include "data/store/SettingsKeys.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Animation.h"
 #include "engine/core/ArmatureData.h"
@@ -24,6 +25,7 @@
 #include "match_view/PropsMenuItemNode.h"
 #include "match_view/ResultLayers.h"
 #include "match_view/SoccerPitchSprite.h"
+#include "match_view/VersusPanels.h"
 #include "match_view/tutorial/LessonCard.h"
 #include "match_view/tutorial/TutorialScript.h"
 #include "players/FieldPlayer.h"
@@ -128,6 +130,7 @@ bool PrepareRecordedMatch(const RecordedMatch& m, SceneMatchSetup& setup, std::s
     setup.autopilot = false;
     setup.bridge = &MatchBridge::quiet();
     setup.replay = &m.gestures;
+    setup.blueReplay = &m.blueGestures;
     if (!m.race)
         return PrepareMatch(m.Setup(), setup.game, error);
     const RecordedRace& r = *m.race;
@@ -144,6 +147,13 @@ bool PrepareRecordedMatch(const RecordedMatch& m, SceneMatchSetup& setup, std::s
     setup.itemCount = r.itemCount;
     setup.skills = r.skills;
     return true;
+}
+
+void PrepareVersusSceneMatch(long seed, int seconds, SceneMatchSetup& setup) {
+    setup.seed = seed;
+    setup.game.prepareVersus();
+    setup.game.match_time = seconds;
+    setup.raceMode = race_mode_none;
 }
 
 // ---- Construction ------------------------------------------------------------------------------
@@ -203,11 +213,9 @@ bool SoccerScene::init() {
     d->animationCache().removeAll();
     d->textureCache().removeUnusedTextures();
     celebrating_ = false;
-    gestureState_ = gesture_idle;
-    holdTime_ = 0;
-    lastTapTimer_ = -1;
+    touches_ = TouchGestures();
+    blueTaps_ = TouchGestures();
     paused_ = false;
-    lastTapPos_ = {0, 0};
 
     d->spriteFrameCache().addSpriteFramesWithFile("tutorial/tutorial.plist");
     d->spriteFrameCache().addSpriteFramesWithFile("GoalCelebrate/goal_cele_res.plist");
@@ -223,6 +231,12 @@ bool SoccerScene::init() {
         for (const GestureQueue::Entry& e : *setup_.replay)
             input_.queue.Push(e.frame, e.gesture);
     session_->SetInput(&input_);
+    if (game.versus) {
+        if (setup_.blueReplay)
+            for (const GestureQueue::Entry& e : *setup_.blueReplay)
+                blueInput_.queue.Push(e.frame, e.gesture);
+        session_->SetBlueInput(&blueInput_);
+    }
     session_->SetCelebrationHook([this] { showGoalCelebrate(); });
     if (RecordedMatch* rec = setup_.record) {
         rec->seed = setup_.seed;
@@ -244,6 +258,12 @@ bool SoccerScene::init() {
         }
         recorder_ = std::make_unique<GestureRecorder>(*session_, rec->gestures);
         session_->Gestures().SetObserver(recorder_.get());
+        if (game.versus) {
+            rec->versus = true;
+            rec->input = rec->blueInput = "player";
+            blueRecorder_ = std::make_unique<GestureRecorder>(*session_, rec->blueGestures);
+            session_->BlueGestures().SetObserver(blueRecorder_.get());
+        }
     }
     session_->Pitch().SetSoundSink(&Sound());
 
@@ -251,7 +271,7 @@ bool SoccerScene::init() {
     if (!view_)
         return false;
     addChild(view_);
-    view_->setFollowing(SoccerPitchSprite::follow_ball, -1, true);
+    view_->setFollowing(followStyle(), -1, true);
     if (game.tutorial_mode) {
         script_ = std::make_unique<TutorialScript>(*this, *view_, setup_.seed);
         view_->setTutorialScript(script_.get());
@@ -266,7 +286,7 @@ bool SoccerScene::init() {
         buildSkillButtons();
     }
     if (game.tutorial_mode)
-        buildTutorialNodes();
+        tutorial_.build(*this);
     refreshScoreLabels();
     refreshClock();
 
@@ -378,7 +398,11 @@ void SoccerScene::onEnterTransitionDidFinish() {
     if (entered_ || matchStarted_)
         return;
     entered_ = true;
-    playMatchStart();
+    // Two people read their keys before the count-down; the autopilot needs no reading.
+    if (versus() && !setup_.autopilot && !setup_.replay)
+        showVersusIntro();
+    else
+        playMatchStart();
     Sound().playBackgroundMusic(true);
 }
 
@@ -447,13 +471,8 @@ void SoccerScene::update(float dt) {
         showMatchResult();
         return;
     }
-    if (gestureState_ != gesture_idle) {
-        holdTime_ += dt;
-    } else if (lastTapTimer_ >= 0) {
-        lastTapTimer_ += dt;
-        if (lastTapTimer_ > kDoubleTapSeconds)
-            lastTapTimer_ = -1;
-    }
+    touches_.advance(dt);
+    blueTaps_.advance(dt);
     view_->update(dt);
 }
 
@@ -505,8 +524,9 @@ void SoccerScene::showGoalCelebrate() {
     const int oldRed = redScore_, oldBlue = blueScore_;
     redScore_ = session_->Pitch().RightGoal()->NumGoalsScored();
     blueScore_ = session_->Pitch().LeftGoal()->NumGoalsScored();
-    RefPtr<GoalCeleLayer> layer =
-        GoalCeleLayer::create(oldRed, oldBlue, redScore_, blueScore_, [this] { onCelebrationDone(); });
+    // Between two people every goal is somebody's to cheer: the scorer's celebration either way.
+    RefPtr<GoalCeleLayer> layer = GoalCeleLayer::create(
+        oldRed, oldBlue, redScore_, blueScore_, [this] { onCelebrationDone(); }, versus());
     if (!layer) {
         // Without its overlay the celebration cannot time itself: it ends at once.
         KbLog("match scene: no goal celebration overlay");
@@ -523,7 +543,7 @@ void SoccerScene::onCelebrationDone() {
     // The session switches the world to the kick-off walk (and ends the match on a five-goal
     // lead) in its next frame, which is this frame's.
     session_->EndCelebration();
-    view_->setFollowing(SoccerPitchSprite::follow_ball, -1, true);
+    view_->setFollowing(followStyle(), -1, true);
 }
 
 // ---- The result ----------------------------------------------------------------------------------
@@ -537,6 +557,10 @@ void SoccerScene::showMatchResult() {
     resultShown_ = true;
 
     summary_ = session_->Summary();
+    if (versus()) {
+        showVersusResult();
+        return;
+    }
     result_ = MatchResult();
     result_.score = summary_.score;
     result_.redGoals = summary_.redGoals;
@@ -564,6 +588,58 @@ void SoccerScene::showMatchResult() {
             result_, setup_.bridge, teamButton, [this] { leave(SceneExit::missions); },
             [this] { leave(SceneExit::team); });
     }
+    if (overlay)
+        addChild(overlay, kOverlayZ);
+    else
+        KbLog("match scene: no result overlay");
+}
+
+int SoccerScene::followStyle() const {
+    return versus() ? SoccerPitchSprite::follow_both_controlled : SoccerPitchSprite::follow_ball;
+}
+
+void SoccerScene::showVersusIntro() {
+    RefPtr<VersusIntroLayer> intro = VersusIntroLayer::create(
+        [this] {
+            versusIntro_ = nullptr;
+            playMatchStart();
+        },
+        [this] {
+            // Not played: nothing is kept.
+            versusIntro_ = nullptr;
+            leave(SceneExit::missions);
+        });
+    if (!intro) {
+        KbLog("match scene: no versus panel; kicking off");
+        playMatchStart();
+        return;
+    }
+    versusIntro_ = intro;
+    addChild(intro, kOverlayZ);
+}
+
+// Two people: nothing is paid; the record of wins per side is kept (and saved) before it shows.
+void SoccerScene::showVersusResult() {
+    result_ = MatchResult();
+    result_.redGoals = summary_.redGoals;
+    result_.blueGoals = summary_.blueGoals;
+    result_.koCount = summary_.koCount;
+    result_.possession = summary_.possession;
+    const char* key = summary_.redGoals == summary_.blueGoals
+                          ? SettingsKey::kVersusDraws
+                          : (summary_.win ? SettingsKey::kVersusRedWins : SettingsKey::kVersusBlueWins);
+    int red = 0, blue = 0, draws = 0;
+    if (GameSettings* s = setup_.settings) {
+        s->setIntForKey(key, std::max(0, s->getIntForKey(key)) + 1, true);
+        red = s->getIntForKey(SettingsKey::kVersusRedWins);
+        blue = s->getIntForKey(SettingsKey::kVersusBlueWins);
+        draws = s->getIntForKey(SettingsKey::kVersusDraws);
+    }
+    if (setup_.onResult)
+        setup_.onResult(result_);
+    Sound().playEffect(sound_success);
+    RefPtr<Node> overlay = VersusResultLayer::create(summary_.redGoals, summary_.blueGoals, red, blue, draws,
+                                                     [this] { leave(SceneExit::missions); });
     if (overlay)
         addChild(overlay, kOverlayZ);
     else
@@ -618,6 +694,10 @@ void PauseTree(Node* n, bool hold) {
 } // namespace
 
 void SoccerScene::holdMatchTimelines(bool hold) {
+    // The pitch holds still under the pause panel too (footballers, markers, effects): a paused
+    // match is a still picture, and a still picture is not redrawn.
+    if (view_)
+        PauseTree(view_, hold);
     if (celebration_)
         PauseTree(celebration_, hold);
     if (Node* cinematic = view_->getCinematic())
@@ -796,15 +876,14 @@ void SoccerScene::setLinesEnabled(bool on) {
     session_->Gestures().SetLinesEnabled(on);
 }
 
-void SoccerScene::queueGesture(const Gesture& g) {
-    input_.queue.Push(session_->FrameCount(), g);
+void SoccerScene::queueGesture(const Gesture& g, SoccerPitch::side who) {
+    (who == SoccerPitch::kBlue ? blueInput_ : input_).queue.Push(session_->FrameCount(), g);
 }
 
 bool SoccerScene::onTouchBegan(Touch&) {
     if (!matchTakesGestures())
         return false;
-    gestureState_ = gesture_pressed;
-    holdTime_ = 0;
+    touches_.press();
     return true;
 }
 
@@ -816,22 +895,12 @@ void SoccerScene::onTouchMoved(Touch& t) {
         view_->hidePassLine();
         return;
     }
-    const float d = Vec2DDistance(t.getStartLocation(), t.getLocation());
-    if (gestureState_ == gesture_pressed && (holdTime_ > kTapSeconds || d > kTapSlop))
-        gestureState_ = gesture_ignored;
-    if (gestureState_ != gesture_pressed && session_->Gestures().LinesEnabled()) {
-        if (d < kLineLength) {
-            gestureState_ = gesture_ignored;
-            view_->hidePassLine();
-        } else {
-            gestureState_ = gesture_line;
-            const Vector2 a = t.getStartLocation() - t.getLocation();
-            double angle = std::atan2(-a.y, a.x);
-            if (std::fabs(angle) < FLT_EPSILON)
-                angle = 0;
-            view_->showPassLine(static_cast<float>(angle * 180.0 / M_PI + 180.0), 1.0f);
-        }
-    }
+    const TouchGestures::Preview p =
+        touches_.move(t.getStartLocation(), t.getLocation(), session_->Gestures().LinesEnabled());
+    if (p.kind == TouchGestures::Preview::hide)
+        view_->hidePassLine();
+    else if (p.kind == TouchGestures::Preview::show)
+        view_->showPassLine(p.rotation, 1.0f);
 }
 
 void SoccerScene::onTouchEnded(Touch& t) {
@@ -843,98 +912,80 @@ void SoccerScene::onTouchEnded(Touch& t) {
         onTouchCancelled(t);
         return;
     }
-    const float d = Vec2DDistance(t.getStartLocation(), t.getLocation());
-    if (gestureState_ == gesture_pressed) {
-        if (holdTime_ < kTapSeconds)
-            gestureState_ = gesture_tap;
-        else if (d > kTapSlop)
-            gestureState_ = gesture_ignored;
-    }
-    if (gestureState_ != gesture_tap)
-        gestureState_ = d < kLineLength ? gesture_ignored : gesture_line;
-    if (gestureState_ == gesture_tap) {
-        onTap(t.getLocation(), true);
-    } else if (gestureState_ == gesture_line) {
-        lastTapTimer_ = -1;
+    const TouchGestures::Release r = touches_.release(t.getStartLocation(), t.getLocation());
+    if (r.kind == TouchGestures::Release::tap)
+        onGestureClick(t.getLocation(), r.doubleTap, true);
+    else if (r.kind == TouchGestures::Release::line)
         onGestureLine(t.getStartLocation(), t.getLocation());
-    }
-    gestureState_ = gesture_idle;
-    holdTime_ = 0;
     view_->hidePassLine();
 }
 
 void SoccerScene::onTouchCancelled(Touch&) {
-    gestureState_ = gesture_idle;
+    touches_.cancel();
     view_->hidePassLine();
-    holdTime_ = 0;
 }
 
-// A released tap: a double tap when it comes soon enough after the last one and near it.
-void SoccerScene::onTap(const Vector2& at, bool hitTest) {
-    if (lastTapTimer_ >= 0 && lastTapTimer_ < kDoubleTapSeconds && Vec2DDistance(lastTapPos_, at) <= kDoubleTapSlop) {
-        lastTapTimer_ = -1;
-        onGestureClick(at, true, hitTest);
-    } else {
-        lastTapTimer_ = 0;
-        lastTapPos_ = at;
-        onGestureClick(at, false, hitTest);
-    }
+// A tap made without a finger's press (a key's): single or double by the side's own memory.
+void SoccerScene::onTap(const Vector2& at, bool hitTest, SoccerPitch::side who) {
+    onGestureClick(at, tapsOf(who).tapIsDouble(at), hitTest, who);
 }
 
-void SoccerScene::onGestureClick(const Vector2& at, bool doubleTap, bool hitTest) {
+void SoccerScene::onGestureClick(const Vector2& at, bool doubleTap, bool hitTest, SoccerPitch::side who) {
     SoccerPitch& pitch = session_->Pitch();
-    PlayerBase* c = pitch.ControlledPlayer();
-    if (!session_->Gestures().TapsEnabled() || !c)
+    PlayerBase* c = pitch.ControlledPlayer(who);
+    if (!gesturesOf(who).TapsEnabled() || !c)
         return;
     PlayerBase* touched = hitTest ? view_->getTouchedPlayer(at) : nullptr;
     const Vector2 p = view_->windowToPitch(at);
-    if (!touched || touched->Team() == c->Team())
-        view_->showMovingTip(session_->Gestures().TapTarget(p), true);
-    queueGesture(Gesture::Tap(p, FootballerIndex(pitch, touched), doubleTap));
+    // The moving tip is the finger's (red's); two people's keys need none.
+    if ((!touched || touched->Team() == c->Team()) && who == SoccerPitch::kRed)
+        view_->showMovingTip(gesturesOf(who).TapTarget(p), true);
+    queueGesture(Gesture::Tap(p, FootballerIndex(pitch, touched), doubleTap), who);
 }
 
-void SoccerScene::onGestureLine(const Vector2& from, const Vector2& to) {
-    if (!session_->Gestures().LinesEnabled() || !view_->GetControlledPlayer())
+void SoccerScene::onGestureLine(const Vector2& from, const Vector2& to, SoccerPitch::side who) {
+    if (!gesturesOf(who).LinesEnabled() || !view_->getSpriteFor(session_->Pitch().ControlledPlayer(who)))
         return;
-    queueGesture(Gesture::Line(to - from));
+    queueGesture(Gesture::Line(to - from), who);
 }
 
-bool SoccerScene::matchTakesGestures() const {
+bool SoccerScene::matchTakesGestures(SoccerPitch::side who) const {
     // Before the kick-off (the count-down), under the pause, during a goal's celebration or a
     // cinematic, and once the result is up, a gesture would be played at a moment nobody chose.
     return !paused_ && !resultShown_ && !celebrating_ && matchStarted_ && !view_->hasCinematic() &&
-           session_->Pitch().ControlledPlayer();
+           session_->Pitch().ControlledPlayer(who);
 }
 
-bool SoccerScene::acceptsGestures() const {
-    if (!matchTakesGestures())
+bool SoccerScene::acceptsGestures(SoccerPitch::side who) const {
+    if (!matchTakesGestures(who))
         return false;
     // Any modal layer in front (an overlay of the match, a dialog on the running scene) takes the
     // finger: the one gate every touch, key and pager asks.
     return ModalStack::isInFront(this);
 }
 
-bool SoccerScene::syntheticTap(const Vector2& windowPoint) {
-    if (!acceptsGestures() || !session_->Gestures().TapsEnabled())
+bool SoccerScene::syntheticTap(const Vector2& windowPoint, SoccerPitch::side who) {
+    if (!acceptsGestures(who) || !gesturesOf(who).TapsEnabled())
         return false;
-    onTap(windowPoint, true);
+    onTap(windowPoint, true, who);
     return true;
 }
 
-bool SoccerScene::syntheticMoveTo(const Vector2& pitchPoint, bool doubleTap) {
-    if (!acceptsGestures() || !session_->Gestures().TapsEnabled())
+bool SoccerScene::syntheticMoveTo(const Vector2& pitchPoint, bool doubleTap, SoccerPitch::side who) {
+    if (!acceptsGestures(who) || !gesturesOf(who).TapsEnabled())
         return false;
     const Vector2 at = view_->viewToWindow(view_->Mapping().ToView(pitchPoint));
-    lastTapTimer_ = -1;
-    onGestureClick(at, doubleTap, false);
+    tapsOf(who).forgetTap();
+    onGestureClick(at, doubleTap, false, who);
     return true;
 }
 
-bool SoccerScene::syntheticLine(const Vector2& from, const Vector2& to) {
-    if (!acceptsGestures() || !session_->Gestures().LinesEnabled() || Vec2DDistance(from, to) < kLineLength)
+bool SoccerScene::syntheticLine(const Vector2& from, const Vector2& to, SoccerPitch::side who) {
+    if (!acceptsGestures(who) || !gesturesOf(who).LinesEnabled() ||
+        Vec2DDistance(from, to) < TouchGestures::kLineLength)
         return false;
-    lastTapTimer_ = -1;
-    onGestureLine(from, to);
+    tapsOf(who).forgetTap();
+    onGestureLine(from, to, who);
     return true;
 }
 
@@ -948,63 +999,6 @@ void SoccerScene::onExit() {
 }
 
 // ---- Tutorials -------------------------------------------------------------------------------------
-
-void SoccerScene::buildTutorialNodes() {
-    const Vector2 win = getContentSize();
-    tutorialMask_ = Sprite::create("mask.png");
-    if (!tutorialMask_)
-        tutorialMask_ = Sprite::create();
-    const Vector2 m = tutorialMask_->getContentSize();
-    if (m.x > 0 && m.y > 0) {
-        tutorialMask_->setScaleX(win.x / m.x);
-        tutorialMask_->setScaleY(win.y / m.y);
-    }
-    tutorialMask_->setPosition(win * 0.5f);
-    tutorialMask_->setOpacity(128);
-    tutorialMask_->setVisible(false);
-    addChild(tutorialMask_, 89);
-
-    tutorialPointer_ = Sprite::createWithSpriteFrameName("tut_hand_01.png");
-    if (!tutorialPointer_)
-        tutorialPointer_ = Sprite::create();
-    tutorialPointer_->setAnchorPoint({0.096f, 0.7407407f});
-    tutorialPointer_->setScale(0.8f);
-    if (AnimationPtr a = Director::current()->animationCache().getAnimation("tut_hand"))
-        tutorialPointer_->runAction(RepeatForever::create(Animate::create(a)));
-    tutorialPointer_->setVisible(false);
-    addChild(tutorialPointer_, 100);
-
-    const Vector2 size(870, 60);
-    textBoard_ = Node::create();
-    textBoard_->setContentSize(size);
-    textBoard_->setAnchorPoint({0.5f, 0.5f});
-    textBoard_->setPosition({win.x / 2, win.y - 100});
-    addChild(textBoard_, 110);
-    const Rect2 insets(3, 3, 60, 60);
-    textBgHighlight_ = NineSliceSprite::create("tutorial/tut_bg_02.png", insets);
-    textBgNormal_ = NineSliceSprite::create("tutorial/tut_bg_01.png", insets);
-    for (NineSliceSprite* bg : {textBgHighlight_.get(), textBgNormal_.get()}) {
-        if (!bg)
-            continue;
-        bg->setPreferredSize(size);
-        bg->setAnchorPoint({0.5f, 0.5f});
-        bg->setPosition(size * 0.5f);
-        bg->setCascadeOpacityEnabled(true);
-        textBoard_->addChild(bg);
-    }
-    textOutline_ = Label::create("", "Thonburi", 30);
-    textLabel_ = Label::create("", "Thonburi", 30);
-    textOutline_->setFontFillColor({5, 62, 103});
-    textOutline_->enableStroke({5, 62, 103}, 3);
-    textLabel_->setFontFillColor({252, 254, 255});
-    textLabel_->enableStroke({252, 254, 255}, 1);
-    for (Label* l : {textOutline_.get(), textLabel_.get()}) {
-        l->setAnchorPoint({0.5f, 0.5f});
-        l->setPosition(size * 0.5f);
-        textBoard_->addChild(l);
-    }
-    textBoard_->setVisible(false);
-}
 
 void SoccerScene::showTutorial(int card) {
     if (!setup_.game.tutorial_mode)
@@ -1023,63 +1017,25 @@ void SoccerScene::showTutorial(int card) {
 }
 
 void SoccerScene::showTutorialText(const char* text, bool highlighted, bool autoHide) {
-    if (!setup_.game.tutorial_mode || !textBoard_)
-        return;
-    if (textBgHighlight_)
-        textBgHighlight_->setVisible(highlighted);
-    if (textBgNormal_)
-        textBgNormal_->setVisible(!highlighted);
-    const Color3B rim = highlighted ? Color3B{218, 161, 73} : Color3B{91, 9, 36};
-    const Color3B face = highlighted ? Color3B{25, 24, 26} : Color3B{255, 255, 255};
-    textOutline_->setFontFillColor(rim);
-    textOutline_->enableStroke(rim, 3);
-    textLabel_->setFontFillColor(face);
-    textLabel_->enableStroke(face, 1);
-    textOutline_->setString(text ? text : "");
-    textLabel_->setString(text ? text : "");
-
-    const float w = getContentSize().x, y = textBoard_->getPositionY();
-    textBoard_->setVisible(true);
-    textBoard_->stopAllActions();
-    textBoard_->setPosition({2 * w, y});
-    if (autoHide)
-        textBoard_->runAction(Sequence::create(EaseSineOut(MoveTo::create(0.5f, {w / 2, y})), DelayTime::create(4),
-                                               EaseSineIn(MoveTo::create(0.5f, {2 * w, y}))));
-    else
-        textBoard_->runAction(EaseSineInOut(MoveTo::create(0.5f, {w / 2, y})));
+    if (setup_.game.tutorial_mode)
+        tutorial_.showText(text, highlighted, autoHide);
 }
 
 void SoccerScene::hideTutorialText() {
-    if (!setup_.game.tutorial_mode || !textBoard_)
-        return;
-    textBoard_->setVisible(false);
+    if (setup_.game.tutorial_mode)
+        tutorial_.hideText();
 }
 
 void SoccerScene::showTutorialMask(int z) {
-    if (!tutorialMask_)
-        return;
-    reorderChild(tutorialMask_, z);
-    tutorialMask_->setVisible(true);
+    tutorial_.showMask(z);
 }
 
 void SoccerScene::showTutorialSkill(bool on) {
-    if (!tutorialPointer_)
-        return;
-    tutorialPointer_->setPosition({getContentSize().x / 2 + 180, 30});
-    tutorialPointer_->setVisible(on);
-    if (on)
-        reorderChild(tutorialMask_, 89);
-    tutorialMask_->setVisible(on);
+    tutorial_.point(on, {getContentSize().x / 2 + 180, 30}, 89);
 }
 
 void SoccerScene::showTutorialProps(bool on) {
-    if (!tutorialPointer_)
-        return;
-    tutorialPointer_->setPosition({getContentSize().x - 100, 30});
-    tutorialPointer_->setVisible(on);
-    if (on)
-        reorderChild(tutorialMask_, 79);
-    tutorialMask_->setVisible(on);
+    tutorial_.point(on, {getContentSize().x - 100, 30}, 79);
 }
 
 bool SoccerScene::hasUsableItemButton() const {

@@ -19,6 +19,8 @@
 #include "match_view/MatchBridge.h"
 #include "match_view/PauseLayer.h"
 #include "match_view/SkillButtonSprite.h"
+#include "match_view/TouchGestures.h"
+#include "match_view/tutorial/TutorialNodes.h"
 #include "simulation/GameParam.h"
 #include "simulation/TutorialSteps.h"
 #include "widgets/ScreenLog.h"
@@ -72,7 +74,16 @@ struct SceneMatchSetup {
     RecordedMatch* record = nullptr;
     // A recording's gestures to play (the red side has no other input then).
     const std::vector<GestureQueue::Entry>* replay = nullptr;
+    // A versus match (game.versus): blue's recorded gestures to play, and where the record of
+    // wins per side is kept (the settings above).
+    const std::vector<GestureQueue::Entry>* blueReplay = nullptr;
 };
+
+// Sets up a match between two people: a plain match of `seconds` (both sides the same
+// footballers, no skills, no items, no payout), red the mouse's and player 1's, blue player 2's.
+void PrepareVersusSceneMatch(long seed, int seconds, SceneMatchSetup& setup);
+// A versus match's clock unless told otherwise: three minutes.
+constexpr int kVersusMatchSeconds = 180;
 
 // Prepares a match of the career's chosen stage (raceParams): the match parameters for the active
 // footballer, the stage, the item (blue's looks drawn as the headless career match draws them);
@@ -115,19 +126,22 @@ class SoccerScene : public engine::Layer,
     void onTouchCancelled(engine::Touch& t) override;
 
     // The match takes gestures, from a finger or a key alike: kicked off, not paused, no goal being
-    // celebrated, no cinematic running, no result up, a controlled footballer.
-    bool matchTakesGestures() const;
+    // celebrated, no cinematic running, no result up, a controlled footballer (of the side whose
+    // person makes them: red's is the finger's; blue's person exists in a versus match only).
+    bool matchTakesGestures(SoccerPitch::side who = SoccerPitch::kRed) const;
     // ---- Gestures made by keys and the gamepad: what a finger would do, refused wherever a finger
     // would be (the rule above, an overlay or a dialog up, the tutorial's switches). True when the
-    // gesture was taken.
-    bool acceptsGestures() const;
+    // gesture was taken. Each names the side whose person made it.
+    bool acceptsGestures(SoccerPitch::side who = SoccerPitch::kRed) const;
     // A tap on a window point, hit-tested like a finger's (a second within the double-tap window
     // and distance makes a double tap).
-    bool syntheticTap(const Vector2& windowPoint);
+    bool syntheticTap(const Vector2& windowPoint, SoccerPitch::side who = SoccerPitch::kRed);
     // A move-to the pitch point, never an attack whoever stands there; a double tap rushes.
-    bool syntheticMoveTo(const Vector2& pitchPoint, bool doubleTap);
+    bool syntheticMoveTo(const Vector2& pitchPoint, bool doubleTap, SoccerPitch::side who = SoccerPitch::kRed);
     // A line drawn from one window point to another.
-    bool syntheticLine(const Vector2& from, const Vector2& to);
+    bool syntheticLine(const Vector2& from, const Vector2& to, SoccerPitch::side who = SoccerPitch::kRed);
+    // A versus match: the panel of both players' keys is up (the count-down waits for it).
+    engine::Node* versusIntro() const { return versusIntro_.get(); }
 
     // ---- A recording's presses: the button's own press path, as a finger's.
     bool pressRecorded(const SceneEvent& e);
@@ -158,13 +172,13 @@ class SoccerScene : public engine::Layer,
     bool hasUsableItemButton() const;
     TutorialScript* tutorialScript() const { return script_.get(); }
     LessonCard* getLessonCard() const { return lessonCard_.get(); }
-    engine::Node* getTextBoard() const { return textBoard_.get(); }
-    engine::NineSliceSprite* getTextBgNormal() const { return textBgNormal_.get(); }
-    engine::NineSliceSprite* getTextBgHighlight() const { return textBgHighlight_.get(); }
-    engine::Label* getTextLabel() const { return textLabel_.get(); }
-    engine::Label* getTextOutline() const { return textOutline_.get(); }
-    engine::Sprite* getTutorialPointer() const { return tutorialPointer_.get(); }
-    engine::Sprite* getTutorialMask() const { return tutorialMask_.get(); }
+    engine::Node* getTextBoard() const { return tutorial_.textBoard(); }
+    engine::NineSliceSprite* getTextBgNormal() const { return tutorial_.textBgNormal(); }
+    engine::NineSliceSprite* getTextBgHighlight() const { return tutorial_.textBgHighlight(); }
+    engine::Label* getTextLabel() const { return tutorial_.textLabel(); }
+    engine::Label* getTextOutline() const { return tutorial_.textOutline(); }
+    engine::Sprite* getTutorialPointer() const { return tutorial_.pointer(); }
+    engine::Sprite* getTutorialMask() const { return tutorial_.mask(); }
 
     // The debug dump written when pausing.
     void printPitchInfo() const;
@@ -200,22 +214,8 @@ class SoccerScene : public engine::Layer,
     Random48& looks() { return looks_; }
 
     static constexpr int kOverlayZ = 254;
-    // The gesture thresholds: window points and seconds.
-    static constexpr float kTapSeconds = 0.5f;
-    static constexpr float kTapSlop = 40.0f;
-    static constexpr float kLineLength = 100.0f;
-    static constexpr float kDoubleTapSeconds = 0.5f;
-    static constexpr float kDoubleTapSlop = 40.0f;
 
   private:
-    enum gesture_state {
-        gesture_idle = 0,
-        gesture_pressed = 1,
-        gesture_tap = 2,
-        gesture_ignored = 4,
-        gesture_line = 5
-    };
-
     // The red side's gestures: those the touch layer queued for the frame, then the autopilot's.
     class SceneInput : public InputSource {
       public:
@@ -229,7 +229,6 @@ class SoccerScene : public engine::Layer,
     void buildHud();
     void buildSkillButtons();
     void buildPropsButton();
-    void buildTutorialNodes();
     void refreshScoreLabels();
     void refreshClock();
     void onCelebrationDone();
@@ -238,10 +237,20 @@ class SoccerScene : public engine::Layer,
     // Holds or releases the presentation timelines that drive the match (the celebration), so a
     // pause holds the match as a whole and a replay lands every frame where the match did.
     void holdMatchTimelines(bool hold);
-    void onGestureClick(const Vector2& windowPoint, bool doubleTap, bool hitTest = true);
-    void onGestureLine(const Vector2& from, const Vector2& to);
-    void onTap(const Vector2& windowPoint, bool hitTest);
-    void queueGesture(const Gesture& g);
+    void onGestureClick(const Vector2& windowPoint, bool doubleTap, bool hitTest = true,
+                        SoccerPitch::side who = SoccerPitch::kRed);
+    void onGestureLine(const Vector2& from, const Vector2& to, SoccerPitch::side who = SoccerPitch::kRed);
+    void onTap(const Vector2& windowPoint, bool hitTest, SoccerPitch::side who = SoccerPitch::kRed);
+    TouchGestures& tapsOf(SoccerPitch::side who) { return who == SoccerPitch::kBlue ? blueTaps_ : touches_; }
+    void queueGesture(const Gesture& g, SoccerPitch::side who = SoccerPitch::kRed);
+    GestureCommands& gesturesOf(SoccerPitch::side who) {
+        return who == SoccerPitch::kBlue ? session_->BlueGestures() : session_->Gestures();
+    }
+    bool versus() const { return setup_.game.versus; }
+    // The camera between plays: the ball, or between two people both their footballers.
+    int followStyle() const;
+    void showVersusIntro();
+    void showVersusResult();
     bool firstTutorial() const { return setup_.game.InTutorial(tutorial_first); }
 
     SceneMatchSetup setup_;
@@ -249,6 +258,12 @@ class SoccerScene : public engine::Layer,
     std::unique_ptr<MatchSession> session_;
     SceneInput input_;
     std::unique_ptr<GestureRecorder> recorder_;
+    // Blue's person in a versus match: its keys' gestures, and their recorder.
+    SceneInput blueInput_;
+    std::unique_ptr<GestureRecorder> blueRecorder_;
+    // Its double taps (keys make taps without a press).
+    TouchGestures blueTaps_;
+    engine::RefPtr<engine::Node> versusIntro_;
     engine::RefPtr<SoccerPitchSprite> view_;
 
     engine::RefPtr<engine::BitmapLabel> redScoreLabel_, blueScoreLabel_, timeLabel_;
@@ -261,10 +276,7 @@ class SoccerScene : public engine::Layer,
     engine::RefPtr<engine::Node> celebration_;
 
     std::unique_ptr<TutorialScript> script_;
-    engine::RefPtr<engine::Node> textBoard_;
-    engine::RefPtr<engine::NineSliceSprite> textBgNormal_, textBgHighlight_;
-    engine::RefPtr<engine::Label> textLabel_, textOutline_;
-    engine::RefPtr<engine::Sprite> tutorialPointer_, tutorialMask_;
+    TutorialNodes tutorial_;
     engine::RefPtr<LessonCard> lessonCard_;
     // The skill press of the skill lesson is recorded once, cast or not (the script needs it).
     bool tutorialPressRecorded_ = false;
@@ -283,8 +295,6 @@ class SoccerScene : public engine::Layer,
     MatchResult result_;
     MatchSummary summary_;
 
-    gesture_state gestureState_ = gesture_idle;
-    double holdTime_ = 0;
-    double lastTapTimer_ = -1;
-    Vector2 lastTapPos_;
+    // The finger (red's person): the touch recogniser.
+    TouchGestures touches_;
 };

@@ -59,6 +59,16 @@ RefPtr<Scene> GameFlow::sceneFor(TTargetScene target) {
         }
         return match;
     }
+    case target_versus: {
+        RefPtr<Scene> match;
+        if (versusFactory_)
+            match = versusFactory_([this](const MatchExit&) { goTo(target_home_mode); });
+        if (!match) {
+            KbLog("loading: no versus match; going home");
+            return HomeScene::scene(init_view_last_mode);
+        }
+        return match;
+    }
     case target_home_mode:
         return HomeScene::scene(init_view_last_mode);
     case target_home_team:

@@ -18,6 +18,7 @@ enum TTargetScene {
     target_match = 1,      // the match of the career's race request
     target_home_mode = 2,  // home, reopening the list of the last match's mode
     target_home_team = 3,  // home, in the team corner
+    target_versus = 4,     // a match between two people (from the home scene's Versus button)
 };
 
 // How a match ends for the menus: its result, and whether the player asked for the team screen.
@@ -47,6 +48,9 @@ class GameFlow {
     GameDataMgr& career() { return career_; }
 
     void setMatchFactory(MatchFactory f) { matchFactory_ = std::move(f); }
+    // The scene of a match between two people; its `finished` goes home (no career rules apply).
+    void setVersusFactory(MatchFactory f) { versusFactory_ = std::move(f); }
+    bool canStartVersus() const { return static_cast<bool>(versusFactory_); }
     void setCheckin(CheckinManager* c) { checkin_ = c; }
     CheckinManager* checkin() const { return checkin_; }
     // Today's UTC date as "%Y-%m-%d" (the platform's clock unless set).
@@ -96,6 +100,7 @@ class GameFlow {
     GameDataMgr& career_;
     GameFlow* previous_ = nullptr;
     MatchFactory matchFactory_;
+    MatchFactory versusFactory_;
     int tipsMade_ = 0;
     CheckinManager* checkin_ = nullptr;
     std::function<std::string()> today_;

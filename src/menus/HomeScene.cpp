@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "base/Log.h"
+#include "data/LanguageUtil.h"
 #include "data/store/GameSettings.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
 #include "engine/core/NodeUtil.h"
 #include "engine/core/Touch.h"
 #include "menus/CupMissionLayer.h"
@@ -347,10 +349,22 @@ void HomeScene::buildRoom() {
         music->setPosition({160, win.y - 50});
     if (settings)
         settings->setPosition({260, win.y - 50});
-    RefPtr<Menu> menu = menu_ui::MenuOf({music.get(), share.get(), settings.get()});
+    // Between the two corners: a match for two people at this machine.
+    RefPtr<MenuItemSprite> versus;
+    if (flow && flow->canStartVersus())
+        versus = menu_ui::Button("ui/vs.png", "", [this](Node*) { versusPressed(); });
+    if (versus) {
+        versus->setScale(0.7f);
+        versus->setPosition({win.x / 2, 140});
+        RefPtr<Label> caption = Label::create(LanguageUtil::getInstance()->getLocalizedString("VS_10"), "Arial", 30);
+        caption->enableStroke({60, 40, 20}, 3);
+        caption->setPosition({versus->getContentSize().x / 2, 8});
+        versus->addChild(caption);
+    }
+    RefPtr<Menu> menu = menu_ui::MenuOf({music.get(), share.get(), settings.get(), versus.get()});
     menu->setCascadeOpacityEnabled(true);
     room_->addChild(menu);
-    musicItem_ = music.get(), roomShareItem_ = share.get(), settingsItem_ = settings.get();
+    musicItem_ = music.get(), roomShareItem_ = share.get(), settingsItem_ = settings.get(), versusItem_ = versus.get();
 
     // The counters stay in the corners too, and over the screens opened here, so balances show
     // while spending.
@@ -830,6 +844,14 @@ void HomeScene::settingsPressed(int tab) {
     addChild(s, 254);
 }
 
+void HomeScene::versusPressed() {
+    if (moving_ || state_ != home_room)
+        return;
+    menu_ui::Click();
+    if (GameFlow* flow = GameFlow::current(); flow && flow->canStartVersus())
+        flow->goTo(target_versus);
+}
+
 void HomeScene::teamPressed() {
     if (moving_)
         return;
@@ -1305,9 +1327,10 @@ void HomeScene::collectFocusTargets(std::vector<Node*>& out) {
         break;
     case home_room:
         for (Node* n :
-             {(Node*)missionsFrame_, (Node*)cupFrame_, (Node*)rankButton_, (Node*)teamButton_, (Node*)diamondsPlus_,
-              (Node*)coinsPlus_, (Node*)settingsItem_, (Node*)roomShareItem_, (Node*)musicItem_})
-            out.push_back(n);
+             {(Node*)missionsFrame_, (Node*)cupFrame_, (Node*)rankButton_, (Node*)versusItem_, (Node*)teamButton_,
+              (Node*)diamondsPlus_, (Node*)coinsPlus_, (Node*)settingsItem_, (Node*)roomShareItem_, (Node*)musicItem_})
+            if (n)
+                out.push_back(n);
         break;
     default:
         break;

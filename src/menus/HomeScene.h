@@ -80,6 +80,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     void backPressed();
     void musicPressed();
     void settingsPressed();
+    void versusPressed();
     void teamPressed();
     void rankPressed();
     void coinsPressed();
@@ -140,6 +141,8 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::MenuItem* getShareButton() const { return roomShareItem_; }
     engine::MenuItem* getMusicButton() const { return musicItem_; }
     engine::MenuItem* getSettingsButton() const { return settingsItem_; }
+    // Two people, one match: opens a versus match (when the game offers one).
+    engine::MenuItem* getVersusButton() const { return versusItem_; }
     engine::MenuItem* getBackButton() const;
     engine::Node* getRoom() const { return room_; }
     engine::Node* getDoorPanel(bool left) const;
@@ -220,6 +223,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::MenuItem* musicItem_ = nullptr;
     engine::MenuItem* settingsItem_ = nullptr;
     bool relabelled_ = false; // built again for a new language: the check-in has run already
+    engine::MenuItem* versusItem_ = nullptr;
     engine::MenuItem* roomShareItem_ = nullptr;
     engine::MenuItem* teamBack_ = nullptr;
     engine::MenuItem* rankBack_ = nullptr;

@@ -465,6 +465,8 @@ void SettingsLayer::bind(Key k) {
         break;
     }
     text = Replace(Replace(text, "{key}", key), "{action}", ActionText(w.action));
+    if (o.versusShared)
+        text += menu_ui::Text("LS_354");
     KbLog("settings: %s %s slot %d = %s (%s)", player_ == 0 ? "p1" : "p2", KeyBindings::IdOf(w.action), w.slot,
           key.c_str(),
           o.kind == KeyBindings::Outcome::swapped ? "swapped"

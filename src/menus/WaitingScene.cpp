@@ -202,6 +202,7 @@ void WaitingScene::finish() {
         DeviceUtil::showAd();
         break;
     case target_match:
+    case target_versus:
         DeviceUtil::hideAd();
         break;
     case target_home_mode:

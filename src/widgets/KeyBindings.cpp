@@ -18,6 +18,26 @@ struct ActionInfo {
     Key key0, key1, pad;
 };
 
+// Player 2's defaults: the right hand's keys around the arrows, the same pad buttons as player 1's
+// (each player has a pad of their own). A versus match has no skill or item buttons.
+struct SecondPlayerDefault {
+    BindAction action;
+    Key key0, key1, pad;
+    Key versusFirst; // player 1's left-hand key for the action in a versus match
+};
+
+constexpr SecondPlayerDefault kSecondPlayer[] = {
+    {BindAction::MoveUp, Key::Up, Key::Unknown, Key::Unknown, Key::W},
+    {BindAction::MoveDown, Key::Down, Key::Unknown, Key::Unknown, Key::S},
+    {BindAction::MoveLeft, Key::Left, Key::Unknown, Key::Unknown, Key::A},
+    {BindAction::MoveRight, Key::Right, Key::Unknown, Key::Unknown, Key::D},
+    {BindAction::Rush, Key::RightShift, Key::Unknown, Key::PadLeftShoulder, Key::Shift},
+    {BindAction::Attack, Key::J, Key::Unknown, Key::PadX, Key::F},
+    {BindAction::Pass, Key::L, Key::Enter, Key::PadA, Key::Space},
+    {BindAction::Shoot, Key::K, Key::Unknown, Key::PadB, Key::G},
+    {BindAction::Pause, Key::P, Key::Backspace, Key::PadStart, Key::Unknown},
+};
+
 constexpr ActionInfo kActionInfo[] = {
     {BindAction::MoveUp, "move_up", BindGroup::Match, Key::W, Key::Up, Key::Unknown},
     {BindAction::MoveDown, "move_down", BindGroup::Match, Key::S, Key::Down, Key::Unknown},
@@ -191,6 +211,8 @@ void KeyBindings::reset() {
             s.fill(Key::Unknown);
     for (const ActionInfo& i : kActionInfo)
         table_[0][static_cast<int>(i.action)] = {i.key0, i.key1, i.pad};
+    for (const SecondPlayerDefault& d : kSecondPlayer)
+        table_[1][static_cast<int>(d.action)] = {d.key0, d.key1, d.pad};
 }
 
 BindGroup KeyBindings::GroupOf(BindAction a) {
@@ -285,35 +307,73 @@ KeyBindings::Outcome KeyBindings::rebind(int player, BindAction a, int slot, Key
             out.kind = Outcome::bound;
             return out;
         }
-    // Whoever else in the group holds it: every player's set for a match key.
     const BindGroup group = GroupOf(a);
-    const int players = group == BindGroup::Match ? kPlayers : 1;
-    for (int p = 0; p < players; ++p)
-        for (const ActionInfo& i : kActionInfo) {
-            if (i.group != group || (p == player && i.action == a))
-                continue;
-            Slots& theirs = slots(p, i.action);
-            for (int s = 0; s < kSlots; ++s)
-                if (theirs[s] == k) {
-                    theirs[s] = old;
-                    mine[slot] = k;
-                    out.kind = old == Key::Unknown ? Outcome::taken : Outcome::swapped;
-                    out.otherPlayer = p;
-                    out.other = i.action;
-                    out.given = old;
-                    return out;
-                }
-        }
+    // On a split keyboard player 2's keys win: say so when player 1 takes one.
+    if (group == BindGroup::Match && player == 0 && slot != kPadSlot)
+        for (const ActionInfo& i : kActionInfo)
+            out.versusShared = out.versusShared || (i.group == group && isBound(1, i.action, k));
+    // Whoever else in the group holds it, in the same player's set.
+    for (const ActionInfo& i : kActionInfo) {
+        if (i.group != group || i.action == a)
+            continue;
+        Slots& theirs = slots(player, i.action);
+        for (int s = 0; s < kSlots; ++s)
+            if (theirs[s] == k) {
+                theirs[s] = old;
+                mine[slot] = k;
+                out.kind = old == Key::Unknown ? Outcome::taken : Outcome::swapped;
+                out.otherPlayer = player;
+                out.other = i.action;
+                out.given = old;
+                return out;
+            }
+    }
     mine[slot] = k;
     out.kind = Outcome::bound;
+    return out;
+}
+
+std::vector<Key> KeyBindings::versusKeys(int player, BindAction a) const {
+    std::vector<Key> out;
+    if (a >= BindAction::Count || GroupOf(a) != BindGroup::Match)
+        return out;
+    auto keysOf = [this](int p, BindAction action) {
+        std::vector<Key> keys;
+        for (int s = 0; s < kKeySlots; ++s)
+            if (const Key k = get(p, action, s); k != Key::Unknown)
+                keys.push_back(k);
+        return keys;
+    };
+    auto seconds = [this](Key k) {
+        for (const ActionInfo& i : kActionInfo)
+            if (i.group == BindGroup::Match && isBound(1, i.action, k))
+                return true;
+        return false;
+    };
+    if (player == 1)
+        return keysOf(1, a);
+    for (Key k : keysOf(0, a))
+        if (!seconds(k))
+            out.push_back(k);
+    if (!out.empty())
+        return out;
+    for (const SecondPlayerDefault& d : kSecondPlayer) {
+        if (d.action != a || d.versusFirst == Key::Unknown || seconds(d.versusFirst))
+            continue;
+        // Another of player 1's actions that keeps the key on the split keyboard has it.
+        for (const ActionInfo& i : kActionInfo)
+            if (i.group == BindGroup::Match && i.action != a && isBound(0, i.action, d.versusFirst))
+                return out;
+        out.push_back(d.versusFirst);
+    }
     return out;
 }
 
 void KeyBindings::dropDuplicates() {
     for (BindGroup group : {BindGroup::Match, BindGroup::Menu}) {
         const int players = group == BindGroup::Match ? kPlayers : 1;
-        std::array<bool, static_cast<int>(Key::Count)> seen{};
-        for (int p = 0; p < players; ++p)
+        for (int p = 0; p < players; ++p) {
+            std::array<bool, static_cast<int>(Key::Count)> seen{};
             for (const ActionInfo& i : kActionInfo) {
                 if (i.group != group)
                     continue;
@@ -328,6 +388,7 @@ void KeyBindings::dropDuplicates() {
                     seen[static_cast<int>(k)] = true;
                 }
             }
+        }
     }
 }
 

@@ -3,12 +3,13 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Backend.h"
 
 // Everything a key or a gamepad button can be bound to. The match's actions belong to a player
-// (player 1 plays red; a second set is there for a second person); the menus' actions are one set
-// for whoever holds the keyboard or a pad.
+// (player 1 plays alone and red in a versus match; player 2 plays blue in a versus match); the
+// menus' actions are one set for whoever holds the keyboard or a pad.
 enum class BindAction : uint8_t {
     // ---- in a match
     MoveUp,
@@ -41,13 +42,16 @@ enum class BindAction : uint8_t {
 enum class BindGroup : uint8_t { Match, Menu };
 
 // Who presses which key for what. Each action has two keyboard slots and one gamepad slot; a key
-// does one thing in its group (a match key may still be a menu key: Space passes in a match and
-// presses the focused button on a panel). Two keys are kept out of the table: Esc always goes back
-// and pauses (so no remapping can lock a player out of the menus) and F11 always switches full
-// screen; both also cancel a remapping in progress.
+// does one thing in its group and set (a match key may still be a menu key: Space passes in a match
+// and presses the focused button on a panel). The two players' sets may share keys: player 2's set
+// plays only in a versus match, where the keyboard is split and player 2's keys win (see
+// versusKeys); player 1's is also the one person's, who has the whole keyboard. Two keys are kept out of the table: Esc
+// always goes back and pauses (so no remapping can lock a player out of the menus) and F11 always switches full screen;
+// both also cancel a remapping in progress.
 //
-// Binding a key that another action of the group holds swaps the two: the other action takes the
-// key the rebound slot had (or loses the key when that slot was empty), and the outcome says so.
+// Binding a key that another action of the group (in the same player's set) holds swaps the two:
+// the other action takes the key the rebound slot had (or loses the key when that slot was empty),
+// and the outcome says so.
 class KeyBindings {
   public:
     static constexpr int kPlayers = 2;
@@ -56,7 +60,8 @@ class KeyBindings {
     static constexpr int kSlots = 3;
     static constexpr int kActions = static_cast<int>(BindAction::Count);
 
-    // The defaults: player 1's keys and pad, the menus' keys and pad; player 2 has none.
+    // The defaults: player 1's keys and pad (the whole keyboard), player 2's (the right half of the
+    // keyboard, the same pad buttons), the menus' keys and pad.
     KeyBindings();
 
     static BindGroup GroupOf(BindAction a);
@@ -86,10 +91,18 @@ class KeyBindings {
         int otherPlayer = 0;                      // swapped, taken: whose action gave the key up
         BindAction other = BindAction::Count;     // swapped, taken
         engine::Key given = engine::Key::Unknown; // swapped: what the other action has now
+        // A match key of player 1's that player 2 holds too: in a versus match it stays player 2's.
+        bool versusShared = false;
     };
     Outcome rebind(int player, BindAction a, int slot, engine::Key k);
     // Sets a slot without any check (tests, and whoever fills a set of defaults).
     void set(int player, BindAction a, int slot, engine::Key k);
+    // The keyboard keys `player` has for `a` in a versus match, both players at one keyboard.
+    // Player 2's are its set's. Player 1's are its set's less every key player 2 holds; an action
+    // left with none takes its left-hand key (W A S D, Left Shift, F, Space, G) unless that key is
+    // player 2's or another of player 1's. So the defaults split the keyboard in halves, and a key
+    // player 1 remaps counts alone and in versus alike. (Esc, which always pauses, is not here.)
+    std::vector<engine::Key> versusKeys(int player, BindAction a) const;
     // Every slot back to the defaults.
     void reset();
     bool operator==(const KeyBindings&) const = default;

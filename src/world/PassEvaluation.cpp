@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include "base/Geometry.h"
 #include "players/FieldPlayer.h"
@@ -12,6 +13,7 @@
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
 #include "simulation/Telegram.h"
+#include "world/LaneJudge.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
@@ -32,57 +34,20 @@ struct Lane {
     Vector2 Local(Vector2 point) const { return PointToLocalSpace(point, dir, side, from); }
 };
 
-// Safety of a pass along `lane` to `target` from one opponent (see isPassSafeFromOpponent).
-bool PassSafeFrom(const Lane& lane, Vector2 target, double laneLengthSq, const PlayerBase* receiver,
-                  const PlayerBase* opp, const SoccerBall* ball, double force, bool kickCovers) {
-    // Beyond the target with nobody to receive: safe wherever the opponent stands sideways, so
-    // the frame is not needed (this is the common case of shots and support spots).
-    const bool beyond = DistSqD(opp->Pos(), lane.from) > laneLengthSq;
-    if (beyond && !receiver)
-        return true;
-    const Vector2 local = lane.Local(opp->Pos());
-    // Behind the passer (an opponent exactly level counts as in front).
-    if (local.x < 0.0f)
-        return true;
-    // Beyond the target: safe unless the opponent is nearer to the target than the receiver.
-    if (beyond)
-        return DistSqD(target, opp->Pos()) > DistSqD(target, receiver->Pos());
-    const double side = std::fabs(static_cast<double>(local.y));
-    const double radii = ball->BRadius() + opp->BRadius();
-    // With a time that is never negative the reach is at least the two radii.
-    if (kickCovers && opp->MaxSpeed() >= 0.0 && radii > side)
-        return false;
-    const double t = ball->TimeToCoverDistance(Vector2(0.0f, 0.0f), Vector2(local.x, 0.0f), force);
-    const double reach = t * opp->MaxSpeed() + ball->BRadius() + opp->BRadius();
-    return reach <= side;
-}
-
 } // namespace
 
 bool SoccerTeam::isPassSafeFromOpponent(Vector2 from, Vector2 target, const PlayerBase* receiver, const PlayerBase* opp,
                                         double force) const {
     if (!opp)
         return true;
-    return PassSafeFrom(Lane(from, target), target, DistSqD(from, target), receiver, opp, Ball(), force,
-                        Ball()->KickCovers(force));
+    return LaneJudge(*this, force).SafeFromOpponent(*opp, from, target, receiver);
 }
 
 bool SoccerTeam::isPassSafeFromAllOpponents(Vector2 from, Vector2 target, const PlayerBase* receiver,
                                             double force) const {
     if (!opponents_)
         return true;
-    const Lane lane(from, target);
-    const double laneLengthSq = DistSqD(from, target);
-    const SoccerBall* ball = Ball();
-    const bool kickCovers = ball->KickCovers(force);
-    for (const PlayerBase* opp : opponents_->Members()) {
-        // A footballer busy in an action cannot step into the lane.
-        if (!opp->isActionDone())
-            continue;
-        if (!PassSafeFrom(lane, target, laneLengthSq, receiver, opp, ball, force, kickCovers))
-            return false;
-    }
-    return true;
+    return LaneJudge(*this, force).Safe(from, target, receiver);
 }
 
 bool SoccerTeam::GetBestPassToReceiver(const PlayerBase* /*passer*/, const PlayerBase* receiver, Vector2& passTarget,
@@ -112,11 +77,17 @@ bool SoccerTeam::GetBestPassToReceiver(const PlayerBase* /*passer*/, const Playe
     const float goalX = opponentsGoal_->Center().x;
     double best = FLT_MAX;
     bool found = false;
+    std::optional<LaneJudge> judge;
+    std::optional<LaneJudge::From> lanes;
     for (const Vector2& c : {t1, C, t2}) {
         const double d = std::fabs(static_cast<double>(c.x) - goalX);
         if (!(d < best) || !area->Inside(c))
             continue;
-        if (!isPassSafeFromAllOpponents(P, c, receiver, force))
+        if (!lanes) {
+            judge.emplace(*this, force);
+            lanes.emplace(*judge, P);
+        }
+        if (!lanes->Safe(c, receiver))
             continue;
         passTarget = c;
         best = d;
@@ -164,6 +135,10 @@ bool SoccerTeam::FindPassTo(const PlayerBase* passer, const PlayerBase* receiver
 }
 
 bool SoccerTeam::CanShoot(Vector2 from, double force, Vector2& shotTarget) const {
+    return CanShoot(LaneJudge(*this, force), from, shotTarget);
+}
+
+bool SoccerTeam::CanShoot(const LaneJudge& judge, Vector2 from, Vector2& shotTarget) const {
     const SoccerBall* ball = Ball();
     const Goal* goal = opponentsGoal_;
     const float lowPost = std::min(goal->LeftPost().y, goal->RightPost().y);
@@ -179,10 +154,15 @@ bool SoccerTeam::CanShoot(Vector2 from, double force, Vector2& shotTarget) const
         return false;
     }
     // A kick's time to a target is negative for every distance or for none.
-    const bool reaches = ball->KickCovers(force);
+    const bool reaches = judge.KickCovers();
+    std::optional<LaneJudge::From> lanes;
     for (int i = 0; i < Prm().shot_attempts; ++i) {
         shotTarget.y = static_cast<float>(pitch_->RandInt(span) + low);
-        if (reaches && isPassSafeFromAllOpponents(from, shotTarget, nullptr, force))
+        if (!reaches)
+            continue;
+        if (!lanes)
+            lanes.emplace(judge, from);
+        if (lanes->Safe(shotTarget, nullptr))
             return true;
     }
     return false;

@@ -11,6 +11,7 @@
 #include "players/PlayerBase.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/TutorialSteps.h"
+#include "world/PhysicsStep.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
 
@@ -110,7 +111,7 @@ void SoccerBall::PrepareForceArray() {
     float time = 0.0f;
     for (;;) {
         time += kStep;
-        world.Step(kStep, 8, 1);
+        StepPhysics(world, kStep);
         float speed = ball->GetLinearVelocity().Length();
         if (speed < FLT_EPSILON)
             speed = 0.0f;
@@ -138,10 +139,12 @@ void SoccerBall::CreateHeightWorld() {
     heightWorld_ = new b2World(b2Vec2(0.0f, -9.8f));
     b2BodyDef sbd;
     b2Body* frame = heightWorld_->CreateBody(&sbd);
+    // A floor and a ceiling, no side walls: the ball only ever moves straight up and down (it is
+    // placed at x = 2r with no sideways speed, the floor's normal is straight up and nothing has
+    // friction), so walls r beside it were never touched, yet lay within reach of its box and cost
+    // two time-of-impact tests every step.
     AddEdge(frame, b2Vec2(-1.0f, 0.0f), b2Vec2(4 * r + 1, 0.0f));
     AddEdge(frame, b2Vec2(-1.0f, ceiling), b2Vec2(4 * r + 1, ceiling));
-    AddEdge(frame, b2Vec2(0.0f, ceiling), b2Vec2(0.0f, 0.0f));
-    AddEdge(frame, b2Vec2(4 * r, ceiling), b2Vec2(4 * r, 0.0f));
 
     b2BodyDef bd;
     bd.type = b2_dynamicBody;
@@ -253,10 +256,13 @@ double SoccerBall::TimeToCoverDistance(Vector2 from, Vector2 to, double force) c
     // An impossible question has no time: negative, as for a kick that cannot reach.
     if (!IsFinite(from) || !IsFinite(to) || !std::isfinite(force))
         return -1.0;
-    const float d = Vec2DDistance(from, to) / Prm().physics_scale;
-    const int i = FastForceIndex(static_cast<float>(force));
-    const int j = FastDistanceIndex(d, i);
-    return static_cast<double>(forceTable_[j].time) - static_cast<double>(forceTable_[i].time);
+    return TimeToCoverAt(FastForceIndex(static_cast<float>(force)), Vec2DDistance(from, to));
+}
+
+double SoccerBall::TimeToCoverAt(int forceIndex, float distance) const {
+    const float d = distance / Prm().physics_scale;
+    const int j = FastDistanceIndex(d, forceIndex);
+    return static_cast<double>(forceTable_[j].time) - static_cast<double>(forceTable_[forceIndex].time);
 }
 
 void SoccerBall::PlaceInFrontOfDribbler(float ahead) {
@@ -535,7 +541,7 @@ void SoccerBall::Update(float dt) {
         // A ball at rest on the floor sleeps; stepping a world whose only body sleeps changes
         // nothing, so the step is saved.
         if (heightBody_->IsAwake())
-            heightWorld_->Step(dt, 8, 1);
+            StepPhysics(*heightWorld_, dt);
         SetHeight(std::max(heightBody_->GetPosition().y * Prm().physics_scale - Prm().ball_radius, 0.0f));
     }
 }

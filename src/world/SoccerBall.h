@@ -54,6 +54,8 @@ class SoccerBall : public MovingEntity {
     bool RollSuccessPassBall(PlayerBase* interceptor);
 
     double TimeToCoverDistance(Vector2 from, Vector2 to, double force) const;
+    // The same for a force already looked up (FastForceIndex) and a finite distance in pitch units.
+    double TimeToCoverAt(int forceIndex, float distance) const;
     // The table searches as the AI has always done them (binary searches with their own quirks).
     int ForceIndex(float speed) const;
     int DistanceIndex(float distance, int start) const;

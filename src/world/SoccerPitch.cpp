@@ -5,6 +5,7 @@
 #include "players/FieldPlayer.h"
 #include "players/PlayerBase.h"
 #include "simulation/ParamLoader.h"
+#include "world/PhysicsStep.h"
 #include "world/PitchStates.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
@@ -175,7 +176,7 @@ void SoccerPitch::Tick() {
     ballContacts_.clear();
     // The ball is the world's only moving body: asleep, a step would change nothing.
     if (ball_->GroundBody()->IsAwake())
-        world_->Step(dt, 8, 1);
+        StepPhysics(*world_, dt);
     if (!ball_->Dribbler() && !ballContacts_.empty()) {
         if (delegate_)
             delegate_->onBallCollision(ballContacts_.front());

@@ -10,6 +10,7 @@
 class AttackingSpotCalculator;
 class FieldPlayer;
 class Goal;
+class LaneJudge;
 class PlayerBase;
 class SoccerBall;
 class SoccerPitch;
@@ -77,6 +78,8 @@ class SoccerTeam {
         Vector2 unused;
         return CanShoot(from, force, unused);
     }
+    // The same with the opponents and the force taken once by the caller (judge.Force()).
+    bool CanShoot(const LaneJudge& judge, Vector2 from, Vector2& shotTarget) const;
     bool isMovingSafeFromOpponent(Vector2 from, Vector2 to, const PlayerBase* opp) const;
     bool isMovingSafeFromAllOpponents(Vector2 from, Vector2 to) const;
     bool isOpponentWithinRadius(Vector2 pos, double radius) const;

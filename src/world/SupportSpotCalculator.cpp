@@ -8,6 +8,7 @@
 #include "simulation/Goal.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/Region.h"
+#include "world/LaneJudge.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
 
@@ -129,12 +130,16 @@ Vector2 SupportAttackerSpotCalculator::DetermineBestPosition() {
     const Vector2 goal = team_->OpponentsGoal()->Center();
     const double viewWidth = team_->Pitch()->Param().view_width;
     const PlayerBase* supporter = team_->SupportingPlayer();
+    // The opponents and both forces are the same for every spot: taken once.
+    const LaneJudge passes(*team_, prm.max_pass_force), shots(*team_, c->ShootForce());
+    const LaneJudge::From fromHolder(passes, from);
+    Vector2 shotTarget;
     for (SupportSpot& s : spots_) {
         s.score = 1.0;
-        if (team_->isPassSafeFromAllOpponents(from, s.pos, nullptr, prm.max_pass_force))
+        if (fromHolder.Safe(s.pos, nullptr))
             s.score += prm.spot_weight_pass_safe;
         // Always asked, so its draws from the match generator are taken for every spot.
-        if (team_->CanShoot(s.pos, c->ShootForce()))
+        if (team_->CanShoot(shots, s.pos, shotTarget))
             s.score += prm.spot_weight_can_shoot;
         s.score -= kSupportGoalWeight * std::fabs(static_cast<double>(goal.x) - s.pos.x) / viewWidth;
         const double dy = std::fabs(static_cast<double>(from.y) - s.pos.y);

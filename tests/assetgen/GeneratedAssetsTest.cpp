@@ -133,7 +133,9 @@ struct Tree {
             if (ext != ".plist" && ext != ".fnt" && ext != ".json")
                 continue;
             auto doc = readJson(item.path());
-            if (!doc || !doc->isObject() || !(*doc)["kind"].isString() || (*doc)["version"] != 1) {
+            // Sheets are at version 2 (trimmed frames); every other kind at 1.
+            const int version = doc && doc->isObject() && (*doc)["kind"] == "kb-sheet" ? 2 : 1;
+            if (!doc || !doc->isObject() || !(*doc)["kind"].isString() || (*doc)["version"] != version) {
                 problems.push_back(name + ": not a versioned document");
                 continue;
             }
@@ -171,6 +173,32 @@ struct Tree {
         return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= s.w && y + h <= s.h;
     }
 
+    // A trimmed frame's box lies inside its whole picture, and its parts inside the box.
+    static bool trimInside(const Json::Value& f, const std::array<int, 4>& rect) {
+        const Json::Value &offset = f["offset"], &size = f["size"];
+        if (offset.isNull() != size.isNull())
+            return false;
+        int ox = 0, oy = 0, w = rect[2], h = rect[3];
+        if (!offset.isNull()) {
+            if (!offset.isArray() || offset.size() != 2 || !size.isArray() || size.size() != 2)
+                return false;
+            ox = offset[0].asInt();
+            oy = offset[1].asInt();
+            w = size[0].asInt();
+            h = size[1].asInt();
+        }
+        if (ox < 0 || oy < 0 || ox + rect[2] > w || oy + rect[3] > h)
+            return false;
+        for (const Json::Value& p : f["parts"]) {
+            if (!p.isArray() || p.size() != 4)
+                return false;
+            if (p[0].asInt() < ox || p[1].asInt() < oy || p[0].asInt() + p[2].asInt() > ox + rect[2] ||
+                p[1].asInt() + p[3].asInt() > oy + rect[3] || p[2].asInt() <= 0 || p[3].asInt() <= 0)
+                return false;
+        }
+        return true;
+    }
+
     void checkSheet(const std::string& name, const Json::Value& doc) {
         auto size = imageSize(doc["texture"].asString());
         if (!size) {
@@ -185,6 +213,8 @@ struct Tree {
                 continue;
             }
             std::array<int, 4> a{r[0].asInt(), r[1].asInt(), r[2].asInt(), r[3].asInt()};
+            if (!trimInside(doc["frames"][frame], a))
+                problems.push_back(name + ": frame " + frame + " has a box or parts outside its picture");
             for (const auto& b : rects)
                 if (a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3])
                     problems.push_back(name + ": frame " + frame + " overlaps another");
@@ -481,9 +511,11 @@ TEST(GeneratedAssets, PicturesHaveTheSizesTheLayoutReliesOn) {
     // Frames whose placements the game fixes: the lava pit holds bubbles up to (271, 110), the
     // chest its sparkles at (237, 223) and (110, 263), the scene pieces cover the half at scale 2.
     const Tree& t = tree();
+    // The whole picture's size: a trimmed frame says it beside its box.
     auto frameSize = [&](const std::string& frame) {
-        const Json::Value& r = t.sheets.at(t.frameSheet.at(frame))["frames"][frame]["rect"];
-        return Size{r[2].asInt(), r[3].asInt()};
+        const Json::Value& f = t.sheets.at(t.frameSheet.at(frame))["frames"][frame];
+        const Json::Value& r = f.isMember("size") ? f["size"] : f["rect"];
+        return f.isMember("size") ? Size{r[0].asInt(), r[1].asInt()} : Size{r[2].asInt(), r[3].asInt()};
     };
     EXPECT_GE(frameSize("yanjian-1.png").w, 272);
     EXPECT_GE(frameSize("yanjian-1.png").h, 131);

@@ -109,6 +109,14 @@ TEST(LanguageUtil, LooksUpTheCurrentLanguageAndReadsTheFilesOnce) {
     lang.setLanguage(lang_en);
     EXPECT_EQ(lang.getLocalizedString("LS_002"), "Bye");
     EXPECT_EQ(reads, 3) << "switching languages reads nothing again";
+
+    // A new reader's texts replace what the old one gave or lacked, missing ones included.
+    lang.setAssetReader([](const std::string& name) {
+        return name == "lang/en.txt" ? std::string("LS_002=Later\nLS_999=Found\n") : std::string();
+    });
+    EXPECT_EQ(lang.getLocalizedString("LS_002"), "Later");
+    EXPECT_EQ(lang.getLocalizedString("LS_999"), "Found");
+    EXPECT_EQ(lang.getLocalizedString("LS_001"), "");
 }
 
 TEST(LanguageUtil, LanguageCodes) {

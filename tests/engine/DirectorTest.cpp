@@ -5,8 +5,11 @@
 
 #include "EngineTestSupport.h"
 #include "base/MainQueue.h"
+#include "engine/core/Actions.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Renderer.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Sprite.h"
 
 using namespace engine;
 using engine_test::EngineTest;
@@ -163,8 +166,7 @@ namespace {
 // A clock that moves on by itself: each frame costs a millisecond, frame 4 costs half a second.
 class SlowFrameBackend : public HeadlessBackend {
   public:
-    void present(const DrawList& l, const Vector2& d) override {
-        HeadlessBackend::present(l, d);
+    void frameEnded() override {
         ++frames;
         t += frames == 4 ? 0.5 : 0.001;
         if (frames == 10)
@@ -267,4 +269,76 @@ TEST(Scheduler, PausedTargetsWaitAndNonNodeOwnersWork) {
     e.runFrames(30);
     EXPECT_EQ(runs, 5);
     sch.unscheduleAllForTarget(&owner);
+}
+
+// The redraw counter: a frame that would draw exactly what is on screen is not presented, one that
+// changes anything is, and a screen that lost its picture gets the same frame again.
+class RedrawTest : public EngineTest {
+  protected:
+    uint64_t presents() { return engine.backend().framesPresented(); }
+};
+
+TEST_F(RedrawTest, AScreenAtRestDrawsNothingNewAndARunningAnimationDrawsEveryFrame) {
+    loadSheet();
+    RefPtr<Sprite> still = Sprite::create("a.png");
+    RefPtr<Sprite> spinner = Sprite::create("b.png");
+    ASSERT_TRUE(still && spinner);
+    still->setPosition({100, 100});
+    spinner->setPosition({300, 100});
+    scene->addChild(still);
+    scene->addChild(spinner);
+    frames(1);
+    const uint64_t first = presents();
+    EXPECT_GE(first, 1u);
+    frames(60);
+    EXPECT_EQ(presents(), first) << "nothing moved, nothing was redrawn";
+    EXPECT_EQ(director().getFrameCount(), 61u) << "the frames themselves still ran";
+
+    // A spin that never ends: every frame differs, every frame is presented, at the frames' pace.
+    spinner->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
+    frames(60);
+    EXPECT_EQ(presents(), first + 60);
+    EXPECT_NEAR(spinner->getRotation(), 360.0f, 1e-3f); // one turn in 60 frames: not slowed down
+    spinner->stopAllActions();
+    frames(1); // the last pose
+    const uint64_t stopped = presents();
+    frames(60);
+    EXPECT_EQ(presents(), stopped);
+
+    // One change is one present; hiding a node is a change too.
+    still->setPosition({101, 100});
+    frames(30);
+    EXPECT_EQ(presents(), stopped + 1);
+    still->setVisible(false);
+    frames(30);
+    EXPECT_EQ(presents(), stopped + 2);
+    // The window lost its picture (resized): the unchanged frame is presented once more.
+    engine.backend().setFrameSize({1600, 900});
+    frames(30);
+    EXPECT_EQ(presents(), stopped + 3);
+    // The last frame presented is the one on screen.
+    EXPECT_EQ(director().lastFrame().batches.size(), 1u);
+}
+
+TEST_F(RedrawTest, ADrawListIsTheSameOnlyWhenEveryVertexBatchAndClipIs) {
+    DrawList a, b;
+    EXPECT_TRUE(a.sameAs(b));
+    Renderer r;
+    r.begin();
+    const Vector2 quad[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    r.addQuad(7, quad, 0, 0, 1, 1, Color4B{255, 255, 255, 255});
+    a = r.list();
+    b = r.list();
+    EXPECT_TRUE(a.sameAs(b));
+    b.vertices[2].color.a = 254;
+    EXPECT_FALSE(a.sameAs(b));
+    b = a;
+    b.batches[0].texture = 8;
+    EXPECT_FALSE(a.sameAs(b));
+    b = a;
+    b.clips.push_back({0, 0, 5, 5});
+    EXPECT_FALSE(a.sameAs(b));
+    b = a;
+    b.vertices[0].u = 0.5f;
+    EXPECT_FALSE(a.sameAs(b));
 }

@@ -138,6 +138,8 @@ TEST_F(SdlEventsTest, LosingFocusLetsGoOfHeldKeysButtonsAndTheStick) {
     sink.events.clear();
     feed({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_EQ(sink.names(), "up up up stick");
+    EXPECT_EQ(sink.events[0].key.pad, -1) << "the keyboard's W";
+    EXPECT_EQ(sink.events[1].key.pad, 0) << "the pad's A";
     EXPECT_TRUE(events.heldKeys().empty());
     EXPECT_EQ(sink.events.back().at, Vector2(0, 0));
     // The releases that arrive afterwards were already reported.
@@ -234,10 +236,10 @@ TEST_F(SdlEventsTest, GamepadButtonsTriggersAndTheStick) {
     feed({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 12000), Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000),
           Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 12000), Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 25000),
           Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 4000)});
-    // A pad heard without SDL's "added" takes the first slot when it is first heard.
-    ASSERT_EQ(sink.names(), "pad+1 down up");
+    // A pad heard without SDL's "added" takes the first number, 0, when it is first heard.
+    ASSERT_EQ(sink.names(), "pad+0 down up");
     EXPECT_EQ(sink.events[1].key.key, Key::PadRightTrigger);
-    EXPECT_EQ(sink.events[1].key.pad, 1);
+    EXPECT_EQ(sink.events[1].key.pad, 0);
 
     // The stick: a dead zone, y up, full tilt 1, reported only when it changes.
     sink.events.clear();
@@ -252,7 +254,7 @@ TEST_F(SdlEventsTest, GamepadButtonsTriggersAndTheStick) {
     EXPECT_EQ(SdlEvents::StickFor(-32768, 32767).y, -SdlEvents::StickFor(-32768, -32767).y);
 }
 
-TEST_F(SdlEventsTest, PadsPluggedInTakeSlotsAndPadsPulledOutLetGoAndFreeTheirSlot) {
+TEST_F(SdlEventsTest, PadsPluggedInTakeNumbersInTurnAndPadsPulledOutLetGoAndFreeTheirNumber) {
     std::vector<int> opened, closed;
     events.openPad = [&](int index) {
         opened.push_back(index);
@@ -276,28 +278,66 @@ TEST_F(SdlEventsTest, PadsPluggedInTakeSlotsAndPadsPulledOutLetGoAndFreeTheirSlo
         return e;
     };
     feed({added(0), added(1), added(9), added(0)});
-    EXPECT_EQ(sink.names(), "pad+1 pad+2") << "one slot a pad, a pad that cannot open none, and no second slot";
-    EXPECT_EQ(events.padSlots(), (std::map<int, int>{{100, 1}, {101, 2}}));
+    EXPECT_EQ(sink.names(), "pad+0 pad+1")
+        << "one number a pad, in turn; a pad that cannot open none, and no second number";
+    EXPECT_EQ(events.padNumbers(), (std::map<int, int>{{100, 0}, {101, 1}}));
 
     sink.events.clear();
     feed({from(PadButton(SDL_CONTROLLER_BUTTON_B, true), 101), from(PadButton(SDL_CONTROLLER_BUTTON_A, true), 100),
           from(Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), 100)});
     ASSERT_EQ(sink.names(), "down down stick");
-    EXPECT_EQ(sink.events[0].key.pad, 2);
-    EXPECT_EQ(sink.events[1].key.pad, 1);
-    EXPECT_EQ(sink.events[2].key.pad, 1);
+    EXPECT_EQ(sink.events[0].key.pad, 1);
+    EXPECT_EQ(sink.events[1].key.pad, 0);
+    EXPECT_EQ(sink.events[2].key.pad, 0);
 
     // The first pad leaves with A held and its stick tilted: both let go of, then it is gone.
     sink.events.clear();
     feed({removed(100)});
-    ASSERT_EQ(sink.names(), "up stick pad-1");
+    ASSERT_EQ(sink.names(), "up stick pad-0");
     EXPECT_EQ(sink.events[0].key.key, Key::PadA);
     EXPECT_EQ(sink.events[1].at, Vector2(0, 0));
     EXPECT_EQ(closed, std::vector<int>{100});
-    EXPECT_EQ(events.heldKeys(), std::set<Key>{Key::PadB}) << "the other pad's button is still held";
-    // Its late release is nobody's; a new pad takes the free first slot.
+    EXPECT_EQ(events.heldKeys(), (std::set<std::pair<Key, int>>{{Key::PadB, 1}}))
+        << "the other pad's button is still held, and the other pad keeps its number";
+    // Its late release is nobody's; a new pad takes the free first number.
     sink.events.clear();
     feed({from(PadButton(SDL_CONTROLLER_BUTTON_A, false), 100), added(3)});
-    EXPECT_EQ(sink.names(), "pad+1");
-    EXPECT_EQ(events.padSlots(), (std::map<int, int>{{101, 2}, {103, 1}}));
+    EXPECT_EQ(sink.names(), "pad+0");
+    EXPECT_EQ(events.padNumbers(), (std::map<int, int>{{101, 1}, {103, 0}}));
+}
+
+// Two people, two pads: every button, trigger and stick says whose pad it came from, each pad's
+// stick and held buttons are its own, and the keyboard's keys say none. The shifts are two keys.
+TEST_F(SdlEventsTest, EachPadSaysItsNumberAndKeepsItsOwnStickAndButtons) {
+    // Pad 7 plugged in first, then pad 42.
+    events.openPad = [](int index) { return index == 0 ? 7 : 42; };
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    feed({added});
+    added.cdevice.which = 1;
+    feed({added});
+    ASSERT_EQ(sink.names(), "pad+0 pad+1");
+    sink.events.clear();
+    auto from = [](SDL_Event e, SDL_JoystickID id) {
+        if (e.type == SDL_CONTROLLERAXISMOTION)
+            e.caxis.which = id;
+        else
+            e.cbutton.which = id;
+        return e;
+    };
+    feed({from(PadButton(SDL_CONTROLLER_BUTTON_A, true), 42), from(PadButton(SDL_CONTROLLER_BUTTON_A, true), 7),
+          from(Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), 42), from(Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767), 7),
+          from(PadButton(SDL_CONTROLLER_BUTTON_A, false), 42)});
+    ASSERT_EQ(sink.names(), "down down stick stick up");
+    EXPECT_EQ(sink.events[0].key.pad, 1);
+    EXPECT_EQ(sink.events[1].key.pad, 0);
+    EXPECT_EQ(sink.events[2].key.pad, 1);
+    EXPECT_GT(sink.events[2].at.x, 0.99f);
+    EXPECT_EQ(sink.events[2].at.y, 0.0f) << "the other pad's tilt is not this one's";
+    EXPECT_EQ(sink.events[3].key.pad, 0);
+    EXPECT_EQ(sink.events[3].at.x, 0.0f);
+    EXPECT_EQ(sink.events[4].key.pad, 1) << "pad 1 let go; pad 0's A is still held";
+    EXPECT_EQ(events.heldKeys().size(), 1u);
+    EXPECT_EQ(SdlEvents::KeyFor(SDLK_LSHIFT), Key::Shift);
+    EXPECT_EQ(SdlEvents::KeyFor(SDLK_RSHIFT), Key::RightShift);
 }

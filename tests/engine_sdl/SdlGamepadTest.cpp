@@ -72,7 +72,7 @@ TEST(SdlGamepad, TheMappingVariableMakesAPadThatIsPickedUpPressedAndLetGo) {
     ASSERT_GE(index, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(index)) << "the variable's mapping was not taken";
     backend->pumpEvents(sink, false);
-    EXPECT_EQ(sink.names(), "pad+1");
+    EXPECT_EQ(sink.names(), "pad+0") << "the first pad in is number 0, player 1's";
     EXPECT_EQ(backend->padCount(), 1u);
 
     SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
@@ -83,12 +83,12 @@ TEST(SdlGamepad, TheMappingVariableMakesAPadThatIsPickedUpPressedAndLetGo) {
     backend->pumpEvents(sink, false);
     ASSERT_EQ(sink.names(), "down");
     EXPECT_EQ(sink.events[0].key.key, Key::PadA);
-    EXPECT_EQ(sink.events[0].key.pad, 1);
+    EXPECT_EQ(sink.events[0].key.pad, 0);
 
     // Pulled out with A still held: let go of, then gone.
     sink.events.clear();
     ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0);
     backend->pumpEvents(sink, false);
-    EXPECT_EQ(sink.names(), "up pad-1");
+    EXPECT_EQ(sink.names(), "up pad-0");
     EXPECT_EQ(backend->padCount(), 0u);
 }

@@ -128,9 +128,9 @@ class RecordingSink : public engine::EventSink {
     void touchCancelled() override { events.push_back({"cancelled"}); }
     void keyEvent(const engine::KeyEvent& e) override { events.push_back({e.down ? "down" : "up", {0, 0}, e}); }
     void stickMoved(const Vector2& a, int pad) override {
-        engine::KeyEvent where;
-        where.pad = uint8_t(pad);
-        events.push_back({"stick", a, where});
+        engine::KeyEvent from{};
+        from.pad = pad;
+        events.push_back({"stick", a, from});
     }
     void padConnected(int pad) override { events.push_back({"pad+" + std::to_string(pad)}); }
     void padDisconnected(int pad) override { events.push_back({"pad-" + std::to_string(pad)}); }

@@ -1,6 +1,9 @@
 // The backend in a real (hidden, off-screen) SDL window under the real director: drawing through the
 // letterbox, affine quads, colours and blending, nested clips, snapshots, textures, text, and the
 // window's events reaching the game.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "SdlTestSupport.h"
@@ -10,6 +13,7 @@
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/SpriteFrame.h"
 #include "engine/core/Texture.h"
 #include "engine/sdl/SdlEngine.h"
 
@@ -477,7 +481,7 @@ TEST_F(SdlWindowTest, ClosingTheWindowRunsTheQuitHandlerAndEndsTheLoop) {
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(framesAtQuit, 3u);
     EXPECT_EQ(director().getFrameCount(), 3u) << "no frame runs after the quit";
-    EXPECT_EQ(backend().framesPresented(), 3u);
+    EXPECT_EQ(backend().framesPresented(), 1u) << "an empty scene at rest is drawn once";
 }
 
 TEST_F(SdlWindowTest, FullScreenTogglesAndTheFrameFollowsTheWindow) {
@@ -493,4 +497,136 @@ TEST_F(SdlWindowTest, FullScreenTogglesAndTheFrameFollowsTheWindow) {
     EXPECT_TRUE(backend().isFullscreen());
     backend().toggleFullscreen();
     EXPECT_FALSE(backend().isFullscreen());
+}
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+} // namespace
+
+// A picture with transparent borders and an empty cell inside, kept whole in one sheet and
+// trimmed (with its parts) in another, the way the art tool writes it: drawn scaled, flipped and
+// turned, both give the very same pixels.
+TEST_F(SdlWindowTest, ATrimmedFrameDrawsExactlyAsTheWholePicture) {
+    open({320, 240}, {320, 240});
+    constexpr SDL_Color kClear{0, 0, 0, 0};
+    // 64 x 48: the picture's pixels are the box (16, 16)-(48, 48), whose lower right cell is empty.
+    ASSERT_TRUE(sdl_test::WriteGridImage(
+        dir.file("whole.png"),
+        {{kClear, kClear, kClear, kClear}, {kClear, kRed, kGreen, kClear}, {kClear, kBlue, kClear, kClear}}, 16));
+    // The box alone, with other frames' pixels in the texture beyond the gap the art tool leaves
+    // around every frame (they must never show).
+    const std::vector<SDL_Color> white(6, kWhite), gap = {kWhite, kClear, kClear, kClear, kClear, kWhite};
+    ASSERT_TRUE(sdl_test::WriteGridImage(dir.file("trimmed.png"),
+                                         {white,
+                                          gap,
+                                          {kWhite, kClear, kRed, kGreen, kClear, kWhite},
+                                          {kWhite, kClear, kBlue, kClear, kClear, kWhite},
+                                          gap,
+                                          white},
+                                         16));
+    WriteText(dir.file("whole.plist"), R"({"kind": "kb-sheet", "version": 1, "texture": "whole.png",
+        "frames": {"w.png": {"rect": [0, 0, 64, 48]}}})");
+    WriteText(dir.file("trimmed.plist"), R"({"kind": "kb-sheet", "version": 2, "texture": "trimmed.png",
+        "frames": {"t.png": {"rect": [32, 32, 32, 32], "offset": [16, 16], "size": [64, 48]},
+                   "p.png": {"rect": [32, 32, 32, 32], "offset": [16, 16], "size": [64, 48],
+                             "parts": [[16, 16, 32, 16], [16, 32, 16, 16]]}}})");
+    SpriteFrameCache& frames = director().spriteFrameCache();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("whole.plist"));
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("trimmed.plist"));
+
+    struct Case {
+        const char* what;
+        bool flipX, flipY;
+        float scale, rotation;
+        Vector2 anchor;
+    };
+    const Case cases[] = {
+        {"as it is", false, false, 1, 0, {0.5f, 0.5f}},        {"scaled", false, false, 2, 0, {0.5f, 0.5f}},
+        {"flipped across", true, false, 2, 0, {0.25f, 0.75f}}, {"flipped upside down", false, true, 2, 0, {0.5f, 0.5f}},
+        {"flipped both ways", true, true, 3, 0, {0, 0}},       {"turned a little", false, true, 2, 30, {0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RgbaImage> shots;
+        for (const char* name : {"w.png", "t.png", "p.png"}) {
+            RefPtr<Sprite> s = Sprite::create(name);
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->getContentSize(), Vector2(64, 48)) << name;
+            s->setFlippedX(c.flipX);
+            s->setFlippedY(c.flipY);
+            s->setScale(c.scale);
+            s->setRotation(c.rotation);
+            s->setAnchorPoint(c.anchor);
+            s->setPosition({160, 120});
+            scene->addChild(s);
+            shots.push_back(frame({320, 240}));
+
+            s->removeFromParent();
+        }
+        const std::size_t red =
+            std::count_if(shots[0].pixels.begin(), shots[0].pixels.end(), [](uint8_t v) { return v == 255; });
+        EXPECT_GT(red, 0u) << "something was drawn";
+        // SDL's software filler rounds where a pixel samples its texture from the triangle's own
+        // corners, so an edge of a picture drawn at scale s may land up to s pixels over (one
+        // texel); anything else must match exactly.
+        const int reach = int(c.scale);
+        for (int k : {1, 2}) {
+            const RgbaImage &a = shots[0], &b = shots[std::size_t(k)];
+            const auto near = [reach](const RgbaImage& img, int x, int y, const uint8_t* want) {
+                for (int dy = -reach; dy <= reach; ++dy)
+                    for (int dx = -reach; dx <= reach; ++dx) {
+                        const int px = x + dx, py = y + dy;
+                        if (px >= 0 && py >= 0 && px < img.width && py < img.height &&
+                            std::memcmp(img.at(px, py), want, 4) == 0)
+                            return true;
+                    }
+                return false;
+            };
+            int off = 0, edges = 0;
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x)
+                    if (std::memcmp(a.at(x, y), b.at(x, y), 4) != 0) {
+                        ++edges;
+                        if (!near(a, x, y, b.at(x, y)) || !near(b, x, y, a.at(x, y)))
+                            ++off;
+                    }
+            // Where two parts meet along a slanted line, the filler may give a pixel of the seam to
+            // neither triangle (parts are for large unturned pictures: the scene pieces).
+            EXPECT_LE(off, k == 2 && c.rotation != 0 ? 8 : 0) << (k == 1 ? "trimmed" : "in parts");
+            EXPECT_LT(edges, 4 * 64 * reach * reach) << "only along the cells' edges";
+        }
+    }
+    EXPECT_EQ(director().lastFrame().batches.size(), 1u);
+}
+
+TEST_F(SdlWindowTest, ASheetWhoseFramesLieOutsideTheirPicturesLoadsTheRest) {
+    open({100, 100}, {100, 100});
+    ASSERT_TRUE(sdl_test::WriteGridImage(dir.file("t.png"), {{kRed, kGreen}}, 16));
+    WriteText(dir.file("bad.plist"), R"({"kind": "kb-sheet", "version": 2, "texture": "t.png", "frames": {
+        "good.png": {"rect": [0, 0, 16, 16], "offset": [4, 4], "size": [24, 24]},
+        "parts.png": {"rect": [0, 0, 16, 16], "offset": [4, 4], "size": [24, 24], "parts": [[4, 4, 8, 16]]},
+        "past.png": {"rect": [0, 0, 16, 16], "offset": [10, 0], "size": [24, 16]},
+        "partout.png": {"rect": [0, 0, 16, 16], "offset": [4, 4], "size": [24, 24], "parts": [[0, 4, 8, 8]]},
+        "nosize.png": {"rect": [0, 0, 16, 16], "offset": [4, 4]},
+        "badsize.png": {"rect": [0, 0, 16, 16], "size": [0, 16]}}})");
+    LogCapture log;
+    SpriteFrameCache& frames = director().spriteFrameCache();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("bad.plist"));
+    ASSERT_TRUE(frames.getSpriteFrameByName("good.png"));
+    EXPECT_EQ(frames.getSpriteFrameByName("good.png")->getOriginalSize(), Vector2(24, 24));
+    EXPECT_EQ(frames.getSpriteFrameByName("parts.png")->parts.size(), 1u);
+    for (const char* name : {"past.png", "partout.png", "nosize.png", "badsize.png"})
+        EXPECT_FALSE(frames.getSpriteFrameByName(name)) << name;
+    EXPECT_EQ(LoggedCount("outside its"), 3);
+    // A sheet from a newer art tool is refused whole.
+    WriteText(dir.file("new.plist"), R"({"kind": "kb-sheet", "version": 3, "texture": "t.png",
+        "frames": {"n.png": {"rect": [0, 0, 16, 16]}}})");
+    EXPECT_FALSE(frames.addSpriteFramesWithFile("new.plist"));
 }

@@ -318,18 +318,18 @@ TEST_F(BindingsTest, APadThatLeavesPausesTheMatchItPlayed) {
     SoccerPitch& p = scene->pitch();
     p.SetPaused(false);
     frames(1);
+    engine.backend().padConnected(0);
     engine.backend().padConnected(1);
-    engine.backend().padConnected(2);
     KeyEvent a{Key::PadX, true, false};
-    a.pad = 1;
+    a.pad = 0;
     engine.backend().key(a);
     a.down = false;
     engine.backend().key(a);
     frames(1);
-    engine.backend().padDisconnected(2);
-    frames(Frames(0.2));
-    EXPECT_FALSE(scene->isPaused()) << "pad 2 never played";
     engine.backend().padDisconnected(1);
+    frames(Frames(0.2));
+    EXPECT_FALSE(scene->isPaused()) << "the second pad never played";
+    engine.backend().padDisconnected(0);
     frames(Frames(0.2));
     EXPECT_TRUE(scene->isPaused());
 }

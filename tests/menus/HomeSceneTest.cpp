@@ -367,3 +367,44 @@ TEST_F(HomeCheckinTest, NothingIsAskedBeforeTheStarterReward) {
     EXPECT_FALSE(manager->done());
     EXPECT_TRUE(shown<GreetingLayer>().empty());
 }
+
+// Two people: the room's Versus button is in the focus ring (below the modes, between the rank and
+// team corners) and opens a versus match through the loading scene; leaving it comes home again.
+TEST_F(HomeSceneTest, TheVersusButtonOpensAMatchBetweenTwoPeople) {
+    std::function<void(const MatchExit&)> leave;
+    engine::RefPtr<engine::Scene> match;
+    flow->setVersusFactory([&](std::function<void(const MatchExit&)> finished) {
+        leave = std::move(finished);
+        match = engine::Scene::create();
+        return match;
+    });
+    HomeScene* h = room();
+    ASSERT_TRUE(h);
+    ASSERT_NE(h->getVersusButton(), nullptr);
+    const std::vector<Node*> ring = nav->targets();
+    ASSERT_NE(std::find(ring.begin(), ring.end(), h->getVersusButton()), ring.end());
+    // The first key shows the ring on the missions frame; down from there, and along the bottom
+    // row from a corner.
+    key(Key::Down);
+    ASSERT_EQ(nav->focused(), h->getMissionsFrame());
+    key(Key::Down);
+    ASSERT_EQ(nav->focused(), h->getVersusButton());
+    key(Key::Left);
+    key(Key::Right);
+    ASSERT_EQ(nav->focused(), h->getVersusButton());
+    key(Key::Enter);
+    seconds(0.5);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(running(), match.get());
+    leave({});
+    seconds(0.5);
+    ASSERT_TRUE(HomeScene::running());
+    EXPECT_EQ(HomeScene::running()->getState(), HomeScene::home_room);
+}
+
+// Without a versus match to offer (a run that has none), no button.
+TEST_F(HomeSceneTest, NoVersusButtonWithoutAVersusMatch) {
+    HomeScene* h = room();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->getVersusButton(), nullptr);
+}

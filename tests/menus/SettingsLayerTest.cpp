@@ -96,7 +96,7 @@ TEST_F(SettingsLayerTest, AKeyIsRemappedByPressingItAndAKeyInUseIsSwappedWithThe
     press(Key::L);
     EXPECT_FALSE(s->isWaitingForKey());
     EXPECT_EQ(s->cellText(BindAction::Shoot, 0), "L");
-    EXPECT_EQ(s->message(), "L now does Shoot");
+    EXPECT_EQ(s->message(), "L now does Shoot (in a versus match it stays player 2's)") << "L is player 2's pass";
     EXPECT_EQ(KeyBindings::FromText(reload().settings->getStringForKey(SettingsKey::kKeyBindings))
                   .actionFor(0, BindGroup::Match, Key::L),
               BindAction::Shoot)
@@ -107,7 +107,7 @@ TEST_F(SettingsLayerTest, AKeyIsRemappedByPressingItAndAKeyInUseIsSwappedWithThe
     press(Key::J);
     EXPECT_EQ(s->cellText(BindAction::Shoot, 0), "J");
     EXPECT_EQ(s->cellText(BindAction::Attack, 0), "L");
-    EXPECT_EQ(s->message(), "J now does Shoot; Attack has L instead");
+    EXPECT_EQ(s->message(), "J now does Shoot; Attack has L instead (in a versus match it stays player 2's)");
 
     // The pad column waits for a pad button: a key is refused and it waits on; Esc cancels.
     tap(s->keyCell(BindAction::Pass, 2));
@@ -133,14 +133,18 @@ TEST_F(SettingsLayerTest, AKeyIsRemappedByPressingItAndAKeyInUseIsSwappedWithThe
     press(Key::Keypad5);
     EXPECT_EQ(s->cellText(BindAction::Item, 0), "Keypad 5");
 
-    // Player 2's set, then reset: everything back, saved.
+    // Player 2's set (the right half of the keyboard): a swap inside it leaves player 1's alone.
     tap(s->playerButton());
     EXPECT_EQ(s->player(), 1);
-    EXPECT_EQ(s->cellText(BindAction::Shoot, 0), "-");
+    EXPECT_EQ(s->cellText(BindAction::Shoot, 0), "K");
+    EXPECT_EQ(s->cellText(BindAction::Pass, 1), "Enter");
+    EXPECT_EQ(s->cellText(BindAction::Skill1, 0), "-");
     tap(s->keyCell(BindAction::Shoot, 0));
     press(Key::J);
-    EXPECT_EQ(s->message(), "J now does Shoot; Shoot has lost it") << "taken from player 1";
-    EXPECT_EQ(KeyBindings::active().get(0, BindAction::Shoot, 0), Key::Unknown);
+    EXPECT_EQ(s->message(), "J now does Shoot; Attack has K instead");
+    EXPECT_EQ(KeyBindings::active().get(1, BindAction::Attack, 0), Key::K);
+    EXPECT_EQ(KeyBindings::active().get(0, BindAction::Shoot, 0), Key::J) << "player 1's as it was";
+    // Then reset: everything back, saved.
     tap(s->resetButton());
     EXPECT_EQ(KeyBindings::active(), KeyBindings());
     EXPECT_EQ(KeyBindings::FromText(reload().settings->getStringForKey(SettingsKey::kKeyBindings)), KeyBindings());

@@ -104,10 +104,10 @@ std::vector<std::string> Output::written() const {
     return written_;
 }
 
-Json::Value document(const char* kind) {
+Json::Value document(const char* kind, int version) {
     Json::Value doc(Json::objectValue);
     doc["kind"] = kind;
-    doc["version"] = 1;
+    doc["version"] = version;
     return doc;
 }
 

@@ -49,8 +49,8 @@ class Output {
     std::map<std::string, std::pair<std::string, std::map<std::string, Box>>> sheets_; // plist → texture, frames
 };
 
-// A document of one of our formats: an object with "kind" and "version" 1.
-Json::Value document(const char* kind);
+// A document of one of our formats: an object with "kind" and "version" (1 unless said).
+Json::Value document(const char* kind, int version = 1);
 
 // Numbers in documents are kept short: rounded to 4 decimals.
 double tidy(double value);

@@ -1,7 +1,9 @@
 #pragma once
 
-// A sprite-frame sheet being built: frames are drawn one by one, then packed into one texture
-// (shelves, tallest first) and written as the texture PNG plus its kb-sheet document.
+// A sprite-frame sheet being built: frames are drawn one by one, then trimmed to the box of their
+// pixels, packed into one texture (shelves, tallest first) and written as the texture PNG plus its
+// kb-sheet document (version 2: a trimmed frame's offset and whole size, a large sparse frame's
+// parts). The frames themselves stay whole, as drawn, for previews and checks.
 
 #include "assetgen/Paint.h"
 
@@ -12,6 +14,8 @@
 namespace assetgen {
 
 class Output;
+
+constexpr int kSheetVersion = 2;
 
 class Sheet {
   public:

@@ -34,5 +34,9 @@ inline constexpr const char kLastDailyResetDate[] = "KEY5010"; // string "%Y-%m-
 inline constexpr const char kBestCupScore[] = "KEY5011";       // int
 inline constexpr const char kBestCupLevel[] = "KEY5012";       // int, 1..7
 inline constexpr const char kStoreConsumed[] = "KEY5013";      // string (JSON): the store's ledger consumed so far
+// Local versus: the matches won by each side and drawn, over every versus match on this machine.
+inline constexpr const char kVersusRedWins[] = "KEY6000";  // int
+inline constexpr const char kVersusBlueWins[] = "KEY6001"; // int
+inline constexpr const char kVersusDraws[] = "KEY6002";    // int
 
 } // namespace SettingsKey

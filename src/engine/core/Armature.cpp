@@ -298,6 +298,12 @@ void Armature::draw(Renderer& r, const Affine& world) {
         const SpriteFrame& f = *d.frame;
         if (f.isBlank() || f.rect.width <= 0 || f.rect.height <= 0)
             continue;
+        if (f.isPieced()) {
+            const Vector2 whole = f.getOriginalSize();
+            AddFrameRect(r, f, {0, 0, whole.x, whole.y}, DisplayRect(f, d.pivot), world * b.world_, false, false,
+                         color);
+            continue;
+        }
         const float tw = float(f.texture->pixelsWide()), th = float(f.texture->pixelsHigh());
         r.addRect(f.texture->handle(), DisplayRect(f, d.pivot), world * b.world_, f.rect.MinX() / tw,
                   f.rect.MinY() / th, f.rect.MaxX() / tw, f.rect.MaxY() / th, color);

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-std::optional<Json::Value> ParseAssetDocument(const std::string& text, const std::string& name, const char* kind) {
+std::optional<Json::Value> ParseAssetDocument(const std::string& text, const std::string& name, const char* kind,
+                                              int newest) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -25,20 +26,21 @@ std::optional<Json::Value> ParseAssetDocument(const std::string& text, const std
         return std::nullopt;
     }
     const Json::Value& version = root["version"];
-    if (!version.isIntegral() || version.asInt() < 1 || version.asInt() > kAssetFormatVersion) {
+    if (!version.isIntegral() || version.asInt() < 1 || version.asInt() > newest) {
         KbLog("asset: \"%s\" has a version this build cannot read", name.c_str());
         return std::nullopt;
     }
     return root;
 }
 
-std::optional<Json::Value> LoadAssetDocument(const AssetFiles& files, const std::string& name, const char* kind) {
+std::optional<Json::Value> LoadAssetDocument(const AssetFiles& files, const std::string& name, const char* kind,
+                                             int newest) {
     auto text = files.read(name);
     if (!text) {
         KbLog("asset: no file for \"%s\"", name.c_str());
         return std::nullopt;
     }
-    return ParseAssetDocument(*text, name, kind);
+    return ParseAssetDocument(*text, name, kind, newest);
 }
 
 std::optional<Rect2> ReadRect(const Json::Value& v) {

@@ -16,9 +16,12 @@ constexpr int kAssetFormatVersion = 1;
 
 // The document of an asset name when it is a JSON object of the expected kind and a version this
 // build reads; otherwise nothing, after one log line naming the asset.
-std::optional<Json::Value> LoadAssetDocument(const AssetFiles& files, const std::string& name, const char* kind);
+// `newest` is the newest version of that kind this build reads.
+std::optional<Json::Value> LoadAssetDocument(const AssetFiles& files, const std::string& name, const char* kind,
+                                             int newest = kAssetFormatVersion);
 // The same for text already in memory (`name` is only for the log).
-std::optional<Json::Value> ParseAssetDocument(const std::string& text, const std::string& name, const char* kind);
+std::optional<Json::Value> ParseAssetDocument(const std::string& text, const std::string& name, const char* kind,
+                                              int newest = kAssetFormatVersion);
 
 // A pixel rectangle [x, y, w, h], or nothing when the value is not four numbers with w, h >= 0.
 std::optional<Rect2> ReadRect(const Json::Value& v);

@@ -6,6 +6,7 @@
 // or ignores the DrawList. The core's frame loop is the same whichever backend runs under it.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,7 +63,27 @@ struct DrawList {
         batches.clear();
         clips.clear();
     }
+    // The same drawing, bit for bit (a texture handle always names the same picture).
+    bool sameAs(const DrawList& o) const {
+        if (batches.size() != o.batches.size())
+            return false;
+        for (std::size_t i = 0; i < batches.size(); ++i) {
+            const DrawBatch &a = batches[i], &b = o.batches[i];
+            if (a.texture != b.texture || a.blend != b.blend || a.clip != b.clip || a.firstIndex != b.firstIndex ||
+                a.indexCount != b.indexCount)
+                return false;
+        }
+        return SameBytes(vertices, o.vertices) && SameBytes(indices, o.indices) && SameBytes(clips, o.clips);
+    }
+
+  private:
+    template <typename T> static bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+    }
 };
+// Compared as bytes: no padding may hide in them.
+static_assert(sizeof(Vertex) == 2 * sizeof(float) + 2 * sizeof(float) + sizeof(Color4B));
+static_assert(sizeof(Rect2) == 4 * sizeof(float));
 
 // ---- Text ------------------------------------------------------------------------------------------
 
@@ -132,7 +153,8 @@ enum class Key : uint16_t {
     Space,
     Tab,
     Backspace,
-    Shift,
+    Shift, // the left one (or either, where the backend cannot tell)
+    RightShift,
     PageUp,
     PageDown,
     F11,
@@ -189,7 +211,6 @@ enum class Key : uint16_t {
     // Added later; the values are never stored (the settings keep names).
     PadLeftStick, // the sticks pressed in
     PadRightStick,
-    RightShift,
     Ctrl,
     RightCtrl,
     Alt,
@@ -247,9 +268,10 @@ struct KeyEvent {
     Key key = Key::Unknown;
     bool down = true;
     bool repeat = false; // an auto-repeat of a held key
-    // 0: the keyboard; n >= 1: the gamepad in slot n (slot 1 is the first pad plugged in and still
-    // there; a pad that leaves frees its slot for the next one).
-    uint8_t pad = 0;
+    // -1: the keyboard; n >= 0: the gamepad numbered n. Pads are numbered in the order they were
+    // plugged in (0 the first); a pad keeps its number while it is in, and one that leaves frees its
+    // number for the next pad plugged in.
+    int pad = -1;
 };
 
 // What a backend reports while it pumps its events. The director implements it. Touch points are in
@@ -262,14 +284,14 @@ class EventSink {
     virtual void touchEnded(const Vector2& designPoint) = 0;
     virtual void touchCancelled() = 0;
     virtual void keyEvent(const KeyEvent& e) = 0;
-    // The left stick of the pad in `pad` (its slot, as KeyEvent::pad), each axis in [-1, 1], y up.
+    // The left stick of the pad numbered `pad` (as KeyEvent::pad), each axis in [-1, 1], y up.
     virtual void stickMoved(const Vector2& axes, int pad) = 0;
     virtual void enteredBackground() = 0; // minimised, or the platform paused the app
     virtual void enteringForeground() = 0;
     virtual void quitRequested() = 0;
     // The window lost the keyboard focus (held keys and the finger were let go of before).
     virtual void focusLost() {}
-    // A gamepad came into slot `pad`, or left it (its held buttons were let go of and its stick
+    // The gamepad numbered `pad` came in, or left (its held buttons were let go of and its stick
     // centred before).
     virtual void padConnected(int /*pad*/) {}
     virtual void padDisconnected(int /*pad*/) {}
@@ -333,10 +355,20 @@ class Backend {
     virtual std::optional<TextureInfo> renderText(const std::string& utf8, const TextStyle& style) = 0;
 
     // One frame's drawing. The letterbox (show-all) maps the design area `designSize` into the frame.
+    // The director presents a frame only when it differs from the last one presented, or when
+    // needsRedraw() says the screen lost it; a screen at rest costs no drawing.
     virtual void present(const DrawList& list, const Vector2& designSize) = 0;
+    // True once after what the screen shows stopped being the last present (a window exposed,
+    // resized or shown again): the next frame is presented even when it did not change.
+    virtual bool needsRedraw() { return false; }
+    // False while nothing drawn could be seen (a window hidden from the screen): frames run but
+    // nothing is drawn.
+    virtual bool canShow() const { return true; }
+    // The end of every frame the director ran, presented or not (frame figures).
+    virtual void frameEnded() {}
 
-    // Draws `list` off-screen at the design size and saves it as a JPEG at `path`. False when nothing
-    // could be written.
+    // Draws `list` off-screen at the design size and saves it as a JPEG at `path` (a backend may save
+    // a name ending in ".png" as a PNG). False when nothing could be written.
     virtual bool saveJpeg(const DrawList& list, const Vector2& designSize, const std::string& path) = 0;
 
     virtual AudioEngine& audio() = 0;

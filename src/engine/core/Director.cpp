@@ -147,12 +147,21 @@ void Director::step() {
         MainQueue::Shared().RunDue(dt);
         actions_->update(dt);
         scheduler_->update(dt);
-        if (drawing_) {
+        if (drawing_ && backend_.canShow()) {
             renderer_.begin();
             if (scene_)
                 scene_->visit(renderer_, Affine::Identity());
-            backend_.present(renderer_.list(), design_);
+            // The redraw request is taken every frame, so an expose during a changing frame is not
+            // carried over to a later one at rest.
+            const bool lost = backend_.needsRedraw();
+            if (lost || !presented_ || design_ != shownDesign_ || !renderer_.list().sameAs(shown_)) {
+                backend_.present(renderer_.list(), design_);
+                renderer_.swapList(shown_);
+                shownDesign_ = design_;
+                presented_ = true;
+            }
         }
+        backend_.frameEnded();
         time_ += dt;
     }
     pool_.drain();

@@ -41,7 +41,8 @@ class AppDelegate {
 //   2. input: the backend's events, touches through the dispatcher;
 //   3. the main-loop queue (MainQueue::Shared()): work handed over by other threads;
 //   4. actions; 5. per-frame updates; 6. timers;
-//   7. drawing: the running scene becomes a DrawList the backend presents;
+//   7. drawing: the running scene becomes a DrawList the backend presents, unless it is the very
+//      list presented last and the screen still shows it (nothing moved: nothing is redrawn);
 //   8. deferred releases.
 // Every frame advances exactly kTickSeconds, headless or in a window: one world tick per frame. The
 // window loop paces frames to the interval; a frame that runs long is not caught up (the game slows
@@ -112,7 +113,7 @@ class Director : public EventSink {
     void setAppDelegate(AppDelegate* d) { app_ = d; }
     void setKeyHandler(std::function<void(const KeyEvent&)> h) { keyHandler_ = std::move(h); }
     void setStickHandler(std::function<void(const Vector2&, int pad)> h) { stickHandler_ = std::move(h); }
-    // A gamepad came (true) into a slot or left it (false).
+    // The gamepad numbered `pad` came in (true) or left (false).
     void setPadHandler(std::function<void(int pad, bool connected)> h) { padHandler_ = std::move(h); }
     void setQuitHandler(std::function<void()> h) { quitHandler_ = std::move(h); }
     void setFocusLostHandler(std::function<void()> h) { focusLostHandler_ = std::move(h); }
@@ -129,8 +130,8 @@ class Director : public EventSink {
     // ---- Images
     // The running scene drawn off-screen and saved as a JPEG; false when nothing was written.
     bool saveSnapshot(const std::string& path);
-    // The last frame's drawing.
-    const DrawList& lastFrame() const { return renderer_.list(); }
+    // The last frame's drawing (the one on screen: a frame that changed nothing is not presented).
+    const DrawList& lastFrame() const { return shown_; }
 
     void releaseLater(RefCounted* r) { pool_.add(r); }
 
@@ -167,6 +168,9 @@ class Director : public EventSink {
     std::unique_ptr<ArmatureDataStore> armatures_;
     std::unique_ptr<BitmapFontCache> fonts_;
     Renderer renderer_;
+    DrawList shown_; // the last list presented
+    Vector2 shownDesign_{0, 0};
+    bool presented_ = false;
 
     Vector2 design_{1280, 720};
     RefPtr<Scene> scene_;

@@ -33,7 +33,7 @@ RefPtr<NineSliceSprite> NineSliceSprite::createWithSpriteFrameName(const std::st
 }
 
 bool NineSliceSprite::init(SpriteFramePtr frame, const Rect2& insets) {
-    const float w = frame->rect.width, h = frame->rect.height;
+    const float w = frame->getOriginalSize().x, h = frame->getOriginalSize().y;
     Rect2 in = insets;
     if (in.width <= 0 || in.height <= 0)
         in = {w / 3, h / 3, w / 3, h / 3};
@@ -54,7 +54,7 @@ void NineSliceSprite::draw(Renderer& r, const Affine& world) {
         return;
     const Texture2D& tex = *frame_->texture;
     const float tw = float(tex.pixelsWide()), th = float(tex.pixelsHigh());
-    const Rect2& fr = frame_->rect;
+    const Rect2 fr = frame_->isPieced() ? Rect2{0, 0, getOriginalSize().x, getOriginalSize().y} : frame_->rect;
     // Source columns and rows in pixels (rows from the top).
     const float sx[4] = {fr.x, fr.x + insets_.x, fr.x + insets_.x + insets_.width, fr.MaxX()};
     const float sy[4] = {fr.y, fr.y + insets_.y, fr.y + insets_.y + insets_.height, fr.MaxY()};
@@ -73,6 +73,12 @@ void NineSliceSprite::draw(Renderer& r, const Affine& world) {
             const Rect2 dst(dx[col], dy[row + 1], dx[col + 1] - dx[col], dy[row] - dy[row + 1]);
             if (dst.width <= 0 || dst.height <= 0 || sx[col + 1] <= sx[col] || sy[row + 1] <= sy[row])
                 continue;
+            if (frame_->isPieced()) {
+                // The columns are in the whole picture: only what the frame keeps is drawn.
+                AddFrameRect(r, *frame_, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]}, dst, world,
+                             false, false, color);
+                continue;
+            }
             r.addRect(tex.handle(), dst, world, sx[col] / tw, sy[row] / th, sx[col + 1] / tw, sy[row + 1] / th, color);
         }
 }

@@ -18,7 +18,7 @@ class NineSliceSprite : public Node {
     void setPreferredSize(const Vector2& size) { setContentSize(size); }
     Vector2 getPreferredSize() const { return getContentSize(); }
     const Rect2& getCapInsets() const { return insets_; }
-    Vector2 getOriginalSize() const { return {frame_->rect.width, frame_->rect.height}; }
+    Vector2 getOriginalSize() const { return frame_->getOriginalSize(); }
 
     void draw(Renderer& r, const Affine& world) override;
 

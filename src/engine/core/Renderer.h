@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/Affine.h"
@@ -14,6 +15,8 @@ class Renderer {
   public:
     void begin();
     const DrawList& list() const { return list_; }
+    // Exchanges the list built with `other` (the director keeps the last one presented).
+    void swapList(DrawList& other) { std::swap(list_, other); }
 
     void pushClip(const Rect2& worldRect);
     void popClip();

@@ -137,6 +137,15 @@ bool Sprite::setSpriteFrame(const std::string& frameName) {
 void Sprite::draw(Renderer& r, const Affine& world) {
     if (!texture_ || rect_.width <= 0 || rect_.height <= 0)
         return;
+    const Vector2 s = getContentSize();
+    const Rect2& fr = frame_ ? frame_->rect : rect_;
+    if (frame_ && frame_->isPieced() && frame_->texture == texture_ && rect_.x == fr.x && rect_.y == fr.y &&
+        rect_.width == fr.width && rect_.height == fr.height) {
+        const Vector2 whole = frame_->getOriginalSize();
+        AddFrameRect(r, *frame_, {0, 0, whole.x, whole.y}, {0, 0, s.x, s.y}, world, flipX_, flipY_, displayedColor4(),
+                     blend_);
+        return;
+    }
     const float tw = float(texture_->pixelsWide()), th = float(texture_->pixelsHigh());
     float u0 = rect_.MinX() / tw, u1 = rect_.MaxX() / tw;
     float v0 = rect_.MinY() / th, v1 = rect_.MaxY() / th;
@@ -144,7 +153,6 @@ void Sprite::draw(Renderer& r, const Affine& world) {
         std::swap(u0, u1);
     if (flipY_)
         std::swap(v0, v1);
-    const Vector2 s = getContentSize();
     r.addRect(texture_->handle(), {0, 0, s.x, s.y}, world, u0, v0, u1, v1, displayedColor4(), blend_);
 }
 

@@ -25,7 +25,10 @@ class HeadlessBackend : public Backend {
     double now() const override { return clock_; }
     void sleepUntil(double t) override;
     Vector2 frameSize() const override { return frame_; }
-    void setFrameSize(const Vector2& px) { frame_ = px; }
+    void setFrameSize(const Vector2& px) {
+        frame_ = px;
+        redraw_ = true;
+    }
 
     void pumpEvents(EventSink& sink, bool wait) override;
 
@@ -38,6 +41,11 @@ class HeadlessBackend : public Backend {
     std::optional<TextureInfo> renderText(const std::string& utf8, const TextStyle& style) override;
 
     void present(const DrawList& list, const Vector2& designSize) override;
+    bool needsRedraw() override {
+        const bool r = redraw_;
+        redraw_ = false;
+        return r;
+    }
     bool saveJpeg(const DrawList& list, const Vector2& designSize, const std::string& path) override;
 
     AudioEngine& audio() override { return audio_; }
@@ -53,10 +61,12 @@ class HeadlessBackend : public Backend {
     void foreground() { events_.push_back({Event::Foreground, {}, {}}); }
     void quit() { events_.push_back({Event::Quit, {}, {}}); }
     void focusLost() { events_.push_back({Event::FocusLost, {}, {}}); }
-    void stick(const Vector2& axes, int pad = 1) { events_.push_back({Event::Stick, axes, {}, pad}); }
+    void stick(const Vector2& axes, int pad = 0) { events_.push_back({Event::Stick, axes, {}, pad}); }
     void padConnected(int pad) { events_.push_back({Event::PadIn, {}, {}, pad}); }
     void padDisconnected(int pad) { events_.push_back({Event::PadOut, {}, {}, pad}); }
 
+    // How many frames were presented: the director skips a frame that draws exactly what the last
+    // one did, so a screen at rest adds none.
     uint64_t framesPresented() const { return presented_; }
     std::size_t lastBatchCount() const { return lastBatches_; }
     std::size_t lastQuadCount() const { return lastIndices_ / 6; }
@@ -89,6 +99,7 @@ class HeadlessBackend : public Backend {
     TextureHandle nextHandle_ = 0;
     RecordingAudio audio_;
     uint64_t presented_ = 0;
+    bool redraw_ = false;
     std::size_t lastBatches_ = 0, lastIndices_ = 0;
 };
 

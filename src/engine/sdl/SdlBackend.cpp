@@ -132,8 +132,10 @@ bool SdlBackend::init(const SdlOptions& o, std::string* error) {
         }
         const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
         for (SDL_GameController* open : pads_)
-            if (open == pad)
-                return id; // SDL hands out the same pad again: opened once
+            if (open == pad) {
+                SDL_GameControllerClose(pad); // SDL hands out the same pad again, counted: opened once
+                return id;
+            }
         pads_.push_back(pad);
         const char* name = SDL_GameControllerName(pad);
         KbLog("window: gamepad \"%s\" in", name ? name : "?");
@@ -201,6 +203,7 @@ void SdlBackend::setWindowSize(const Vector2& size) {
     // A new size stays centred where the old one was (the display's middle, for a window just opened).
     if (!isFullscreen())
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    redraw_ = true;
 }
 
 Vector2 SdlBackend::pixelsPerPoint() const {
@@ -211,6 +214,7 @@ Vector2 SdlBackend::pixelsPerPoint() const {
 void SdlBackend::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         KbLog("window: cannot %s full screen (%s)", on ? "enter" : "leave", SDL_GetError());
+    redraw_ = true;
 }
 
 bool SdlBackend::isFullscreen() const {
@@ -226,7 +230,27 @@ const char* SdlBackend::rendererName() const {
 
 void SdlBackend::pumpEvents(EventSink& sink, bool wait) {
     auto one = [&](const SDL_Event& e) {
-        // Pads plugged in and pulled out are the events' (slots), through openPad and closePad.
+        // Pads plugged in and pulled out are the events' (their numbers), through openPad and closePad.
+        if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_HIDDEN:
+                visible_ = false;
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                // What the window shows is no longer (or not yet) the last present.
+                visible_ = true;
+                redraw_ = true;
+                break;
+            default:
+                break;
+            }
+        }
         if (e.type == SDL_SYSWMEVENT) {
             if (const auto p = ServerPressOf(e))
                 (p->key ? serverKeyMs_ : serverReleaseMs_) = p->ms;
@@ -455,15 +479,26 @@ bool SdlBackend::cutForSoftware(const DrawList& list, const DrawBatch& b, SDL_Te
     for (uint32_t t = 0; t + 2 < b.indexCount; t += 3)
         cut(cut, corner(idx[t]), corner(idx[t + 1]), corner(idx[t + 2]), 8);
 
+    // SDL's software renderer takes two consecutive triangles that make a rectangle for one
+    // picture copy, and two neighbouring pieces of a cut do make one, but not with the corners in
+    // the order it expects: it draws them wrongly or not at all. The pieces are handed over with
+    // the two halves of the list interleaved, so no two consecutive ones touch; they never
+    // overlap, so their order changes nothing else.
+    const std::size_t triangles = cut_.size() / 3, half = (triangles + 1) / 2;
     cutXy_.resize(cut_.size() * 2);
     cutUv_.resize(cut_.size() * 2);
     cutColors_.resize(cut_.size());
-    for (std::size_t i = 0; i < cut_.size(); ++i) {
-        cutXy_[2 * i] = cut_[i].x;
-        cutXy_[2 * i + 1] = cut_[i].y;
-        cutUv_[2 * i] = cut_[i].u;
-        cutUv_[2 * i + 1] = cut_[i].v;
-        cutColors_[i] = cut_[i].color;
+    for (std::size_t k = 0; k < triangles; ++k) {
+        const std::size_t from = k % 2 == 0 ? k / 2 : half + k / 2;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const Corner& p = cut_[3 * from + c];
+            const std::size_t i = 3 * k + c;
+            cutXy_[2 * i] = p.x;
+            cutXy_[2 * i + 1] = p.y;
+            cutUv_[2 * i] = p.u;
+            cutUv_[2 * i + 1] = p.v;
+            cutColors_[i] = p.color;
+        }
     }
     return true;
 }
@@ -485,6 +520,17 @@ void SdlBackend::present(const DrawList& list, const Vector2& designSize) {
     if (recording_ && lastPresentAt_ >= 0)
         presentIntervalMs_.push_back((at - lastPresentAt_) * 1000.0);
     lastPresentAt_ = at;
+    if (presentHook_)
+        presentHook_(at);
+}
+
+bool SdlBackend::needsRedraw() {
+    const bool r = redraw_;
+    redraw_ = false;
+    return r;
+}
+
+void SdlBackend::frameEnded() {
     if (recording_) {
         const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         if (lastCpu_ >= 0) {
@@ -494,8 +540,6 @@ void SdlBackend::present(const DrawList& list, const Vector2& designSize) {
         lastCpu_ = cpu;
         lastProcessCpu_ = all;
     }
-    if (presentHook_)
-        presentHook_(at);
 }
 
 std::optional<RgbaImage> SdlBackend::renderToImage(const DrawList& list, const Vector2& designSize,
@@ -547,7 +591,9 @@ bool SdlBackend::saveJpeg(const DrawList& list, const Vector2& designSize, const
                                                         SDL_PIXELFORMAT_RGBA32);
     if (!s)
         return false;
-    const bool ok = IMG_SaveJPG(s, path.c_str(), 90) == 0;
+    // A name ending in ".png" is saved losslessly (screens compared pixel for pixel).
+    const bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+    const bool ok = (png ? IMG_SavePNG(s, path.c_str()) : IMG_SaveJPG(s, path.c_str(), 90)) == 0;
     SDL_FreeSurface(s);
     if (!ok)
         KbLog("window: cannot write the snapshot \"%s\" (%s)", path.c_str(), IMG_GetError());

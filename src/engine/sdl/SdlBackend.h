@@ -72,6 +72,9 @@ class SdlBackend : public Backend {
     std::optional<TextureInfo> renderText(const std::string& utf8, const TextStyle& style) override;
 
     void present(const DrawList& list, const Vector2& designSize) override;
+    bool needsRedraw() override;
+    bool canShow() const override { return visible_; }
+    void frameEnded() override;
     bool saveJpeg(const DrawList& list, const Vector2& designSize, const std::string& path) override;
 
     AudioEngine& audio() override;
@@ -102,7 +105,7 @@ class SdlBackend : public Backend {
     static bool savePng(const RgbaImage& image, const std::string& path);
     std::size_t liveTextureCount() const { return textures_.size(); }
 
-    // ---- Frame figures, between consecutive presents (the pacing sleep costs no CPU): the CPU time
+    // ---- Frame figures, between consecutive frames (the pacing sleep costs no CPU): the CPU time
     // of the game's thread (the frame's cost to the CPU; with a GPU driver that rasterises in
     // threads of its own, as Mesa's llvmpipe does under Xvfb, their work is the GPU's), the CPU
     // time of the whole process, and the steady-clock time of the first present.
@@ -165,6 +168,8 @@ class SdlBackend : public Backend {
     std::function<void(bool)> onFullscreenToggled_;
     Vector2 design_{1280, 720}; // the last design size drawn, for the scale text is rasterised at
 
+    bool visible_ = true; // false from the window's hiding to its showing again
+    bool redraw_ = true;  // the window lost (or never had) the last present
     bool recording_ = false;
     std::vector<double> frameCpuMs_, frameProcessCpuMs_, presentIntervalMs_;
     double lastPresentAt_ = -1.0;

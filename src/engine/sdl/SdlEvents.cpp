@@ -173,39 +173,30 @@ Vector2 SdlEvents::StickFor(int16_t rawX, int16_t rawY) {
     return {x * k, y * k};
 }
 
-std::set<Key> SdlEvents::heldKeys() const {
-    std::set<Key> out;
-    for (const auto& [k, where] : held_)
-        out.insert(k);
-    return out;
-}
-
-std::map<int, int> SdlEvents::padSlots() const {
+std::map<int, int> SdlEvents::padNumbers() const {
     std::map<int, int> out;
     for (const auto& [id, pad] : pads_)
-        out[id] = pad.slot;
+        out[id] = pad.number;
     return out;
 }
 
-void SdlEvents::key(EventSink& sink, Key k, bool down, bool repeat, uint8_t pad) {
+void SdlEvents::key(EventSink& sink, Key k, bool down, bool repeat, int pad) {
     if (k == Key::Unknown)
         return;
     if (down)
         held_.insert({k, pad});
     else if (!held_.erase({k, pad}))
         return; // a release of something this window never saw pressed
-    KeyEvent e{k, down, repeat};
-    e.pad = pad;
-    sink.keyEvent(e);
+    sink.keyEvent({k, down, repeat, pad});
 }
 
-int SdlEvents::freeSlot() const {
-    for (int slot = 1;; ++slot) {
+int SdlEvents::freeNumber() const {
+    for (int number = 0;; ++number) {
         bool taken = false;
         for (const auto& [id, pad] : pads_)
-            taken = taken || pad.slot == slot;
+            taken = taken || pad.number == number;
         if (!taken)
-            return slot;
+            return number;
     }
 }
 
@@ -216,10 +207,10 @@ SdlEvents::Pad* SdlEvents::padOf(EventSink& sink, int instance) {
     auto it = pads_.find(instance);
     if (it != pads_.end())
         return &it->second;
-    const int slot = freeSlot();
+    const int number = freeNumber();
     Pad& pad = pads_[instance];
-    pad.slot = slot;
-    sink.padConnected(slot);
+    pad.number = number;
+    sink.padConnected(number);
     return &pad;
 }
 
@@ -235,13 +226,13 @@ void SdlEvents::cancelTouch(EventSink& sink) {
 void SdlEvents::letGoOfPad(EventSink& sink, Pad& pad) {
     const auto held = held_;
     for (const auto& [k, where] : held)
-        if (where == pad.slot)
+        if (where == pad.number)
             key(sink, k, false, false, where);
     pad.leftTrigger = pad.rightTrigger = false;
     pad.axisX = pad.axisY = 0;
     if (pad.stick.x != 0 || pad.stick.y != 0) {
         pad.stick = {0, 0};
-        sink.stickMoved(pad.stick, pad.slot);
+        sink.stickMoved(pad.stick, pad.number);
     }
 }
 
@@ -249,8 +240,8 @@ void SdlEvents::letGoOfEverything(EventSink& sink) {
     cancelTouch(sink);
     const auto held = held_;
     for (const auto& [k, where] : held)
-        if (where == 0)
-            key(sink, k, false, false, 0);
+        if (where < 0)
+            key(sink, k, false, false, where);
     for (auto& [id, pad] : pads_)
         letGoOfPad(sink, pad);
 }
@@ -268,7 +259,7 @@ void SdlEvents::axis(EventSink& sink, const SDL_ControllerAxisEvent& e) {
         const Vector2 s = StickFor(pad.axisX, pad.axisY);
         if (s.x != pad.stick.x || s.y != pad.stick.y) {
             pad.stick = s;
-            sink.stickMoved(s, pad.slot);
+            sink.stickMoved(s, pad.number);
         }
         return;
     }
@@ -279,10 +270,10 @@ void SdlEvents::axis(EventSink& sink, const SDL_ControllerAxisEvent& e) {
         const Key k = left ? Key::PadLeftTrigger : Key::PadRightTrigger;
         if (!pressed && v > kTriggerDown) {
             pressed = true;
-            key(sink, k, true, false, uint8_t(pad.slot));
+            key(sink, k, true, false, pad.number);
         } else if (pressed && v < kTriggerUp) {
             pressed = false;
-            key(sink, k, false, false, uint8_t(pad.slot));
+            key(sink, k, false, false, pad.number);
         }
         return;
     }
@@ -326,7 +317,7 @@ void SdlEvents::handle(const SDL_Event& e, EventSink& sink, Vector2 ppp) {
         const Key k = KeyFor(e.key.keysym.sym);
         if (k == Key::F11 && down && !e.key.repeat && toggleFullscreen)
             toggleFullscreen();
-        key(sink, k, down, down && e.key.repeat != 0, 0);
+        key(sink, k, down, down && e.key.repeat != 0, -1);
         return;
     }
     case SDL_CONTROLLERDEVICEADDED: {
@@ -342,17 +333,17 @@ void SdlEvents::handle(const SDL_Event& e, EventSink& sink, Vector2 ppp) {
         if (it == pads_.end())
             return;
         letGoOfPad(sink, it->second);
-        const int slot = it->second.slot;
+        const int number = it->second.number;
         pads_.erase(it);
         gone_.insert(e.cdevice.which);
-        sink.padDisconnected(slot);
+        sink.padDisconnected(number);
         return;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         if (const Pad* pad = padOf(sink, e.cbutton.which))
             key(sink, PadKeyFor(static_cast<SDL_GameControllerButton>(e.cbutton.button)),
-                e.type == SDL_CONTROLLERBUTTONDOWN, false, uint8_t(pad->slot));
+                e.type == SDL_CONTROLLERBUTTONDOWN, false, pad->number);
         return;
     }
     case SDL_CONTROLLERAXISMOTION:

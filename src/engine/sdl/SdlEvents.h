@@ -22,10 +22,12 @@ namespace engine {
 // going to the background cancels it. Losing focus also lets go of every held key and button and
 // centres the stick, so nothing stays held while the window is away.
 //
-// Gamepads: a pad plugged in (SDL's "added", also sent for the pads there at start-up) is opened
-// and takes the lowest free slot, from 1; its buttons and stick reach the sink with that slot. A
-// pad pulled out lets go of its buttons, centres its stick, is closed and frees its slot. A pad
-// seen without an "added" (hand-made events) takes a slot when it is first heard.
+// Gamepads are numbered in the order they were plugged in: a pad plugged in (SDL's "added", also
+// sent for the pads there at start-up) is opened and takes the lowest free number, from 0 (player
+// 1's pad); its buttons and stick reach the sink with that number. A pad keeps its number while it
+// is in, so a second player's pad never becomes the first's. A pad pulled out lets go of its
+// buttons, centres its stick, is closed and frees its number for the next one. A pad seen without
+// an "added" (hand-made events) takes a number when it is first heard.
 class SdlEvents {
   public:
     // Capture the mouse (true) or let it go; toggle full screen.
@@ -41,10 +43,10 @@ class SdlEvents {
 
     bool touching() const { return touching_; }
     bool inBackground() const { return background_; }
-    // What is held now, on the keyboard and every pad.
-    std::set<Key> heldKeys() const;
-    // The slot of each pad that is in, by SDL instance id.
-    std::map<int, int> padSlots() const;
+    // Held keys and buttons, each with where it is held (-1 the keyboard, else the pad's number).
+    const std::set<std::pair<Key, int>>& heldKeys() const { return held_; }
+    // The number of each pad that is in, by SDL instance id.
+    std::map<int, int> padNumbers() const;
 
     static Key KeyFor(SDL_Keycode k);
     static Key PadKeyFor(SDL_GameControllerButton b);
@@ -53,7 +55,7 @@ class SdlEvents {
 
   private:
     struct Pad {
-        int slot = 1;
+        int number = 0;
         int16_t axisX = 0, axisY = 0;
         Vector2 stick{0, 0};
         bool leftTrigger = false, rightTrigger = false;
@@ -61,16 +63,16 @@ class SdlEvents {
     void cancelTouch(EventSink& sink);
     void letGoOfEverything(EventSink& sink);
     void letGoOfPad(EventSink& sink, Pad& pad);
-    void key(EventSink& sink, Key k, bool down, bool repeat, uint8_t pad);
+    void key(EventSink& sink, Key k, bool down, bool repeat, int pad);
     Pad* padOf(EventSink& sink, int instance); // null for a pad that has left
-    int freeSlot() const;
+    int freeNumber() const;
     void axis(EventSink& sink, const SDL_ControllerAxisEvent& e);
 
     bool touching_ = false;
     bool background_ = false;
-    std::set<std::pair<Key, uint8_t>> held_; // the key and where it is held (0 keyboard, else pad slot)
-    std::map<int, Pad> pads_;                // by instance id
-    std::set<int> gone_;                     // instance ids of pads that have left
+    std::set<std::pair<Key, int>> held_; // the key and where it is held (-1 the keyboard, else the pad's number)
+    std::map<int, Pad> pads_;            // by instance id
+    std::set<int> gone_;                 // instance ids of pads that have left
 };
 
 } // namespace engine
