@@ -54,7 +54,7 @@ RefPtr<MoreNode> MoreNode::create() {
 }
 
 bool MoreNode::init() {
-    Sprite* bg = BuildPanel(*this, "ui/more/more_title.png", "LS_145");
+    Sprite* bg = BuildPanel(*this, "ui/more/more_title.png", "LS_364");
     if (!bg)
         return false;
     const Vector2 s = bg->getContentSize();
@@ -94,7 +94,7 @@ RefPtr<AboutNode> AboutNode::create() {
 }
 
 bool AboutNode::init() {
-    Sprite* bg = BuildPanel(*this, "ui/about/about_title.png", "LS_140");
+    Sprite* bg = BuildPanel(*this, "ui/about/about_title.png", "LS_359");
     if (!bg)
         return false;
     const Vector2 s = bg->getContentSize();

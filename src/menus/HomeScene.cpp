@@ -231,11 +231,11 @@ void HomeScene::buildDoor() {
         door->addChild(left);
     }
 
-    RefPtr<MenuItemSprite> play = DoorButton("ui/loading_cup.png", {"LS_138", 52, 194, {255, 235, 59}, {141, 59, 0}},
+    RefPtr<MenuItemSprite> play = DoorButton("ui/loading_cup.png", {"LS_357", 52, 194, {255, 235, 59}, {141, 59, 0}},
                                              1.0f, [this](Node*) { playPressed(); });
-    RefPtr<MenuItemSprite> about = DoorButton("ui/home_help_ico.png", {"LS_139", 40, 174, kDoorInk, kDoorRim}, 0.7f,
+    RefPtr<MenuItemSprite> about = DoorButton("ui/home_help_ico.png", {"LS_358", 40, 174, kDoorInk, kDoorRim}, 0.7f,
                                               [this](Node*) { aboutPressed(); });
-    RefPtr<MenuItemSprite> more = DoorButton("ui/home_about_ico.png", {"LS_140", 40, 174, kDoorInk, kDoorRim}, 0.7f,
+    RefPtr<MenuItemSprite> more = DoorButton("ui/home_about_ico.png", {"LS_359", 40, 174, kDoorInk, kDoorRim}, 0.7f,
                                              [this](Node*) { morePressed(); });
     RefPtr<MenuItemSprite> quit = menu_ui::Button("ui/exit_game.png", "", [this](Node*) { gameExitPressed(); });
     RefPtr<MenuItemSprite> rate = menu_ui::Button("ui/rate.png", "", [this](Node*) { ratePressed(); });

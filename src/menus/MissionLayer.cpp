@@ -119,7 +119,7 @@ bool MissionLayer::init(GameFlow& flow) {
             titleCup_ = cup.get();
         }
         // The chapter's name right of the cup, in the player's language.
-        title_ = menu_ui::PlateWord(*plate, "LS_147", 40, Color3B::White(), kChapterRims[0], ps.x - kTitleRoomLost);
+        title_ = menu_ui::PlateWord(*plate, "LS_366", 40, Color3B::White(), kChapterRims[0], ps.x - kTitleRoomLost);
         title_->setPosition({ps.x / 2 + 25, ps.y / 2});
     }
 
@@ -258,7 +258,7 @@ void MissionLayer::refreshTitle() {
         titleCup_->setTexture(page <= 1   ? "ui/mission/cup0.png"
                               : page <= 3 ? "ui/mission/cup1.png"
                                           : "ui/mission/cup2.png");
-    std::string name = menu_ui::Text("LS_147");
+    std::string name = menu_ui::Text("LS_366");
     if (const size_t at = name.find("{n}"); at != std::string::npos)
         name.replace(at, 3, std::to_string(page + 1));
     if (title_) {

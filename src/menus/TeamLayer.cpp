@@ -28,7 +28,7 @@ constexpr const char* kUpdateKey = "team.upgrade";
 const char* const kBarIcons[4] = {"ui/team/body.png", "ui/team/tech.png", "ui/team/speed.png", "ui/team/shoot.png"};
 const char* const kTabIcons[4] = {"ui/team/tab_team_ico.png", "ui/team/tab_mask_ico.png", "ui/team/tab_skill_ico.png",
                                   "ui/team/tab_ball_ico.png"};
-const char* const kTabTitles[4] = {"LS_152", "LS_153", "LS_154", "LS_155"};
+const char* const kTabTitles[4] = {"LS_371", "LS_372", "LS_373", "LS_374"};
 constexpr float kTabTitleWidth = 230;
 const char* const kSkillTips[4] = {"LS_120", "LS_121", "LS_122", "LS_123"};
 const char* const kIdleMoves[7] = {"man-p", "man-s", "man-t", "man-ch", "man-dt", "man-gr", "man-sm-s2"};
@@ -1106,7 +1106,7 @@ bool TeamDialog::initUpgrade(int body, int tech, int speed, int shoot) {
     }
     if (RefPtr<Sprite> title = Sprite::create("ui/team/dlg/upgrd_succeed.png")) {
         title->setPosition({s.x / 2, s.y - 15 - title->getContentSize().y / 2});
-        menu_ui::RibbonTitle(*title, "LS_151");
+        menu_ui::RibbonTitle(*title, "LS_370");
         bg->addChild(title);
     }
     const char* const labels[4] = {"ui/team/dlg/tili.png", "ui/team/dlg/jishu.png", "ui/team/dlg/sudu.png",

@@ -284,8 +284,8 @@ TEST_F(LessonCardsTest, TheTitleAndTheButtonSayTheLanguagesWords) {
     std::vector<std::string> titles;
     for (GameLangType language : {lang_en, lang_cn, lang_hk}) {
         LanguageUtil::getInstance()->setLanguage(language);
-        const std::string title = LanguageUtil::getInstance()->getLocalizedString("LS_136");
-        const std::string button = LanguageUtil::getInstance()->getLocalizedString("LS_137");
+        const std::string title = LanguageUtil::getInstance()->getLocalizedString("LS_355");
+        const std::string button = LanguageUtil::getInstance()->getLocalizedString("LS_356");
         ASSERT_FALSE(title.empty());
         ASSERT_FALSE(button.empty());
         titles.push_back(title);

@@ -70,7 +70,7 @@ bool LessonCard::initCard(bool handAndCircle) {
         title->setAnchorPoint({0.5f, 1});
         title->setPosition({size.x / 2, size.y});
         titleHeight = title->getContentSize().y;
-        titleLabel_ = Caption(Localized("LS_136"), kTitleWordSize, Color3B::White(), {13, 42, 92}, kTitleWordWidth);
+        titleLabel_ = Caption(Localized("LS_355"), kTitleWordSize, Color3B::White(), {13, 42, 92}, kTitleWordWidth);
         titleLabel_->setPosition(kTitleWordAt);
         title->addChild(titleLabel_);
         dialog_->addChild(title);
@@ -86,7 +86,7 @@ bool LessonCard::initCard(bool handAndCircle) {
         return false;
     }
     closeButton_->setScale(1.2f);
-    closeLabel_ = Caption(Localized("LS_137"), kButtonWordSize, Color3B::White(), {20, 60, 24}, kButtonWordWidth);
+    closeLabel_ = Caption(Localized("LS_356"), kButtonWordSize, Color3B::White(), {20, 60, 24}, kButtonWordWidth);
     closeLabel_->setPosition(kButtonWordAt);
     closeButton_->addChild(closeLabel_);
     closeButton_->setPosition({size.x / 2, -40});
