@@ -107,6 +107,7 @@ bool MissionLayer::init(GameFlow& flow) {
         page = std::clamp(last->getLevel() - 1, 0, levels - 1);
     }
     pager_->setCurPage(page);
+    openedPage_ = page;
     if (indicator_)
         indicator_->setSelectedIndex(page);
     refreshTitle();

@@ -14,8 +14,8 @@ namespace engine {
 // the game at the next frame's input step, image sizes come from the files' headers, and text is
 // measured by a fixed-width rule:
 //   each character is 0.5 × size wide, each line 1.25 × size high; with a box width the text wraps
-//   at spaces (a word longer than the line breaks anywhere); the box's height, when given, is the
-//   height.
+//   where the window's text does (engine/core/LineBreak.h: at spaces and between Chinese characters,
+//   a word never split); the box's height, when given, is the height.
 // Headless runs step frames with Director::runFrames; Director::run() is the window loop (with the frame
 // loop stopped it waits for events, which here only a test injects).
 class HeadlessBackend : public Backend {
