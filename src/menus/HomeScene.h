@@ -26,6 +26,7 @@ enum THomeSceneInitView {
     init_view_door = 0,      // the door (main menu)
     init_view_last_mode = 1, // inside, reopening the list of the last match's mode
     init_view_team_room = 2, // inside, going on to the team corner
+    init_view_settings = 3,  // inside, the settings screen open on its display tab (a new language)
 };
 
 // The hub between matches: a clubhouse the camera pans and zooms across. At the door the main
@@ -80,6 +81,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     // ---- inside
     void backPressed();
     void musicPressed();
+    void settingsPressed();
     void versusPressed();
     void teamPressed();
     void rankPressed();
@@ -140,6 +142,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::MenuItem* getMoreButton() const { return moreItem_; }
     engine::MenuItem* getShareButton() const { return roomShareItem_; }
     engine::MenuItem* getMusicButton() const { return musicItem_; }
+    engine::MenuItem* getSettingsButton() const { return settingsItem_; }
     // Two people, one match: opens a versus match (when the game offers one).
     engine::MenuItem* getVersusButton() const { return versusItem_; }
     engine::MenuItem* getBackButton() const;
@@ -170,6 +173,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::Node* buttonAt(int which) const;
     int buttonUnder(const engine::Touch& t) const;
     void showFirstVisitHint();
+    void settingsPressed(int tab);
     void startStage(int mode, const GameStage& stage);
 
     int state_ = home_at_door;
@@ -212,6 +216,8 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::Node* coinsNumber_ = nullptr;
     engine::Node* diamondsNumber_ = nullptr;
     engine::MenuItem* musicItem_ = nullptr;
+    engine::MenuItem* settingsItem_ = nullptr;
+    bool relabelled_ = false; // built again for a new language: the check-in has run already
     engine::MenuItem* versusItem_ = nullptr;
     engine::MenuItem* roomShareItem_ = nullptr;
     engine::MenuItem* teamBack_ = nullptr;

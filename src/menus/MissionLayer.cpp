@@ -14,6 +14,7 @@
 #include "menus/MenuUi.h"
 #include "menus/RewardLayer.h"
 #include "widgets/Dialogs.h"
+#include "widgets/KeyBindings.h"
 #include "widgets/ModalStack.h"
 #include "widgets/Toast.h"
 
@@ -538,9 +539,9 @@ Node* MissionLayer::focusDefaultTarget() {
 }
 
 Node* MissionLayer::focusKeyTarget(const KeyEvent& e) {
-    if (e.key == Key::PageUp || e.key == Key::PadLeftShoulder || e.key == Key::Q)
+    if (KeyDoes(BindAction::PagePrevious, e))
         return focusEdgeTarget(-1, 0);
-    if (e.key == Key::PageDown || e.key == Key::PadRightShoulder || e.key == Key::E)
+    if (KeyDoes(BindAction::PageNext, e))
         return focusEdgeTarget(1, 0);
     return nullptr;
 }

@@ -48,6 +48,15 @@ void HeadlessBackend::pumpEvents(EventSink& sink, bool) {
         case Event::FocusLost:
             sink.focusLost();
             break;
+        case Event::Stick:
+            sink.stickMoved(e.at, e.pad);
+            break;
+        case Event::PadIn:
+            sink.padConnected(e.pad);
+            break;
+        case Event::PadOut:
+            sink.padDisconnected(e.pad);
+            break;
         }
     }
 }

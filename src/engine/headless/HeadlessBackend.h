@@ -61,6 +61,9 @@ class HeadlessBackend : public Backend {
     void foreground() { events_.push_back({Event::Foreground, {}, {}}); }
     void quit() { events_.push_back({Event::Quit, {}, {}}); }
     void focusLost() { events_.push_back({Event::FocusLost, {}, {}}); }
+    void stick(const Vector2& axes, int pad = 0) { events_.push_back({Event::Stick, axes, {}, pad}); }
+    void padConnected(int pad) { events_.push_back({Event::PadIn, {}, {}, pad}); }
+    void padDisconnected(int pad) { events_.push_back({Event::PadOut, {}, {}, pad}); }
 
     // How many frames were presented: the director skips a frame that draws exactly what the last
     // one did, so a screen at rest adds none.
@@ -70,9 +73,23 @@ class HeadlessBackend : public Backend {
 
   private:
     struct Event {
-        enum Kind { Began, Moved, Ended, Cancelled, Key, Background, Foreground, Quit, FocusLost } kind;
+        enum Kind {
+            Began,
+            Moved,
+            Ended,
+            Cancelled,
+            Key,
+            Background,
+            Foreground,
+            Quit,
+            FocusLost,
+            Stick,
+            PadIn,
+            PadOut
+        } kind;
         Vector2 at;
         KeyEvent key;
+        int pad = 0;
     };
 
     Vector2 frame_;
