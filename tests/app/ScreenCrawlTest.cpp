@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,14 @@
 #include "app/GameApplication.h"
 #include "app/ScreenCrawler.h"
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "engine/headless/HeadlessEngine.h"
 #include "harness/TempDir.h"
+#include "match_view/DigitNodes.h"
 #include "menus/HomeScene.h"
+#include "menus/MenuUi.h"
 #include "menus/TeamLayer.h"
 #include "platform/Clock.h"
 #include "widgets/FocusNavigator.h"
@@ -182,6 +187,31 @@ TEST(ScreenCrawlTeamFromItems, TheTeamCornerTakesPressesAndNothingOfTheItemsScre
     app.director().keyEvent({engine::Key::Escape, false, false});
     app.director().runFrames(60);
     EXPECT_EQ(ScreenCrawler::screenKey(app), "home:room > MissionLayer(hidden) > GameItemLayer");
+}
+
+// The balance rule takes an amount as shown when a player can read it on the screen: in a text, in
+// a row of digit pictures (a price plate, a result's counter, the balances, whose strip starts with
+// its "x"), or in single digit pictures; not in a text that is hidden or a row faded out.
+TEST(ScreenCrawlerAmounts, AreTheNumbersAPlayerCanRead) {
+    engine::HeadlessEngine engine({1280, 720}, KB_ASSETS_ROOT, {"phone-en"});
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine.director().runWithScene(scene);
+    engine.runFrames(1);
+    scene->addChild(engine::Label::create("No free resets left today.\nReset the cup for 40 diamonds?", "Arial", 20));
+    scene->addChild(menu_ui::DigitRow("ui/mission/price_nums.png", 10, 0, 300));
+    scene->addChild(menu_ui::DigitRow("ui/nums.png", 11, 1, 12000));
+    scene->addChild(createNumberNode("ui/score/score_nums.png", 52));
+    engine::RefPtr<engine::Node> goals = engine::Node::create();
+    refreshScore(goals.get(), "ui/score/", 3);
+    scene->addChild(goals);
+    engine::RefPtr<engine::Label> hidden = engine::Label::create("999", "Arial", 20);
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+    engine::RefPtr<engine::Node> faded = menu_ui::DigitRow("ui/mission/price_nums.png", 10, 0, 808);
+    faded->setOpacity(0);
+    scene->addChild(faded);
+    engine.runFrames(1);
+    EXPECT_EQ(ScreenCrawler::shownAmounts(*scene), (std::set<long long>{3, 40, 52, 300, 12000}));
 }
 
 // The match's overlays the crawl passes by at its own pace, staged as the gallery stages them and
