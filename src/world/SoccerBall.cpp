@@ -11,6 +11,7 @@
 #include "players/PlayerBase.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/TutorialSteps.h"
+#include "world/HeightStep.h"
 #include "world/PhysicsStep.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
@@ -29,15 +30,6 @@ float RadiusMetres() {
 
 b2Vec2 ToMetres(Vector2 p) {
     return b2Vec2(p.x / Prm().physics_scale, p.y / Prm().physics_scale);
-}
-
-void AddEdge(b2Body* body, b2Vec2 a, b2Vec2 b) {
-    b2EdgeShape edge;
-    edge.SetTwoSided(a, b);
-    edge.m_radius = 0.01f;
-    b2FixtureDef fd;
-    fd.shape = &edge;
-    body->CreateFixture(&fd);
 }
 
 // The ground circle's fixture and body values, shared by the pitch's ball body and the
@@ -99,10 +91,10 @@ void SoccerBall::PrepareForceArray() {
     b2BodyDef sbd;
     b2Body* box = world.CreateBody(&sbd);
     const float x0 = -(4 * r + 1), x1 = 2 * w + 1, y0 = -(4 * r + 1), y1 = 4 * r + 1;
-    AddEdge(box, b2Vec2(x0, y0), b2Vec2(x1, y0));
-    AddEdge(box, b2Vec2(x1, y0), b2Vec2(x1, y1));
-    AddEdge(box, b2Vec2(x1, y1), b2Vec2(x0, y1));
-    AddEdge(box, b2Vec2(x0, y1), b2Vec2(x0, y0));
+    AddThinEdge(box, b2Vec2(x0, y0), b2Vec2(x1, y0));
+    AddThinEdge(box, b2Vec2(x1, y0), b2Vec2(x1, y1));
+    AddThinEdge(box, b2Vec2(x1, y1), b2Vec2(x0, y1));
+    AddThinEdge(box, b2Vec2(x0, y1), b2Vec2(x0, y0));
 
     b2Body* ball = CreateGroundCircle(&world, b2Vec2(0.0f, 0.0f), nullptr);
     ball->SetLinearVelocity(b2Vec2(9.5f, 0.0f));
@@ -134,45 +126,20 @@ void SoccerBall::PrepareForceArray() {
 }
 
 void SoccerBall::CreateHeightWorld() {
-    const float r = RadiusMetres();
     const float ceiling = static_cast<float>(pitch_->Param().width) / Prm().physics_scale;
-    heightWorld_ = new b2World(b2Vec2(0.0f, -9.8f));
-    b2BodyDef sbd;
-    b2Body* frame = heightWorld_->CreateBody(&sbd);
-    // A floor and a ceiling, no side walls: the ball only ever moves straight up and down (it is
-    // placed at x = 2r with no sideways speed, the floor's normal is straight up and nothing has
-    // friction), so walls r beside it were never touched, yet lay within reach of its box and cost
-    // two time-of-impact tests every step.
-    AddEdge(frame, b2Vec2(-1.0f, 0.0f), b2Vec2(4 * r + 1, 0.0f));
-    AddEdge(frame, b2Vec2(-1.0f, ceiling), b2Vec2(4 * r + 1, ceiling));
-
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    bd.position = b2Vec2(2 * r, r);
-    bd.linearDamping = 0.0f;
-    bd.angularDamping = 0.0f;
-    heightBody_ = heightWorld_->CreateBody(&bd);
-    b2CircleShape circle;
-    circle.m_radius = r;
-    b2FixtureDef fd;
-    fd.shape = &circle;
-    fd.friction = 0.0f;
-    fd.restitution = 0.5f;
-    fd.density = 1.8f;
-    fd.filter.categoryBits = 1;
-    fd.filter.maskBits = 0xFFFF;
-    fd.filter.groupIndex = 0;
-    heightBody_->CreateFixture(&fd);
+    heightWorld_ = CreateBallHeightWorld(RadiusMetres(), ceiling, &heightBody_);
+    heightStep_ = std::make_unique<HeightStepper>(heightWorld_, heightBody_);
 }
 
 void SoccerBall::SetHeightBody(float height, float verticalSpeed) {
-    if (!heightBody_)
+    if (!heightStep_)
         return;
     const float r = RadiusMetres();
-    heightBody_->SetTransform(b2Vec2(2 * r, (height + Prm().ball_radius) / Prm().physics_scale), 0.0f);
-    heightBody_->SetLinearVelocity(b2Vec2(0.0f, verticalSpeed));
-    heightBody_->SetAngularVelocity(0.0f);
-    heightBody_->SetAwake(true);
+    heightStep_->Place(b2Vec2(2 * r, (height + Prm().ball_radius) / Prm().physics_scale), verticalSpeed);
+}
+
+b2World* SoccerBall::HeightWorld() {
+    return heightStep_ ? &heightStep_->World() : heightWorld_;
 }
 
 int SoccerBall::ForceIndex(float speed) const {
@@ -537,11 +504,11 @@ void SoccerBall::Update(float dt) {
         }
     }
 
-    if (!skillKick_ && heightWorld_ && heightBody_) {
+    if (!skillKick_ && heightStep_) {
         // A ball at rest on the floor sleeps; stepping a world whose only body sleeps changes
         // nothing, so the step is saved.
-        if (heightBody_->IsAwake())
-            StepPhysics(*heightWorld_, dt);
-        SetHeight(std::max(heightBody_->GetPosition().y * Prm().physics_scale - Prm().ball_radius, 0.0f));
+        if (heightStep_->Awake())
+            heightStep_->Step(dt);
+        SetHeight(std::max(heightStep_->Y() * Prm().physics_scale - Prm().ball_radius, 0.0f));
     }
 }

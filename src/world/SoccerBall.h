@@ -1,12 +1,14 @@
 #pragma once
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "simulation/BaseGameEntity.h"
 #include "simulation/Wall2D.h"
 
 class b2Body;
+class HeightStepper;
 class b2World;
 class Goal;
 class PlayerBase;
@@ -73,7 +75,8 @@ class SoccerBall : public MovingEntity {
     // Called by the pitch once it has created the ground body in its world.
     void BindGroundBody(b2Body* body) { groundBody_ = body; }
     b2Body* GroundBody() const { return groundBody_; }
-    b2World* HeightWorld() const { return heightWorld_; }
+    // The height world with every step taken (see HeightStepper).
+    b2World* HeightWorld();
 
     // Every pointer to `p` is dropped (a tutorial player is being removed).
     void ForgetPlayer(const PlayerBase* p);
@@ -123,6 +126,7 @@ class SoccerBall : public MovingEntity {
     mutable int forceNext_ = 0;
     b2World* heightWorld_ = nullptr;
     b2Body* heightBody_ = nullptr;
+    std::unique_ptr<HeightStepper> heightStep_;
     b2Body* groundBody_ = nullptr;
     bool shotRolled_ = false;
     bool shotRollResult_ = true;
