@@ -127,6 +127,13 @@ HeightStepper::Snapshot HeightStepper::Take() const {
 }
 
 void HeightStepper::Place(b2Vec2 position, float verticalSpeed) {
+    // Owed, the body is still as the last placing left it: placed the same again, it would be
+    // the same bytes (Box2D's own placing would only redo the same sums).
+    if (owed_ && std::memcmp(&position, &placedAt_, sizeof position) == 0 &&
+        std::memcmp(&verticalSpeed, &placedSpeed_, sizeof verticalSpeed) == 0) {
+        owed_ = false;
+        return;
+    }
     // The owed step would change only what this placing overwrites.
     owed_ = false;
     b2AABB before{}, after{};

@@ -197,26 +197,23 @@ int SoccerBall::FastForceIndex(float speed) const {
 }
 
 int SoccerBall::FastDistanceIndex(float distance, int start) const {
-    const int last = static_cast<int>(forceTable_.size()) - 1;
-    if (start >= last)
-        return 0;
-    // Not a distance at all: no bucket to start from (the index below would be out of range).
-    if (!std::isfinite(distance))
-        return distance > 0.0f ? last : start;
-    const float target = distance + forceTable_[start].distance;
-    if (forceTable_[start].distance >= target)
-        return start;
-    if (forceTable_[last].distance <= target)
-        return last;
-    // The distances rise strictly, so the search ends on the last sample not beyond the target.
-    // The bucket only seeds the scan below, which corrects any rounding of the multiplication.
-    const int b = std::min(static_cast<int>(target * bucketsPerMetre_), static_cast<int>(distanceBucket_.size()) - 1);
-    int k = std::max(distanceBucket_[static_cast<size_t>(b)] - 1, start);
-    while (k > start && forceTable_[k].distance > target)
-        --k;
-    while (k + 1 < last && forceTable_[k + 1].distance <= target)
-        ++k;
-    return k;
+    return ClockAt(start).IndexAt(distance);
+}
+
+SoccerBall::KickClock SoccerBall::ClockAt(int forceIndex) const {
+    KickClock c;
+    c.table_ = forceTable_.data();
+    c.bucket_ = distanceBucket_.data();
+    c.start_ = forceIndex;
+    c.last_ = static_cast<int>(forceTable_.size()) - 1;
+    c.buckets_ = static_cast<int>(distanceBucket_.size());
+    c.bucketsPerMetre_ = bucketsPerMetre_;
+    c.scale_ = Prm().physics_scale;
+    if (forceIndex >= 0 && forceIndex <= c.last_) {
+        c.startDistance_ = forceTable_[static_cast<size_t>(forceIndex)].distance;
+        c.startTime_ = forceTable_[static_cast<size_t>(forceIndex)].time;
+    }
+    return c;
 }
 
 double SoccerBall::TimeToCoverDistance(Vector2 from, Vector2 to, double force) const {
