@@ -31,7 +31,7 @@ class LaneJudge {
       private:
         const LaneJudge& judge_;
         Vector2 from_;
-        std::array<double, 8> fixed_{};
+        std::array<double, 8> fixed_; // only the first `count_` are written and read
         std::vector<double> more_;
         const double* distSq_ = nullptr;
     };

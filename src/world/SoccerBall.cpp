@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 
 #include "base/Geometry.h"
 #include "base/Log.h"
@@ -83,9 +85,43 @@ SoccerBall::~SoccerBall() {
     delete heightWorld_;
 }
 
+namespace {
+
+// The table is the same for the same ball, pitch width and tick, and takes thousands of Box2D
+// steps to sample: every match of a process after the first copies it.
+struct ForceTableEntry {
+    float radius, width, step;
+    std::vector<SoccerBall::ForceSample> table;
+};
+std::mutex g_forceTablesLock;
+std::vector<ForceTableEntry> g_forceTables;
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
 void SoccerBall::PrepareForceArray() {
     const float r = RadiusMetres();
     const float w = static_cast<float>(pitch_->Param().width) / Prm().physics_scale;
+    {
+        const std::lock_guard<std::mutex> lock(g_forceTablesLock);
+        for (const ForceTableEntry& e : g_forceTables)
+            if (SameBits(e.radius, r) && SameBits(e.width, w) && SameBits(e.step, kStep)) {
+                forceTable_ = e.table;
+                break;
+            }
+    }
+    if (forceTable_.empty()) {
+        SampleForceTable(r, w);
+        const std::lock_guard<std::mutex> lock(g_forceTablesLock);
+        g_forceTables.push_back({r, w, kStep, forceTable_});
+    }
+    BucketForceTable();
+}
+
+void SoccerBall::SampleForceTable(float r, float w) {
     b2World world(b2Vec2(0.0f, 0.0f));
     world.SetAllowSleeping(true);
     b2BodyDef sbd;
@@ -111,7 +147,9 @@ void SoccerBall::PrepareForceArray() {
         if (speed == 0.0f)
             break;
     }
+}
 
+void SoccerBall::BucketForceTable() {
     const int buckets = 4096;
     bucketWidth_ = std::max(forceTable_.back().distance / buckets, 1e-6f);
     bucketsPerMetre_ = 1.0f / bucketWidth_;

@@ -141,6 +141,8 @@ class SoccerBall : public MovingEntity {
 
   private:
     void PrepareForceArray();
+    void SampleForceTable(float radius, float width);
+    void BucketForceTable();
     void CreateHeightWorld();
     void PlaceInFrontOfDribbler(float ahead);
     Vector2 DribbledSpot() const;
