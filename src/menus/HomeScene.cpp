@@ -21,6 +21,7 @@
 #include "menus/MusicLayer.h"
 #include "menus/PurchaseBoxes.h"
 #include "menus/RankLayer.h"
+#include "menus/SettingsLayer.h"
 #include "menus/ShopLayer.h"
 #include "menus/TeamLayer.h"
 #include "online/CheckinAwards.h"
@@ -30,6 +31,7 @@
 #include "platform/ViewUtil.h"
 #include "sound/SoundManager.h"
 #include "widgets/Dialogs.h"
+#include "widgets/KeyBindings.h"
 #include "widgets/NoTouchLayer.h"
 #include "widgets/Toast.h"
 
@@ -138,7 +140,7 @@ bool HomeScene::init(THomeSceneInitView view) {
     buildRoom();
     buildTip();
 
-    if (view == init_view_last_mode) {
+    if (view == init_view_last_mode || view == init_view_settings) {
         finish(home_room);
         fadeDoor(false);
         door_->setVisible(false), doorMenu_->setVisible(false), logo_->setVisible(false);
@@ -151,8 +153,12 @@ bool HomeScene::init(THomeSceneInitView view) {
         refreshCoin(), refreshDiamond();
         GameFlow* flow = GameFlow::current();
         const int mode = flow ? flow->career().raceParams.mode : race_mode_none;
-        if (mode == race_mode_mission || mode == race_mode_cup)
+        if (view == init_view_settings) {
+            relabelled_ = true;
+            settingsPressed(SettingsLayer::tab_display);
+        } else if (mode == race_mode_mission || mode == race_mode_cup) {
             modePressed(mode);
+        }
     } else if (view == init_view_team_room) {
         door_->setVisible(false), doorMenu_->setVisible(false), logo_->setVisible(false);
         bg_->setAnchorPoint({kBgDoorAnchor.x, kRoomAnchorY});
@@ -334,11 +340,15 @@ void HomeScene::buildRoom() {
 
     RefPtr<MenuItemSprite> music = menu_ui::Button("ui/music.png", "", [this](Node*) { musicPressed(); });
     RefPtr<MenuItemSprite> share = menu_ui::Button("ui/share.png", "", [this](Node*) { sharePressed(); });
+    RefPtr<MenuItemSprite> settings =
+        menu_ui::Button("ui/settings.png", "ui/settings_hl.png", [this](Node*) { settingsPressed(); });
     // Top left, on the bare wall: at the top right they stood over the lockers' shirts.
     if (share)
         share->setPosition({60, win.y - 50});
     if (music)
         music->setPosition({160, win.y - 50});
+    if (settings)
+        settings->setPosition({260, win.y - 50});
     // Between the two corners: a match for two people at this machine.
     RefPtr<MenuItemSprite> versus;
     if (flow && flow->canStartVersus())
@@ -351,10 +361,10 @@ void HomeScene::buildRoom() {
         caption->setPosition({versus->getContentSize().x / 2, 8});
         versus->addChild(caption);
     }
-    RefPtr<Menu> menu = menu_ui::MenuOf({music.get(), share.get(), versus.get()});
+    RefPtr<Menu> menu = menu_ui::MenuOf({music.get(), share.get(), settings.get(), versus.get()});
     menu->setCascadeOpacityEnabled(true);
     room_->addChild(menu);
-    musicItem_ = music.get(), roomShareItem_ = share.get(), versusItem_ = versus.get();
+    musicItem_ = music.get(), roomShareItem_ = share.get(), settingsItem_ = settings.get(), versusItem_ = versus.get();
 
     // The counters stay in the corners too, and over the screens opened here, so balances show
     // while spending.
@@ -423,7 +433,8 @@ void HomeScene::onEnterTransitionDidFinish() {
         Toast::show(notice, this, nullptr, nullptr);
         refreshCoin(), refreshDiamond();
     }
-    dailyLogin();
+    if (!relabelled_)
+        dailyLogin();
 }
 
 std::string HomeScene::screenName() const {
@@ -805,6 +816,32 @@ void HomeScene::musicPressed() {
     menu_ui::Click();
     if (RefPtr<MusicLayer> m = MusicLayer::create())
         addChild(m, 254);
+}
+
+void HomeScene::settingsPressed() {
+    settingsPressed(SettingsLayer::tab_sound);
+}
+
+void HomeScene::settingsPressed(int tab) {
+    if (moving_)
+        return;
+    menu_ui::Click();
+    RefPtr<SettingsLayer> s = SettingsLayer::create(SettingsLayer::Tab(tab));
+    if (!s)
+        return;
+    // Every screen takes its words when it is built: the home scene builds itself again, inside,
+    // with this screen open where it was.
+    s->onLanguageChanged = [](GameLangType) {
+        if (Director* d = Director::current())
+            d->replaceScene(HomeScene::scene(init_view_settings));
+    };
+    // The balances stand over the screens opened here; this one sells nothing and fills the
+    // screen, so they step aside while it is up.
+    if (hud_) {
+        hud_->setVisible(false);
+        s->onClosed = [this] { hud_->setVisible(true); };
+    }
+    addChild(s, 254);
 }
 
 void HomeScene::versusPressed() {
@@ -1291,7 +1328,7 @@ void HomeScene::collectFocusTargets(std::vector<Node*>& out) {
     case home_room:
         for (Node* n :
              {(Node*)missionsFrame_, (Node*)cupFrame_, (Node*)rankButton_, (Node*)versusItem_, (Node*)teamButton_,
-              (Node*)diamondsPlus_, (Node*)coinsPlus_, (Node*)roomShareItem_, (Node*)musicItem_})
+              (Node*)diamondsPlus_, (Node*)coinsPlus_, (Node*)settingsItem_, (Node*)roomShareItem_, (Node*)musicItem_})
             if (n)
                 out.push_back(n);
         break;
@@ -1326,7 +1363,7 @@ bool HomeScene::handleFocusKey(const KeyEvent& e) {
             return true;
     // Inside the room there is no back button on screen: the back key goes to the door, as the
     // platform's back key does.
-    const bool back = e.key == Key::Escape || e.key == Key::Backspace || e.key == Key::PadB;
+    const bool back = KeyDoes(BindAction::Back, e);
     if (back && state_ == home_room) {
         if (e.down && !e.repeat && !moving_)
             backPressed();

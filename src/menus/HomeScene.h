@@ -23,6 +23,7 @@ enum THomeSceneInitView {
     init_view_door = 0,      // the door (main menu)
     init_view_last_mode = 1, // inside, reopening the list of the last match's mode
     init_view_team_room = 2, // inside, going on to the team corner
+    init_view_settings = 3,  // inside, the settings screen open on its display tab (a new language)
 };
 
 // The hub between matches: a clubhouse the camera pans and zooms across. At the door the main
@@ -78,6 +79,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     // ---- inside
     void backPressed();
     void musicPressed();
+    void settingsPressed();
     void versusPressed();
     void teamPressed();
     void rankPressed();
@@ -138,6 +140,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::MenuItem* getMoreButton() const { return moreItem_; }
     engine::MenuItem* getShareButton() const { return roomShareItem_; }
     engine::MenuItem* getMusicButton() const { return musicItem_; }
+    engine::MenuItem* getSettingsButton() const { return settingsItem_; }
     // Two people, one match: opens a versus match (when the game offers one).
     engine::MenuItem* getVersusButton() const { return versusItem_; }
     engine::MenuItem* getBackButton() const;
@@ -173,6 +176,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::Node* buttonAt(int which) const;
     int buttonUnder(const engine::Touch& t) const;
     void showFirstVisitHint();
+    void settingsPressed(int tab);
     void startStage(int mode, const GameStage& stage);
     void onCheckinSuccess(const std::string& content);
     void onCheckinFailure(int status);
@@ -217,6 +221,8 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::Node* coinsNumber_ = nullptr;
     engine::Node* diamondsNumber_ = nullptr;
     engine::MenuItem* musicItem_ = nullptr;
+    engine::MenuItem* settingsItem_ = nullptr;
+    bool relabelled_ = false; // built again for a new language: the check-in has run already
     engine::MenuItem* versusItem_ = nullptr;
     engine::MenuItem* roomShareItem_ = nullptr;
     engine::MenuItem* teamBack_ = nullptr;

@@ -14,6 +14,7 @@
 #include "menus/MenuUi.h"
 #include "menus/RewardLayer.h"
 #include "widgets/Dialogs.h"
+#include "widgets/KeyBindings.h"
 #include "widgets/ModalStack.h"
 #include "widgets/Toast.h"
 
@@ -129,6 +130,7 @@ bool MissionLayer::init(GameFlow& flow) {
         page = std::clamp(last->getLevel() - 1, 0, levels - 1);
     }
     pager_->setCurPage(page);
+    openedPage_ = page;
     if (indicator_)
         indicator_->setSelectedIndex(page);
     refreshTitle();
@@ -559,9 +561,9 @@ Node* MissionLayer::focusDefaultTarget() {
 }
 
 Node* MissionLayer::focusKeyTarget(const KeyEvent& e) {
-    if (e.key == Key::PageUp || e.key == Key::PadLeftShoulder || e.key == Key::Q)
+    if (KeyDoes(BindAction::PagePrevious, e))
         return focusEdgeTarget(-1, 0);
-    if (e.key == Key::PageDown || e.key == Key::PadRightShoulder || e.key == Key::E)
+    if (KeyDoes(BindAction::PageNext, e))
         return focusEdgeTarget(1, 0);
     return nullptr;
 }

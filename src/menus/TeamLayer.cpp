@@ -15,6 +15,7 @@
 #include "menus/ShopLayer.h"
 #include "sound/SoundManager.h"
 #include "widgets/Dialogs.h"
+#include "widgets/KeyBindings.h"
 #include "widgets/Toast.h"
 
 using namespace engine;
@@ -1071,9 +1072,9 @@ void TeamLayer::collectFocusTargets(std::vector<Node*>& out) {
 Node* TeamLayer::focusKeyTarget(const KeyEvent& e) {
     if (currentTab_ < 0)
         return nullptr;
-    if (e.key == Key::PageUp || e.key == Key::PadLeftShoulder || e.key == Key::Q)
+    if (KeyDoes(BindAction::PagePrevious, e))
         return tabButton((currentTab_ + 3) % 4);
-    if (e.key == Key::PageDown || e.key == Key::PadRightShoulder || e.key == Key::E)
+    if (KeyDoes(BindAction::PageNext, e))
         return tabButton((currentTab_ + 1) % 4);
     return nullptr;
 }
