@@ -9,13 +9,13 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
-#include "engine/core/NodeUtil.h"
 #include "engine/core/Touch.h"
 #include "menus/CupMissionLayer.h"
 #include "menus/DoorPanels.h"
 #include "menus/GameFlow.h"
 #include "menus/GameItemLayer.h"
-#include "menus/GreetingLayer.h"
+#include "menus/HomeCamera.h"
+#include "menus/HomeCheckin.h"
 #include "menus/MenuUi.h"
 #include "menus/MissionLayer.h"
 #include "menus/MusicLayer.h"
@@ -24,8 +24,6 @@
 #include "menus/SettingsLayer.h"
 #include "menus/ShopLayer.h"
 #include "menus/TeamLayer.h"
-#include "online/CheckinAwards.h"
-#include "online/CheckinManager.h"
 #include "platform/DeviceUtil.h"
 #include "platform/UmengUtils.h"
 #include "platform/ViewUtil.h"
@@ -40,12 +38,10 @@ using namespace engine;
 namespace {
 
 constexpr int kLockTag = 100;
-constexpr int kMoveTag = 0x6101;
+constexpr int kFadeTag = 0x6102;
 constexpr int kTipTag = 0x6102;
 constexpr const char* kDailyLoginKey = "home.dailyLogin";
-constexpr float kDoorSlide = 200;
-constexpr Vector2 kBgDoorAnchor{0.55f, 0.5f};
-constexpr float kRoomAnchorY = 0.2f;
+constexpr float kDoorSlide = HomeCamera::kDoorSlide;
 
 GameSettings& Settings() {
     return *GameSettings::getInstance();
@@ -86,12 +82,12 @@ RefPtr<MenuItemSprite> DoorButton(const char* icon, const char* caption, float s
 void FadeNode(Node* n, bool in, float seconds = HomeScene::kMoveSeconds) {
     if (!n)
         return;
-    n->stopActionByTag(kMoveTag + 1);
+    n->stopActionByTag(kFadeTag);
     if (in)
         n->setVisible(true);
     auto fade = in ? Sequence::create(EaseExponentialOut(FadeTo::create(seconds, 255)))
                    : Sequence::create(EaseExponentialOut(FadeTo::create(seconds, 0)), Hide::create());
-    fade->setTag(kMoveTag + 1);
+    fade->setTag(kFadeTag);
     n->runAction(std::move(fade));
 }
 
@@ -121,17 +117,14 @@ bool HomeScene::init(THomeSceneInitView view) {
     setTag(kTag);
     setTouchEnabled(true);
     setSwallowsTouches(true);
+    checkin_ = std::make_unique<HomeCheckin>(*this, [this] { refreshCoin(), refreshDiamond(); });
     const Vector2 win = getContentSize();
 
     RefPtr<Sprite> bg = Sprite::create("ui/home_bg.jpg");
     if (!bg)
         return false;
-    baseScale_ = (win.y + 200) / bg->getContentSize().y;
-    bg->setAnchorPoint(kBgDoorAnchor);
-    bg->setScale(baseScale_);
-    bg->setPosition(bgDoorPosition());
+    camera_ = std::make_unique<HomeCamera>(*bg, win);
     addChild(bg);
-    bg_ = bg.get();
     RefPtr<LayerColor> dim = LayerColor::create({0, 0, 0, 128});
     addChild(dim);
     dim_ = dim.get();
@@ -144,9 +137,7 @@ bool HomeScene::init(THomeSceneInitView view) {
         finish(home_room);
         fadeDoor(false);
         door_->setVisible(false), doorMenu_->setVisible(false), logo_->setVisible(false);
-        bg_->setAnchorPoint({kBgDoorAnchor.x, kRoomAnchorY});
-        bg_->setScale(baseScale_ * kZoom);
-        bg_->setPosition(bgRoomPosition(kBgDoorAnchor.x));
+        camera_->standInRoom();
         dim_->setOpacity(0);
         room_->setVisible(true), room_->setOpacity(255);
         hud_->setVisible(true), hud_->setOpacity(255);
@@ -161,9 +152,7 @@ bool HomeScene::init(THomeSceneInitView view) {
         }
     } else if (view == init_view_team_room) {
         door_->setVisible(false), doorMenu_->setVisible(false), logo_->setVisible(false);
-        bg_->setAnchorPoint({kBgDoorAnchor.x, kRoomAnchorY});
-        bg_->setScale(baseScale_ * kZoom);
-        bg_->setPosition(bgRoomPosition(kBgDoorAnchor.x));
+        camera_->standInRoom();
         dim_->setOpacity(0);
         room_->setVisible(true), room_->setOpacity(255);
         hud_->setVisible(true), hud_->setOpacity(255);
@@ -172,30 +161,6 @@ bool HomeScene::init(THomeSceneInitView view) {
         goToRoomRight();
     }
     return true;
-}
-
-// How far the background slides for a side panel: 200 points, or less where the picture would leave
-// its edge on screen (a black band beside the panel).
-float HomeScene::doorSlide(bool towardsLeft) const {
-    const Vector2 win = getContentSize();
-    const float w = bg_->getContentSize().x * baseScale_;
-    const float spare =
-        towardsLeft ? bgDoorPosition().x + (1 - kBgDoorAnchor.x) * w - win.x : kBgDoorAnchor.x * w - bgDoorPosition().x;
-    return std::max(0.0f, std::min(kDoorSlide, spare));
-}
-
-Vector2 HomeScene::bgDoorPosition() const {
-    const Vector2 win = getContentSize();
-    return {win.x / 2, win.y / 2};
-}
-
-// Where the background sits inside, zoomed in, with its anchor at (anchorX, 0.2): the room's
-// centre view for 0.55; the corners put an edge of the picture at the screen's edge.
-Vector2 HomeScene::bgRoomPosition(float anchorX) const {
-    const Vector2 win = getContentSize();
-    const Vector2 size = bg_->getContentSize() * (baseScale_ * kZoom);
-    const float y = win.y / 2 + (kRoomAnchorY - kBgDoorAnchor.y) * bg_->getContentSize().y * baseScale_;
-    return {win.x / 2 + (anchorX - kBgDoorAnchor.x) * size.x, y};
 }
 
 void HomeScene::buildDoor() {
@@ -458,10 +423,7 @@ std::string HomeScene::screenName() const {
 }
 
 void HomeScene::onExit() {
-    if (checkinRegistered_)
-        if (GameFlow* flow = GameFlow::current(); flow && flow->checkin())
-            flow->checkin()->unregisterCheckinCallbacks();
-    checkinRegistered_ = false;
+    checkin_->stop();
     Layer::onExit();
 }
 
@@ -503,16 +465,6 @@ void HomeScene::finish(int state) {
     moving_ = false;
 }
 
-void HomeScene::moveCamera(const Vector2& anchor, const Vector2& position, float scale, std::function<void()> done) {
-    bg_->stopActionByTag(kMoveTag);
-    setAnchorPointAndKeepPosition(*bg_, anchor);
-    auto move = Sequence::create(Spawn::create(EaseExponentialOut(MoveTo::create(kMoveSeconds, position)),
-                                               EaseExponentialOut(ScaleTo::create(kMoveSeconds, scale))),
-                                 CallFunc::create(std::move(done)));
-    move->setTag(kMoveTag);
-    bg_->runAction(std::move(move));
-}
-
 void HomeScene::fadeRoom(bool in) {
     FadeNode(room_, in);
 }
@@ -525,7 +477,7 @@ void HomeScene::fadeDoor(bool in) {
     door_->stopAllActions();
     if (in)
         door_->setVisible(true);
-    door_->runAction(Spawn::create(EaseExponentialOut(ScaleTo::create(kMoveSeconds, in ? 1.0f : kZoom)),
+    door_->runAction(Spawn::create(EaseExponentialOut(ScaleTo::create(kMoveSeconds, in ? 1.0f : HomeCamera::kZoom)),
                                    EaseExponentialOut(FadeTo::create(kMoveSeconds, in ? 255 : 0))));
     dim_->runAction(EaseExponentialOut(FadeTo::create(kMoveSeconds, in ? 128 : 0)));
     FadeNode(logo_, in);
@@ -539,7 +491,7 @@ void HomeScene::goToRoomCenter() {
         refreshCoin(), refreshDiamond();
         FadeNode(doorMenu_, false);
         fadeDoor(false);
-        moveCamera({kBgDoorAnchor.x, kRoomAnchorY}, bgRoomPosition(kBgDoorAnchor.x), baseScale_ * kZoom, [this] {
+        camera_->toRoom([this] {
             fadeRoom(true);
             fadeHud(true);
             finish(home_room);
@@ -551,7 +503,7 @@ void HomeScene::goToRoomCenter() {
     if (state_ == home_rank_room || state_ == home_team_room) {
         begin();
         closeCorner();
-        moveCamera({kBgDoorAnchor.x, kRoomAnchorY}, bgRoomPosition(kBgDoorAnchor.x), baseScale_ * kZoom, [this] {
+        camera_->toRoom([this] {
             if (rankLayer_)
                 rankLayer_->removeFromParent(), rankLayer_ = nullptr;
             if (teamLayer_) {
@@ -586,7 +538,7 @@ void HomeScene::goToDoorCenter() {
         (from == home_door_left ? leftBack_ : rightBack_)->setVisible(false);
         doorMenu_->setVisible(true);
         doorMenu_->runAction(EaseExponentialOut(MoveTo::create(kMoveSeconds, {0, 0})));
-        moveCamera(kBgDoorAnchor, bgDoorPosition(), baseScale_, [this] {
+        camera_->toDoor([this] {
             leftPanel_ = nullptr, rightPanel_ = nullptr;
             finish(home_at_door);
         });
@@ -598,7 +550,7 @@ void HomeScene::goToDoorCenter() {
     fadeRoom(false);
     fadeHud(false);
     fadeDoor(true);
-    moveCamera(kBgDoorAnchor, bgDoorPosition(), baseScale_, [this] {
+    camera_->toDoor([this] {
         if (rankLayer_)
             rankLayer_->removeFromParent(), rankLayer_ = nullptr;
         if (teamLayer_)
@@ -622,7 +574,7 @@ void HomeScene::goToDoorLeft() {
     }
     leftPanel_ = panel;
     doorMenu_->runAction(EaseExponentialOut(MoveTo::create(kMoveSeconds, {win.x, 0})));
-    moveCamera(kBgDoorAnchor, bgDoorPosition() + Vector2(doorSlide(false), 0), baseScale_, [this] {
+    camera_->toDoorSide(true, [this] {
         doorMenu_->setVisible(false);
         leftBack_->setVisible(true);
         finish(home_door_left);
@@ -642,7 +594,7 @@ void HomeScene::goToDoorRight() {
     }
     rightPanel_ = panel;
     doorMenu_->runAction(EaseExponentialOut(MoveTo::create(kMoveSeconds, {-win.x, 0})));
-    moveCamera(kBgDoorAnchor, bgDoorPosition() - Vector2(doorSlide(true), 0), baseScale_, [this] {
+    camera_->toDoorSide(false, [this] {
         doorMenu_->setVisible(false);
         rightBack_->setVisible(true);
         finish(home_door_right);
@@ -656,18 +608,15 @@ void HomeScene::goToRoomRight() {
     const int from = state_;
     if (from == home_room) {
         fadeRoom(false);
-        const float x = getContentSize().x - (1 - kBgDoorAnchor.x) * bg_->getContentSize().x * baseScale_ * kZoom;
-        moveCamera({kBgDoorAnchor.x, kRoomAnchorY}, {x, bgRoomPosition(kBgDoorAnchor.x).y}, baseScale_ * kZoom,
-                   [this, from] {
-                       returnState_ = from;
-                       openCorner(true);
-                   });
+        camera_->toCorner(true, false, [this, from] {
+            returnState_ = from;
+            openCorner(true);
+        });
     } else {
         FadeNode(doorMenu_, false);
         fadeDoor(false);
         fadeHud(true);
-        setAnchorPointAndKeepPosition(*bg_, {0.7f, kRoomAnchorY});
-        moveCamera({0.7f, kRoomAnchorY}, bg_->getPosition(), baseScale_ * kZoom, [this, from] {
+        camera_->toCorner(true, true, [this, from] {
             returnState_ = from;
             openCorner(true);
         });
@@ -681,9 +630,7 @@ void HomeScene::goToRoomLeft() {
     const int from = state_;
     if (from == home_room) {
         fadeRoom(false);
-        const Vector2 at = bgRoomPosition(kBgDoorAnchor.x);
-        const float x = kBgDoorAnchor.x * bg_->getContentSize().x * baseScale_ * kZoom;
-        moveCamera({kBgDoorAnchor.x, kRoomAnchorY}, {x, at.y}, baseScale_ * kZoom, [this, from] {
+        camera_->toCorner(false, false, [this, from] {
             returnState_ = from;
             openCorner(false);
         });
@@ -691,8 +638,7 @@ void HomeScene::goToRoomLeft() {
         FadeNode(doorMenu_, false);
         fadeDoor(false);
         fadeHud(true);
-        setAnchorPointAndKeepPosition(*bg_, {0.3f, kRoomAnchorY});
-        moveCamera({0.3f, kRoomAnchorY}, bg_->getPosition(), baseScale_ * kZoom, [this, from] {
+        camera_->toCorner(false, true, [this, from] {
             returnState_ = from;
             openCorner(false);
         });
@@ -1086,62 +1032,7 @@ void HomeScene::scheduleDailyLogin(float seconds) {
 }
 
 void HomeScene::dailyLogin() {
-    if (!Settings().getBoolForKey(SettingsKey::kStarterRewardTaken))
-        return;
-    GameFlow* flow = GameFlow::current();
-    CheckinManager* checkin = flow ? flow->checkin() : nullptr;
-    if (!checkin)
-        return;
-    checkin->checkin();
-    checkinRegistered_ = true;
-    checkin->registerCheckinCallbacks([this](const std::string& content) { onCheckinSuccess(content); },
-                                      [this](int status) { onCheckinFailure(status); });
-}
-
-void HomeScene::onCheckinSuccess(const std::string& content) {
-    checkinRegistered_ = false;
-    GameFlow* flow = GameFlow::current();
-    if (!flow)
-        return;
-    SettingsAwardStore store(Settings());
-    // Granted for the day the request left on, even when the answer came back after midnight.
-    CheckinManager* checkin = flow->checkin();
-    const std::string day = checkin && !checkin->answerDay().empty() ? checkin->answerDay() : flow->today();
-    const CheckinGrant grant = applyCheckinAwards(content, store, day);
-    KbLog("checkinDays:%d", grant.checkinDays);
-    if (!grant.granted)
-        return; // collected earlier today
-    if (!grant.awards.empty()) {
-        std::string message = menu_ui::Text("LS_038");
-        for (const CheckinAward& a : grant.awards) {
-            if (a.itemId == "100")
-                message += menu_ui::Text("LS_039");
-            else if (a.itemId == "101")
-                message += menu_ui::Text("LS_040");
-            else
-                message += menu_ui::Text("LS_041") + a.itemId + " ";
-            message += std::to_string(a.itemCount) + "\n";
-        }
-        if (RefPtr<MessageBox> box = MessageBox::create(message, true))
-            addChild(box, 254);
-    }
-    refreshCoin(), refreshDiamond();
-    if (RefPtr<GreetingLayer> greeting = GreetingLayer::create(grant.checkinDays)) {
-        greeting->onClose([this] { refreshCoin(), refreshDiamond(); });
-        addChild(greeting, 20000);
-    }
-}
-
-void HomeScene::onCheckinFailure(int status) {
-    checkinRegistered_ = false;
-    KbLog("err:%d", status);
-    GameFlow* flow = GameFlow::current();
-    if (!flow || flow->checkinFailureShown())
-        return;
-    if (flow->today() == Settings().getStringForKey(SettingsKey::kLastGreetingDate))
-        return;
-    flow->setCheckinFailureShown();
-    Toast::show(menu_ui::Text("LS_042"), this, nullptr, nullptr);
+    checkin_->ask();
 }
 
 // ---- custom buttons ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Label.h"
@@ -8,6 +9,8 @@
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "menus/HomeCamera.h"
+#include "menus/HomeCheckin.h"
 #include "widgets/FocusNavigator.h"
 #include "widgets/ScreenLog.h"
 
@@ -57,8 +60,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     // The screens opened over the scene are at 254; the counters above them, the tip bubble above both.
     static constexpr int kHudZ = 255;
     static constexpr int kTipZ = 256;
-    static constexpr float kMoveSeconds = 0.4f;
-    static constexpr float kZoom = 1.3f;
+    static constexpr float kMoveSeconds = HomeCamera::kMoveSeconds;
 
     // A scene holding one home layer (tag 2014).
     static engine::RefPtr<engine::Scene> scene(THomeSceneInitView view);
@@ -159,11 +161,6 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     void buildTip();
     engine::RefPtr<engine::Node> numberNode(int value) const;
     void setCounter(engine::Node*& slot, engine::Node* frame, int value);
-    Vector2 bgDoorPosition() const;
-    float doorSlide(bool towardsLeft) const;
-    Vector2 bgRoomPosition(float anchorX) const;
-    // Runs the shared 0.4-s camera move on the background; `done` runs when it ends.
-    void moveCamera(const Vector2& anchor, const Vector2& position, float scale, std::function<void()> done);
     void begin();
     void finish(int state);
     void fadeRoom(bool in);
@@ -178,16 +175,14 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     void showFirstVisitHint();
     void settingsPressed(int tab);
     void startStage(int mode, const GameStage& stage);
-    void onCheckinSuccess(const std::string& content);
-    void onCheckinFailure(int status);
 
     int state_ = home_at_door;
     int returnState_ = home_room;
     int pressed_ = press_none;
     bool moving_ = false;
-    float baseScale_ = 1;
 
-    engine::Sprite* bg_ = nullptr;
+    std::unique_ptr<HomeCamera> camera_;
+    std::unique_ptr<HomeCheckin> checkin_;
     engine::LayerColor* dim_ = nullptr;
     engine::Node* door_ = nullptr;
     engine::Menu* doorMenu_ = nullptr;
@@ -238,5 +233,4 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::RefPtr<NoTouchLayer> itemsLayer_;
     engine::RefPtr<NoTouchLayer> cupLayer_;
     engine::RefPtr<NoTouchLayer> missionTip_;
-    bool checkinRegistered_ = false;
 };

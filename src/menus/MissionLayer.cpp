@@ -26,23 +26,6 @@ constexpr Vector2 kPagerAt{50, 45};
 constexpr float kCardGap = 10;
 constexpr int kUnlockAnimTag = 0x6301;
 
-const char* BuffBadge(int type) {
-    switch (type) {
-    case act_lead_goal:
-        return "ui/mission/buff2.png";
-    case act_double_attr:
-        return "ui/mission/buff1.png";
-    case act_fewer_opponents:
-        return "ui/mission/buff0.png";
-    case act_hero_03:
-        return "ui/mission/buff5.png";
-    case act_none:
-        return nullptr;
-    default:
-        return "ui/mission/buff6.png";
-    }
-}
-
 bool IsWholePicture(const std::string& ico) {
     return ico == "14" || ico == "15" || ico == "16" || ico == "17";
 }
@@ -59,15 +42,10 @@ bool MissionLayer::init(GameFlow& flow) {
         return false;
     flow_ = &flow;
     GameDataMgr& career = flow.career();
-    RefPtr<NineSliceSprite> frame = NineSliceSprite::create("ui/team/frame_bg.png");
+    NineSliceSprite* frame = menu_ui::CentredFrame(*this, kFrameSize);
     if (!frame)
         return false;
-    frame->setPreferredSize(kFrameSize);
-    frame->setCascadeOpacityEnabled(true);
-    const Vector2 win = getContentSize();
-    frame->setPosition({win.x / 2, win.y / 2});
-    addChild(frame);
-    frame_ = frame.get();
+    frame_ = frame;
 
     // What a result changed was saved when the match ended; it is shown now, once.
     std::optional<MissionOutcome> outcome = flow.takeMissionOutcome();
@@ -268,7 +246,7 @@ void MissionLayer::refreshLevelBuff() {
     buff_ = nullptr;
     buffFile_.clear();
     const AvailableGameAct* buff = flow_->career().getLevelBuff(pager_->getCurPage() + 1);
-    const char* file = buff ? BuffBadge(buff->type) : nullptr;
+    const char* file = buff ? menu_ui::ActBadge(buff->type) : nullptr;
     if (!file)
         return;
     buff_ = Sprite::create(file);

@@ -91,17 +91,12 @@ RefPtr<SettingsLayer> SettingsLayer::create(Tab tab) {
 bool SettingsLayer::init(Tab tab) {
     if (!NoTouchLayer::init({0, 0, 0, 150}))
         return false;
-    RefPtr<NineSliceSprite> frame = NineSliceSprite::create("ui/team/frame_bg.png");
+    NineSliceSprite* frame = menu_ui::CentredFrame(*this, kFrameSize);
     if (!frame)
         return false;
-    frame->setPreferredSize(kFrameSize);
-    frame->setCascadeOpacityEnabled(true);
-    const Vector2 win = getContentSize();
-    frame->setPosition({win.x / 2, win.y / 2});
     // A narrow design area still shows the whole frame.
-    frame->setScale(std::min(1.0f, (win.x - 20) / kFrameSize.x));
-    addChild(frame);
-    frame_ = frame.get();
+    frame->setScale(std::min(1.0f, (getContentSize().x - 20) / kFrameSize.x));
+    frame_ = frame;
     tab_ = tab;
     build();
     animateToEnter(frame);
