@@ -307,13 +307,14 @@ void HomeScene::buildRoom() {
     RefPtr<MenuItemSprite> share = menu_ui::Button("ui/share.png", "", [this](Node*) { sharePressed(); });
     RefPtr<MenuItemSprite> settings =
         menu_ui::Button("ui/settings.png", "ui/settings_hl.png", [this](Node*) { settingsPressed(); });
-    // Top left, on the bare wall: at the top right they stood over the lockers' shirts.
+    // Top left, on the bare wall: at the top right they stood over the lockers' shirts. The settings
+    // gear goes under the share button: beside the music one it sat under the diamonds' counter.
     if (share)
         share->setPosition({60, win.y - 50});
     if (music)
         music->setPosition({160, win.y - 50});
     if (settings)
-        settings->setPosition({260, win.y - 50});
+        settings->setPosition({60, win.y - 150});
     // Between the two corners: a match for two people at this machine.
     RefPtr<MenuItemSprite> versus;
     if (flow && flow->canStartVersus())
