@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -256,8 +257,16 @@ TEST(BallTable, LookupsAgreeWithTheSearches) {
         if (d < 0.0f)
             d = -d;
         ASSERT_EQ(ball.FastDistanceIndex(d, i), ball.DistanceIndex(d, i)) << "distance " << d << " start " << i;
+        // A force's row answers as the searches would, in pitch units, from every start (the
+        // last sample's too, where every time is negative).
+        const float units = d * Prm().physics_scale;
+        const int j = ball.DistanceIndex(units / Prm().physics_scale, i);
+        ASSERT_EQ(ball.ClockAt(i).TimeAt(units), static_cast<double>(table[static_cast<size_t>(j)].time) -
+                                                     static_cast<double>(table[static_cast<size_t>(i)].time))
+            << "distance " << units << " start " << i;
     }
     EXPECT_EQ(ball.FastDistanceIndex(0.0f, last), ball.DistanceIndex(0.0f, last));
+    EXPECT_LT(ball.ClockAt(last).TimeAt(100.0f), 0.0);
     // Forces asked for first, before any other, on a fresh ball.
     TestWorld fresh;
     fresh.NoPlayers().Build();
@@ -268,6 +277,27 @@ TEST(BallTable, LookupsAgreeWithTheSearches) {
 } // namespace
 
 namespace {
+
+// The table is sampled once per ball, pitch width and tick and then shared: a pitch of another
+// width must get its own (a narrow one stops the sampled roll at its far wall), and the same
+// pitch the same table again.
+TEST(BallTable, EachPitchWidthHasItsOwnTable) {
+    auto tableOf = [](float width) {
+        TestWorld w;
+        w.game.pitch.width = width;
+        w.NoPlayers().Build();
+        return w.pitch->Ball()->ForceTable();
+    };
+    const auto wide = tableOf(3420.0f), narrow = tableOf(900.0f), wideAgain = tableOf(3420.0f);
+    auto same = [](const std::vector<SoccerBall::ForceSample>& a, const std::vector<SoccerBall::ForceSample>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+    };
+    EXPECT_TRUE(same(wide, wideAgain));
+    ASSERT_FALSE(same(wide, narrow));
+    // The narrow box ends 2 x 900 / 128 + 1 metres from the start: the roll stops short of it.
+    EXPECT_LT(narrow.back().distance, 2.0f * 900.0f / Prm().physics_scale + 1.0f);
+    EXPECT_GT(wide.back().distance, 2.0f * 900.0f / Prm().physics_scale + 1.0f);
+}
 
 TEST(BallTable, KickCoversEveryDistanceExactlyWhenItsTimesAreNonNegative) {
     TestWorld w;
