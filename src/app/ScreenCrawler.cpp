@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <typeinfo>
 
 #include "base/MainQueue.h"
@@ -45,8 +47,11 @@ using namespace engine;
 
 namespace {
 
-constexpr int kSettleFrames = 30;        // a camera move (0.4 s) or a pop (0.3 s) and a little
-constexpr int kBusyLimit = 60 * 20;      // the loading scene, a purchase's answer
+constexpr int kSettleFrames = 30;   // a camera move (0.4 s) or a pop (0.3 s) and a little
+constexpr int kBusyLimit = 60 * 20; // the loading scene, a purchase's answer
+// The store answers from its own thread after a real delay, which frames run without drawing can
+// outpace on a loaded machine: a screen still busy after its frames is given this much wall time.
+constexpr std::chrono::seconds kBusyWall{10};
 constexpr int kMatchLimit = 60 * 60 * 6; // a short match with its celebrations, or the first tutorial
 constexpr int kResultFrames = 60 * 4;    // the result's count-up and stars
 constexpr int kSampleFrames = 15;
@@ -278,7 +283,7 @@ void ScreenCrawler::launch() {
     PlatformConfig platform;
     platform.dataDir = dir;
     platform.assetsRoot = options_.assetsRoot;
-    platform.storeDelaySeconds = 0.01;
+    platform.storeDelaySeconds = options_.storeDelaySeconds;
     if (career_.write) {
         DesktopPlatform::install(platform, clock_);
         career_.write(dir);
@@ -420,10 +425,18 @@ void ScreenCrawler::settle() {
     // reward's chest opens before its dialog offers a button).
     std::string last;
     int same = 0;
-    for (int i = 0; i < kBusyLimit && same < kStableFrames; i += kSampleFrames) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; same < kStableFrames; i += kSampleFrames) {
         if (matchInFront())
             break;
-        std::string now = Busy(d) ? std::string() : screenKey(*app_);
+        const bool busy = Busy(d);
+        if (i >= kBusyLimit && !(busy && std::chrono::steady_clock::now() - start < kBusyWall))
+            break;
+        // Past the frames' budget the game runs at the clock's pace, so its own time-outs (a purchase
+        // unanswered for a minute) do not fire before the store has had its real time.
+        if (busy && i >= kBusyLimit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000 * kSampleFrames / 60));
+        std::string now = busy ? std::string() : screenKey(*app_);
         for (const std::string& t : targetLabels())
             now += "|" + t;
         same = !now.empty() && now == last ? same + kSampleFrames : 0;

@@ -69,8 +69,9 @@ class ScreenCrawler {
         std::string assetsRoot; // the folder holding "phone-en/"
         bool draw = true;       // false: frames are not drawn (a window's gallery draws only its shots)
         long seed = 23;
-        bool autopilot = true;   // the autopilot plays red in the matches (not the first tutorial's)
-        bool playMatches = true; // false: a press that opens a match returns with it in front, unplayed
+        bool autopilot = true;           // the autopilot plays red in the matches (not the first tutorial's)
+        bool playMatches = true;         // false: a press that opens a match returns with it in front, unplayed
+        double storeDelaySeconds = 0.01; // how long the simulated store takes to answer a purchase
     };
     // What a crawl launches: a backend per game (headless, or one window reused).
     using BackendFactory = std::function<engine::Backend&()>;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "app/GalleryMoments.h"
 #include "app/GameApplication.h"
 #include "app/ScreenCrawler.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
@@ -187,6 +189,31 @@ TEST(ScreenCrawlTeamFromItems, TheTeamCornerTakesPressesAndNothingOfTheItemsScre
     app.director().keyEvent({engine::Key::Escape, false, false});
     app.director().runFrames(60);
     EXPECT_EQ(ScreenCrawler::screenKey(app), "home:room > MissionLayer(hidden) > GameItemLayer");
+}
+
+// A purchase waits for the store's answer, which comes from the store's thread after a real delay:
+// frames run without drawing are far quicker, so the crawler waits on the clock too, and the state
+// the pack's press reaches is the answer's message, not the waiting panel.
+TEST(ScreenCrawlPurchase, APacksPressReachesTheStoresAnswerHoweverLongItTakes) {
+    TempDir temp;
+    ManualClock clock(1709985600);
+    std::unique_ptr<MeasuredBackend> backend;
+    CrawlCareer career = CareerNamed("mid-career");
+    career.prefix = {"loading_cup", "add", "diamond_01"};
+    ScreenCrawler::Options o;
+    o.assetsRoot = KB_ASSETS_ROOT;
+    o.storeDelaySeconds = 3; // longer than the frames a settle runs take
+    ScreenCrawler crawler(
+        career, temp.dir() + "crawl", o,
+        [&]() -> engine::Backend& {
+            backend = std::make_unique<MeasuredBackend>();
+            return *backend;
+        },
+        &clock);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(crawler.reach({}), "home:room > ShopDiamondLayer > MessageBox");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "the store took its time";
+    EXPECT_EQ(GameSettings::getInstance()->getDiamondsCount(), 150 + 60) << "the first pack, paid out";
 }
 
 // The balance rule takes an amount as shown when a player can read it on the screen: in a text, in
