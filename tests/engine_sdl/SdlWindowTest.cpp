@@ -17,6 +17,10 @@
 #include "engine/core/Texture.h"
 #include "engine/sdl/SdlEngine.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace engine;
 using sdl_test::Describe;
 using sdl_test::LogCapture;
@@ -40,6 +44,14 @@ class SdlWindowTest : public ::testing::Test {
         o.audio = false;
         o.windowSize = window;
         std::string error;
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa's GL driver keeps some of what it allocates until the process ends: what this
+        // thread allocates while a GL window is open is not counted as leaked.
+        if (std::string(renderer) != "software") {
+            __lsan_disable();
+            leaksIgnored_ = true;
+        }
+#endif
         engine_ = SdlEngine::Create(o, design, dir.dir(), {}, &error);
         ASSERT_TRUE(engine_) << error;
         scene = Scene::create();
@@ -50,10 +62,18 @@ class SdlWindowTest : public ::testing::Test {
     void TearDown() override {
         scene = nullptr;
         engine_.reset();
+#if defined(__SANITIZE_ADDRESS__)
+        if (leaksIgnored_)
+            __lsan_enable();
+#endif
     }
 
-    Director& director() { return engine_->director(); }
-    SdlBackend& backend() { return engine_->backend(); }
+    Director& director() {
+        return engine_->director();
+    }
+    SdlBackend& backend() {
+        return engine_->backend();
+    }
 
     // One frame of the running scene, drawn off-screen into `pixels`.
     RgbaImage frame(Vector2 pixels) {
@@ -72,6 +92,7 @@ class SdlWindowTest : public ::testing::Test {
     std::unique_ptr<SdlEngine> engine_;
     RefPtr<Scene> scene;
     Vector2 design_;
+    bool leaksIgnored_ = false;
 };
 
 RefPtr<LayerColor> Fill(Color4B c, Vector2 size) {

@@ -328,6 +328,12 @@ std::optional<TextureInfo> SdlBackend::loadTexture(const std::string& path, floa
         if (kept) {
             ShrinkRgba(static_cast<const uint8_t*>(whole->pixels), w, h, whole->pitch,
                        static_cast<uint8_t*>(kept->pixels), kw, kh, kept->pitch);
+            // Back in the file's own pixel format: a picture without alpha stays one (SDL's software
+            // renderer copies those faster).
+            if (SDL_Surface* same = SDL_ConvertSurface(kept, s->format, 0)) {
+                SDL_FreeSurface(kept);
+                kept = same;
+            }
             SDL_FreeSurface(s);
             s = kept;
         }
