@@ -4,6 +4,15 @@
 // days in SQLite and in PostgreSQL; then its resident memory across 100,000 check-ins. Every
 // answer is verified with OpenSSL directly (its own MD5 form and RSA check, not the game's code).
 // Prints `name: value unit` lines for scripts/bench.
+//
+//   kb_bench_checkin [--server-cpus LIST] [--load-cpus LIST] [--store sqlite|postgres] [--clients N]
+//
+// LIST is a CPU list as taskset takes it ("3-4", "5", "0,2"): the server and PostgreSQL run on
+// --server-cpus, the load generator's threads on --load-cpus, so the server's figures can be read
+// apart from the cores the generator uses. Server CPU is the whole process (every thread), and
+// PostgreSQL's is every process of its cluster. `checkin_rsa2048_sign` is what one signature costs
+// on a server core at the time (OpenSSL alone), the yardstick for the rest: every check-in needs one.
+// --clients runs one of the three levels only.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -11,9 +20,12 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +74,76 @@ std::string Slurp(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// User and system CPU of a process so far (all its threads, and its waited-for children when
+// `withChildren`), in seconds; 0 when it is gone.
+double ProcessCpuSeconds(pid_t pid, bool withChildren = false) {
+    const std::string stat = Slurp("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 17 && rest >> field; ++i)
+        if (i == 14 || i == 15 || (withChildren && (i == 16 || i == 17)))
+            ticks += std::stol(field);
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU of a PostgreSQL cluster: its postmaster, every backend alive and those that ended.
+double ClusterCpuSeconds(const std::string& dataDir) {
+    std::istringstream pidFile(Slurp(dataDir + "/postmaster.pid"));
+    long postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0)
+        return 0;
+    double cpu = ProcessCpuSeconds(pid_t(postmaster), true);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = Slurp(entry.path().string() + "/stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        long ppid = 0;
+        if (rest >> state >> ppid && ppid == postmaster)
+            cpu += ProcessCpuSeconds(pid_t(std::stol(name)));
+    }
+    return cpu;
+}
+
+double OwnCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A taskset-style CPU list ("3-4", "0,2,5"); false when it is not one.
+bool ParseCpuList(const std::string& text, cpu_set_t& set) {
+    CPU_ZERO(&set);
+    std::istringstream in(text);
+    bool any = false;
+    for (std::string part; std::getline(in, part, ',');) {
+        int a = 0, b = 0;
+        char dash = 0;
+        std::istringstream range(part);
+        if (!(range >> a))
+            return false;
+        b = a;
+        if (range >> dash && (dash != '-' || !(range >> b)))
+            return false;
+        if (a < 0 || b < a || b >= CPU_SETSIZE)
+            return false;
+        for (int c = a; c <= b; ++c)
+            CPU_SET(c, &set);
+        any = true;
+    }
+    return any;
 }
 
 std::string Md5Hex(const std::string& text) {
@@ -188,19 +270,7 @@ class Server {
         return 0;
     }
     // User and system CPU of the whole process so far, in seconds.
-    double cpuSeconds() const {
-        const std::string stat = Slurp("/proc/" + std::to_string(pid_) + "/stat");
-        std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-        std::string field;
-        long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 14)
-                utime = std::stol(field);
-            if (i == 15)
-                stime = std::stol(field);
-        }
-        return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-    }
+    double cpuSeconds() const { return ProcessCpuSeconds(pid_); }
 
   private:
     pid_t pid_ = -1;
@@ -217,7 +287,9 @@ struct Run {
 // One thread's share of the load: `clients` connections at a time, each starting the next check-in
 // as soon as its answer is in, until `total` have been answered; devices from `firstDevice` on.
 Run LoadPart(int port, const Verifier& verifier, int clients, long total, long firstDevice,
-             std::vector<double>& latencies) {
+             std::vector<double>& latencies, const cpu_set_t* cpus) {
+    if (cpus)
+        pthread_setaffinity_np(pthread_self(), sizeof *cpus, cpus);
     struct Client {
         int fd = -1;
         std::string out, in, seq, did;
@@ -329,7 +401,8 @@ Run LoadPart(int port, const Verifier& verifier, int clients, long total, long f
 }
 
 // The whole load, spread over a few client threads so the load generator is not what limits it.
-Run Load(int port, const Verifier& verifier, int clients, long total, long& nextDevice) {
+Run Load(int port, const Verifier& verifier, int clients, long total, long& nextDevice,
+         const cpu_set_t* cpus = nullptr) {
     const int threads = std::min(clients, 4);
     std::vector<Run> runs(static_cast<std::size_t>(threads));
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(threads));
@@ -341,7 +414,7 @@ Run Load(int port, const Verifier& verifier, int clients, long total, long& next
         const long first = nextDevice;
         nextDevice += part;
         pool.emplace_back([&, t, share, part, first] {
-            runs[std::size_t(t)] = LoadPart(port, verifier, share, part, first, latencies[std::size_t(t)]);
+            runs[std::size_t(t)] = LoadPart(port, verifier, share, part, first, latencies[std::size_t(t)], cpus);
         });
     }
     for (auto& th : pool)
@@ -362,21 +435,60 @@ Run Load(int port, const Verifier& verifier, int clients, long total, long& next
     return run;
 }
 
-void Measure(const char* store, Server& server, const Verifier& verifier, long& nextDevice) {
+// What the service spent: the server process and, on PostgreSQL, the cluster.
+struct Cpu {
+    const Server& server;
+    std::string pgData;
+    double seconds() const { return server.cpuSeconds() + (pgData.empty() ? 0.0 : ClusterCpuSeconds(pgData)); }
+    double pgSeconds() const { return pgData.empty() ? 0.0 : ClusterCpuSeconds(pgData); }
+};
+
+// Microseconds of one RSA-2048 PKCS#1 v1.5 SHA-1 signature, signing on this thread for half a second.
+double SignCostUs(const std::string& keyPem) {
+    BIO* bio = BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    if (!key)
+        return 0;
+    const std::string text(180, 'x');
+    unsigned char sig[512];
+    long n = 0;
+    const auto t0 = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+    for (; elapsed() < 0.5; ++n) {
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        std::size_t len = sizeof sig;
+        EVP_DigestSignInit(ctx, nullptr, EVP_sha1(), nullptr, key);
+        EVP_DigestSign(ctx, sig, &len, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        EVP_MD_CTX_free(ctx);
+    }
+    EVP_PKEY_free(key);
+    return elapsed() * 1e6 / double(n);
+}
+
+void Measure(const char* store, const Cpu& cpu, const Verifier& verifier, long& nextDevice, const cpu_set_t* loadCpus,
+             int onlyClients) {
     struct Level {
         int clients;
         long total;
     };
+    const int port = cpu.server.port();
     for (const Level level : {Level{1, 2000}, Level{50, 20000}, Level{500, 40000}}) {
-        Load(server.port(), verifier, level.clients, std::min(2000L, level.total / 10), nextDevice); // warm up
-        const double cpu0 = server.cpuSeconds();
-        const Run r = Load(server.port(), verifier, level.clients, level.total, nextDevice);
-        const double cpu = server.cpuSeconds() - cpu0;
+        if (onlyClients > 0 && level.clients != onlyClients)
+            continue;
+        Load(port, verifier, level.clients, std::min(2000L, level.total / 10), nextDevice, loadCpus); // warm up
+        const double server0 = cpu.server.cpuSeconds(), pg0 = cpu.pgSeconds(), load0 = OwnCpuSeconds();
+        const Run r = Load(port, verifier, level.clients, level.total, nextDevice, loadCpus);
+        const double server = cpu.server.cpuSeconds() - server0, pg = cpu.pgSeconds() - pg0,
+                     load = OwnCpuSeconds() - load0;
+        const double per = r.done > 0 ? 1e6 / double(r.done) : 0.0;
         std::printf("checkin_%s_c%d_per_s: %.0f checkins/s\n", store, level.clients, double(r.done) / r.seconds);
         std::printf("checkin_%s_c%d_p50: %.2f ms\n", store, level.clients, r.p50Ms);
         std::printf("checkin_%s_c%d_p99: %.2f ms\n", store, level.clients, r.p99Ms);
-        std::printf("checkin_%s_c%d_server_cpu: %.0f us/checkin\n", store, level.clients,
-                    r.done > 0 ? cpu * 1e6 / double(r.done) : 0.0);
+        std::printf("checkin_%s_c%d_server_cpu: %.0f us/checkin\n", store, level.clients, server * per);
+        if (!cpu.pgData.empty())
+            std::printf("checkin_%s_c%d_postgres_cpu: %.0f us/checkin\n", store, level.clients, pg * per);
+        std::printf("checkin_%s_c%d_load_cpu: %.0f us/checkin\n", store, level.clients, load * per);
         if (r.failed > 0)
             std::printf("checkin_%s_c%d_failed: %ld checkins\n", store, level.clients, r.failed);
         std::fflush(stdout);
@@ -385,8 +497,39 @@ void Measure(const char* store, Server& server, const Verifier& verifier, long& 
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
+    cpu_set_t serverCpus, loadCpus;
+    bool pinServer = false, pinLoad = false;
+    std::string only;
+    int onlyClients = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--server-cpus" && hasValue && ParseCpuList(argv[i + 1], serverCpus))
+            pinServer = true;
+        else if (arg == "--load-cpus" && hasValue && ParseCpuList(argv[i + 1], loadCpus))
+            pinLoad = true;
+        else if (arg == "--store" && hasValue &&
+                 (std::string(argv[i + 1]) == "sqlite" || std::string(argv[i + 1]) == "postgres"))
+            only = argv[i + 1];
+        else if (arg == "--clients" && hasValue &&
+                 (std::string(argv[i + 1]) == "1" || std::string(argv[i + 1]) == "50" ||
+                  std::string(argv[i + 1]) == "500"))
+            onlyClients = std::stoi(argv[i + 1]);
+        else {
+            std::fprintf(stderr, "usage: kb_bench_checkin [--server-cpus LIST] [--load-cpus LIST] "
+                                 "[--store sqlite|postgres] [--clients 1|50|500]\n");
+            return 2;
+        }
+        ++i;
+    }
+    // The processes started from here (the server, PostgreSQL) inherit the main thread's CPUs.
+    if (pinServer && sched_setaffinity(0, sizeof serverCpus, &serverCpus) != 0) {
+        std::fprintf(stderr, "bench_checkin: cannot run on --server-cpus: %s\n", std::strerror(errno));
+        return 2;
+    }
+    const cpu_set_t* load = pinLoad ? &loadCpus : nullptr;
     ScratchDir dir;
     const std::string key = dir.file("key.pem"), pub = dir.file("pub.pem");
     if (std::system(("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out " + key +
@@ -396,23 +539,29 @@ int main() {
         return 1;
     }
     const Verifier verifier(Slurp(pub));
+    std::printf("checkin_rsa2048_sign: %.0f us/signature\n", SignCostUs(Slurp(key)));
+    std::fflush(stdout);
     long nextDevice = 0;
-    {
+    if (only.empty() || only == "sqlite") {
         Server server(dir.file("sqlite"), key, dir.file("days.sqlite"));
         if (server.port() <= 0) {
             std::fprintf(stderr, "bench_checkin: the server did not start\n");
             return 1;
         }
-        Measure("sqlite", server, verifier, nextDevice);
-        // Memory across 100,000 more check-ins: the first 10,000 settle the allocator.
-        Load(server.port(), verifier, 50, 10000, nextDevice);
-        const double before = server.rssMb();
-        const Run r = Load(server.port(), verifier, 50, 100000, nextDevice);
-        std::printf("checkin_server_rss_start: %.1f MB\n", before);
-        std::printf("checkin_server_rss_after_100k: %.1f MB\n", server.rssMb());
-        if (r.failed > 0)
-            std::printf("checkin_rss_run_failed: %ld checkins\n", r.failed);
+        Measure("sqlite", Cpu{server, {}}, verifier, nextDevice, load, onlyClients);
+        if (onlyClients == 0) {
+            // Memory across 100,000 more check-ins: the first 10,000 settle the allocator.
+            Load(server.port(), verifier, 50, 10000, nextDevice, load);
+            const double before = server.rssMb();
+            const Run r = Load(server.port(), verifier, 50, 100000, nextDevice, load);
+            std::printf("checkin_server_rss_start: %.1f MB\n", before);
+            std::printf("checkin_server_rss_after_100k: %.1f MB\n", server.rssMb());
+            if (r.failed > 0)
+                std::printf("checkin_rss_run_failed: %ld checkins\n", r.failed);
+        }
     }
+    if (only == "sqlite")
+        return 0;
     TempPostgres pg;
     if (!pg.running()) {
         std::fprintf(stderr, "bench_checkin: no PostgreSQL: %s\n", pg.why().c_str());
@@ -423,6 +572,6 @@ int main() {
         std::fprintf(stderr, "bench_checkin: the server did not start on PostgreSQL\n");
         return 1;
     }
-    Measure("postgres", server, verifier, nextDevice);
+    Measure("postgres", Cpu{server, pg.dataDir()}, verifier, nextDevice, load, onlyClients);
     return 0;
 }

@@ -73,6 +73,8 @@ class TempPostgres {
     bool running() const { return started_; }
     const std::string& why() const { return why_; }
     int port() const { return port_; }
+    // The cluster's data directory (its postmaster.pid names the server process).
+    std::string dataDir() const { return dir_ + "/data"; }
     std::string uri(const std::string& database = "postgres") const {
         return "postgresql://kb@127.0.0.1:" + std::to_string(port_) + "/" + database;
     }

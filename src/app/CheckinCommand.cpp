@@ -1,6 +1,8 @@
 #include "app/CheckinCommand.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -215,6 +217,19 @@ int RunCheckin(const CheckinOptions& options, const std::string& dataDir, std::o
     return exit_ok;
 }
 
+namespace {
+
+// The cores this process may run on.
+unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
 CLI::App* AddCheckinServerCommand(CLI::App& app, CheckinServerCommandOptions& options) {
     CLI::App* cmd = app.add_subcommand("checkin-server", "Run the reference check-in server for local play and tests");
     cmd->add_option("--host", options.host, "Address to listen on (default: 127.0.0.1)");
@@ -232,8 +247,9 @@ CLI::App* AddCheckinServerCommand(CLI::App& app, CheckinServerCommandOptions& op
             "FILE|URI"));
     AddReal(*cmd, "--read-timeout", options.readTimeoutSeconds, 0.1, 600.0,
             "Seconds a client has to send a request's head, and again its body (default: 5)");
-    // Signing an answer is the costly step, so by default every core signs.
-    options.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 32u));
+    // Signing an answer is the costly step, so by default every core the process may run on signs
+    // (the machine's count would put more signers than cores under taskset or a container's cpuset).
+    options.threads = static_cast<int>(std::clamp(UsableCores(), 1u, 32u));
     AddInteger(*cmd, "--threads", options.threads, 1, 256,
                "Workers that check forms and sign answers (default: one a core)");
     return cmd;
@@ -246,6 +262,12 @@ int RunCheckinServer(const CheckinServerCommandOptions& options, const std::stri
         err << "kickbrawl: cannot create " << dir << "\n";
         return exit_failure;
     }
+    // The game's process keeps two malloc arenas and glibc's trim threshold (main.cpp). A server's
+    // workers then queue on the arenas' locks, and the store's thread handed pages back to the
+    // system (and made every core flush its TLB) after each commit. One arena a thread, and 8 MiB
+    // of free heap kept, are a few MB held for good.
+    mallopt(M_ARENA_MAX, std::clamp(options.threads + 2, 2, 64));
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
     CheckinServerOptions server;
     server.host = options.host;
     server.port = options.port;

@@ -3,23 +3,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <ostream>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include <unistd.h>
 
+#include "app/GalleryMoments.h"
 #include "app/ScreenCrawler.h"
 #include "engine/core/Director.h"
-#include "engine/core/Menu.h"
 #include "engine/sdl/SdlBackend.h"
-#include "match_view/SkillButtonSprite.h"
-#include "match_view/SoccerScene.h"
-#include "match_view/tutorial/LessonCard.h"
 #include "platform/Clock.h"
-#include "widgets/FocusNavigator.h"
 
 using namespace engine;
 
@@ -54,66 +48,6 @@ std::vector<std::string> Split(const std::string& s) {
             out.push_back(part);
     return out;
 }
-
-// What the match step of the gallery shows once per match: the count-down, the pause panel, a goal's
-// celebration, each lesson card, each skill's cinematic.
-class MatchMoments {
-  public:
-    explicit MatchMoments(std::function<void(const std::string&)> snap) : snap_(std::move(snap)) {}
-
-    void step(GameApplication& app, SoccerScene& m) {
-        Director& d = app.director();
-        if (!m.isMatchStarted()) {
-            once("count-down");
-            return;
-        }
-        if (LessonCard* card = m.getLessonCard(); card && !card->isClosed()) {
-            d.runFrames(40); // its pop-in and the first moves of its demonstration
-            once("lesson card, step " + std::to_string(m.game().tutorial_step));
-            return;
-        }
-        if (m.isCelebrating()) {
-            d.runFrames(60);
-            once("celebration");
-            return;
-        }
-        if (!paused_ && !m.isPaused() && !m.tutorialScript()) {
-            paused_ = true;
-            d.keyEvent({Key::Escape, true, false});
-            d.runFrames(1);
-            d.keyEvent({Key::Escape, false, false});
-            d.runFrames(30);
-            once("pause");
-            d.keyEvent({Key::Escape, true, false});
-            d.runFrames(1);
-            d.keyEvent({Key::Escape, false, false});
-            d.runFrames(30);
-            return;
-        }
-        for (const auto& b : m.getSkillButtons()) {
-            const std::string name = "skill " + std::to_string(int(b->getSkill()));
-            if (!b->isCastableShown() || done_.count(name) || !b->getShownItem())
-                continue;
-            const Vector2 at = FocusNavigator::pressPoint(*b->getShownItem());
-            d.touchBegan(at);
-            d.runFrames(1);
-            d.touchEnded(at);
-            d.runFrames(80); // the banner (up to a second late) across and the cinematic under way
-            once(name + " cinematic");
-            return;
-        }
-    }
-
-  private:
-    void once(const std::string& name) {
-        if (done_.insert(name).second)
-            snap_(name);
-    }
-
-    std::function<void(const std::string&)> snap_;
-    std::set<std::string> done_;
-    bool paused_ = false;
-};
 
 } // namespace
 
@@ -152,54 +86,46 @@ int RunGallery(const GalleryOptions& o, const std::string& assetsRoot, std::ostr
     std::vector<Shot> shots;
     std::vector<std::string> findings;
 
-    std::vector<CrawlCareer> careers = StandardCrawlCareers();
-    // The match's overlays, from a career that owns every skill.
-    CrawlCareer match = careers[3];
-    match.name = "match";
-    match.prefix = {"loading_cup", "mode_pro_ico", "shenti-02#3", "play"};
-    match.maxStates = 1;
-    careers.push_back(match);
+    const std::vector<CrawlCareer> careers = StandardCrawlCareers();
+    const std::vector<std::string> only = Split(o.careers);
+    const auto wanted = [&](const std::string& name) {
+        return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+    };
+    // One picture, drawn in a frame of its own, into OUTDIR.
+    const auto snap = [&](GameApplication& app, const std::string& lang, const std::string& section, int& n,
+                          const std::string& title, const std::string& presses) {
+        Director& d = app.director();
+        backend->setDesignSize(d.getWinSize());
+        d.setDrawingEnabled(true);
+        d.runFrames(1);
+        d.setDrawingEnabled(false);
+        auto image = backend->renderToImage(d.lastFrame(), d.getWinSize(), {1280, 720});
+        char name[128];
+        std::snprintf(name, sizeof name, "%s-%s-%03d.png", lang.c_str(), section.c_str(), n++);
+        if (!image || !SdlBackend::savePng(*image, (fs::path(o.outDir) / name).string())) {
+            findings.push_back(std::string("cannot write ") + name);
+            return;
+        }
+        shots.push_back({name, lang, section, title, presses});
+        out << "gallery: " << name << " " << title << std::endl;
+    };
 
     for (const std::string& lang : Split(o.langs)) {
-        const std::vector<std::string> only = Split(o.careers);
         for (const CrawlCareer& career : careers) {
-            if (!only.empty() && std::find(only.begin(), only.end(), career.name) == only.end())
+            if (!wanted(career.name))
                 continue;
             ScreenCrawler::Options co;
             co.lang = lang;
             co.assetsRoot = assetsRoot;
             co.maxStates = o.states;
             co.draw = false;
-            co.matchSeconds = career.name == "match" ? 90 : 10;
+            co.matchSeconds = 10;
             ScreenCrawler crawler(
                 career, work, co, [&]() -> Backend& { return *backend; }, &clock);
             int n = 0;
-            const auto snap = [&](GameApplication& app, const std::string& title, const std::string& presses) {
-                Director& d = app.director();
-                backend->setDesignSize(d.getWinSize());
-                d.setDrawingEnabled(true);
-                d.runFrames(1);
-                d.setDrawingEnabled(false);
-                auto image = backend->renderToImage(d.lastFrame(), d.getWinSize(), {1280, 720});
-                char name[128];
-                std::snprintf(name, sizeof name, "%s-%s-%03d.png", lang.c_str(), career.name.c_str(), n++);
-                if (!image || !SdlBackend::savePng(*image, (fs::path(o.outDir) / name).string())) {
-                    findings.push_back(std::string("cannot write ") + name);
-                    return;
-                }
-                shots.push_back({name, lang, career.name, title, presses});
-                out << "gallery: " << name << " " << title << std::endl;
-            };
-            std::vector<ScreenCrawler::Press> current;
             crawler.onState([&](GameApplication& app, const ScreenCrawler::State& s) {
-                current = s.path;
-                snap(app, s.key, ScreenCrawler::pathText(s.path));
+                snap(app, lang, career.name, n, s.key, ScreenCrawler::pathText(s.path));
             });
-            MatchMoments moments([&](const std::string& what) {
-                if (ScreenCrawler* c = &crawler; c->game())
-                    snap(*c->game(), "match: " + what, ScreenCrawler::pathText(current) + " > (the match)");
-            });
-            crawler.onMatchStep([&](GameApplication& app, SoccerScene& m) { moments.step(app, m); });
             try {
                 crawler.crawl();
             } catch (const std::exception& e) {
@@ -207,6 +133,24 @@ int RunGallery(const GalleryOptions& o, const std::string& assetsRoot, std::ostr
             }
             for (const std::string& f : crawler.findings())
                 findings.push_back(lang + " " + f);
+        }
+        // The match's moments, each staged on purpose.
+        if (wanted("match")) {
+            int n = 0;
+            GalleryMoments moments;
+            moments.lang = lang;
+            moments.assetsRoot = assetsRoot;
+            moments.workDir = work;
+            moments.backend = [&]() -> Backend& { return *backend; };
+            moments.clock = &clock;
+            moments.snap = [&](GameApplication& app, const std::string& title, const std::string& how) {
+                snap(app, lang, "match", n, title, how);
+            };
+            try {
+                moments.stageAll(findings);
+            } catch (const std::exception& e) {
+                findings.push_back(lang + " match: " + e.what());
+            }
         }
     }
     fs::remove_all(work, ec);

@@ -14,6 +14,7 @@
 #include "engine/http/HttpClient.h"
 #include "match_view/MatchControls.h"
 #include "match_view/SettingsSoundSwitches.h"
+#include "menus/DesktopSettings.h"
 #include "menus/HomeScene.h"
 #include "menus/PurchaseBoxes.h"
 #include "menus/WaitingScene.h"
@@ -84,6 +85,13 @@ bool GameApplication::applicationDidFinishLaunching() {
     // 4. The settings file.
     GameSettings& settings = GameSettings::install(platform.settingsEnvironment());
     KbLog("launch: settings opened (%d)", static_cast<int>(settings.initResult()));
+    // The player's window (unless the command line chose one for this run) and keys.
+    if (!options_.windowFromCommandLine) {
+        const desktop_settings::WindowChoice window = desktop_settings::StoredWindow(settings);
+        backend_.setWindowSize(window.size);
+        backend_.setFullscreen(window.fullscreen);
+    }
+    desktop_settings::LoadKeyBindings(settings);
 
     // 5, 6. The design resolution for this screen, show-all.
     const Vector2 design = DesignSizeFor(backend_.frameSize());
@@ -92,27 +100,33 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     // 7. One resource set; its pictures are drawn one point a pixel (content scale 1).
     KbLog("Using normal Resource");
+    KbLog("launch: assets from %s", platform.assetsRoot().c_str());
     director_->assetFiles().setRoot(platform.assetsRoot());
     director_->assetFiles().setSearchPaths({kResourceDir});
 
     // 8. The language.
     LanguageUtil* texts = LanguageUtil::getInstance();
     texts->setAssetReader(FileUtil::contentOfFileInResource);
-    texts->setLanguage(LanguageUtil::languageForCode(options_.lang).value_or(lang_en));
+    const std::optional<GameLangType> chosen =
+        options_.lang ? LanguageUtil::languageForCode(*options_.lang) : std::optional<GameLangType>();
+    texts->setLanguage(chosen.value_or(desktop_settings::StoredLanguage(settings)));
     KbLog("launch: language %s", LanguageUtil::fileForLanguage(texts->getLanguage()));
 
     // 9. The frame rate.
     director_->setAnimationInterval(1.0 / 60.0);
     KbLog("launch: frame interval %.4f s", director_->getAnimationInterval());
 
-    // 10. The device's music preference becomes both switches, as the phone's launch does.
-    const bool music = DeviceUtil::isMusicOn();
-    KbLog("======music:%s", music ? "on" : "false");
-    settings.setBoolForKey(SettingsKey::kMusicOn, music, false);
-    settings.setBoolForKey(SettingsKey::kEffectsOn, music, true);
+    // 10. The device's music preference becomes both switches, as the phone's launch does; a desktop
+    // without one (no --music) keeps the switches the player left.
+    if (const std::optional<bool> music = DeviceUtil::musicPreference()) {
+        settings.setBoolForKey(SettingsKey::kMusicOn, *music, false);
+        settings.setBoolForKey(SettingsKey::kEffectsOn, *music, true);
+    }
+    KbLog("======music:%s", settings.getBoolForKey(SettingsKey::kMusicOn) ? "on" : "false");
     switches_ = std::make_unique<SettingsSoundSwitches>(settings);
     sound_ = std::make_unique<SoundManager>(backend_.audio(), *switches_);
     SoundManager::install(sound_.get());
+    sound_->applyVolumes();
     // 11.
     sound_->preload();
     KbLog("launch: sound effects preloaded");

@@ -23,7 +23,10 @@ class EzHttp;
 // What the command line hands the game's start-up.
 struct LaunchOptions {
     std::optional<long> seed; // replaces the clock as the seed of the game's draws
-    std::string lang = "en";  // "en", "cn" or "hk"
+    // For this run only, over what the settings file says: the language ("en", "cn" or "hk"), the
+    // window's size and full screen (the window already has them: the launch leaves it as it is).
+    std::optional<std::string> lang;
+    bool windowFromCommandLine = false;
     PlatformConfig platform;
     CheckinSettings checkin; // where the daily check-in goes; an empty base URL turns it off
     // Tools that walk the screens (the screen crawler, the gallery): the autopilot plays red in every

@@ -6,10 +6,12 @@
 
 #include "app/GameApplication.h"
 #include "data/store/BuildSettings.h"
+#include "data/store/GameSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/SdlBackend.h"
+#include "menus/DesktopSettings.h"
 #include "menus/HomeScene.h"
 #include "online/ServerRespVerifier.h"
 #include "widgets/ScreenLog.h"
@@ -32,6 +34,7 @@ LaunchOptions Launch(const GameRunOptions& o, const WindowOptions& w, const Plat
     LaunchOptions l;
     l.seed = seed;
     l.lang = w.lang;
+    l.windowFromCommandLine = w.window.has_value() || w.fullscreen;
     l.platform = platform;
     l.platform.dataDir = w.dataDir.value_or("");
     l.platform.assetsRoot = w.assets.value_or("");
@@ -153,6 +156,13 @@ int RunGame(const GameRunOptions& o, const WindowOptions& w, const PlatformConfi
             return exit_failure;
         }
         backend->setDesignSize(game.director().getWinSize());
+        // F11 is the player's choice too: remembered like the settings screen's.
+        backend->setFullscreenToggled([](bool on) {
+            GameSettings& settings = *GameSettings::getInstance();
+            desktop_settings::WindowChoice window = desktop_settings::StoredWindow(settings);
+            window.fullscreen = on;
+            desktop_settings::StoreWindow(settings, window);
+        });
         backend->recordFrameTimes(!o.frameStats.empty());
         Watch watch{*backend, game.director(), o.frames, {}};
         watch.install();

@@ -20,7 +20,7 @@ void AddPlatformOptions(CLI::App& app, PlatformConfig& config) {
     app.add_flag("--tablet", config.tablet, "Report the device as a tablet");
     app.add_option_function<std::string>(
            "--music", [&config](const std::string& v) { config.musicOn = v == "on"; },
-           "The device's music setting at launch (default: on)")
+           "The device's music setting at launch: sets both sound switches (default: the player's own)")
         ->check(CLI::IsMember({"on", "off"}))
         ->type_name("on|off");
     app.add_flag("--open-links", config.allowOpenUrl, "Open links in the browser (xdg-open); otherwise only logged");

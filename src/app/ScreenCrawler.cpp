@@ -12,6 +12,7 @@
 
 #include "base/MainQueue.h"
 #include "data/GameDataMgr.h"
+#include "data/PostMatchRules.h"
 #include "data/store/GameSettings.h"
 #include "data/store/SettingsKeys.h"
 #include "engine/core/Backend.h"
@@ -25,7 +26,9 @@
 #include "match_view/tutorial/LessonCard.h"
 #include "match_view/tutorial/TutorialScript.h"
 #include "match_view/tutorial/TutorialTipLayer.h"
+#include "menus/GameItemLayer.h"
 #include "menus/HomeScene.h"
+#include "menus/MissionLayer.h"
 #include "menus/TeamLayer.h"
 #include "menus/WaitingScene.h"
 #include "platform/DesktopPlatform.h"
@@ -94,6 +97,13 @@ void ModalLayers(Node* n, bool hidden, std::vector<std::string>& out) {
         // A pointer is told apart by the button it points at.
         if (auto* tip = dynamic_cast<TutorialTipLayer*>(l); tip && tip->getButton())
             name += "(" + ScreenCrawler::targetLabel(*tip->getButton()) + ")";
+        // A selection that changes what the screen draws is a screen of its own, bounded to one
+        // each: an item chosen to take in, a page turned from the one the list opened on.
+        if (auto* items = dynamic_cast<GameItemLayer*>(l); items && items->selected() >= 0)
+            name += "[chosen]";
+        if (auto* missions = dynamic_cast<MissionLayer*>(l);
+            missions && missions->getPager() && missions->getPager()->getCurPage() != missions->openedPage())
+            name += "[turned]";
         out.push_back(name + (hidden ? "(hidden)" : "") + (l->isTouchEnabled() ? "" : "~"));
     }
     for (const auto& c : n->getChildren())
@@ -214,7 +224,7 @@ void ScreenCrawler::launch() {
     o.seed = options_.seed;
     o.lang = options_.lang;
     o.platform = platform;
-    o.matchAutopilot = true;
+    o.matchAutopilot = options_.autopilot;
     o.matchSeconds = options_.matchSeconds;
     MainQueue::Shared().Clear();
     app_ = std::make_unique<GameApplication>(backend_(), std::move(o), clock_);
@@ -245,8 +255,12 @@ std::string ScreenCrawler::screenKey(GameApplication& app) {
     if (HomeScene* h = HomeScene::running()) {
         key = std::string("home:") + HomeStateName(h->getState());
         if (auto* team = dynamic_cast<TeamLayer*>(h->getTeamLayer());
-            team && h->getState() == HomeScene::home_team_room)
+            team && h->getState() == HomeScene::home_team_room) {
             key += std::string("/") + TabName(team->currentTab());
+            // A card not owned, selected: its preview (one a tab, the first the ring reaches).
+            if (team->isPreviewShown())
+                key += "/preview";
+        }
     } else if (SoccerScene* m = MatchIn(s)) {
         key = m->isResultShown() ? "match:result" : m->isMatchStarted() ? "match:playing" : "match:starting";
     } else if (dynamic_cast<WaitingScene*>(s)) {
@@ -324,23 +338,65 @@ std::vector<std::string> ScreenCrawler::targetLabels() {
 
 void ScreenCrawler::settle() {
     Director& d = app_->director();
-    d.runFrames(kSettleFrames);
+    const auto matchInFront = [&] {
+        SoccerScene* m = MatchIn(d.getRunningScene());
+        return m && !m->isResultShown();
+    };
+    // Frames; one at a time when a match is left to the caller, who gets it from its first frame.
+    const auto advance = [&](int n) {
+        if (options_.playMatches)
+            return d.runFrames(n);
+        for (int i = 0; i < n && !matchInFront(); ++i)
+            d.runFrames(1);
+    };
+    advance(kSettleFrames);
     // Settled: nothing moving or popping, and the screen and its presses the same for a while (a
     // reward's chest opens before its dialog offers a button).
     std::string last;
     int same = 0;
     for (int i = 0; i < kBusyLimit && same < kStableFrames; i += kSampleFrames) {
-        if (MatchIn(d.getRunningScene()) && !MatchIn(d.getRunningScene())->isResultShown())
+        if (matchInFront())
             break;
         std::string now = Busy(d) ? std::string() : screenKey(*app_);
         for (const std::string& t : targetLabels())
             now += "|" + t;
         same = !now.empty() && now == last ? same + kSampleFrames : 0;
         last = now;
-        d.runFrames(kSampleFrames);
+        advance(kSampleFrames);
     }
-    if (SoccerScene* m = MatchIn(d.getRunningScene()); m && !m->isResultShown())
+    if (matchInFront() && options_.playMatches)
         playMatch();
+}
+
+SoccerScene* ScreenCrawler::matchOf(GameApplication& app) {
+    return MatchIn(app.director().getRunningScene());
+}
+
+void ScreenCrawler::answerMatch(SoccerScene& m) {
+    Director& d = app_->director();
+    if ((m.getLessonCard() && !m.getLessonCard()->isClosed()) || m.versusIntro()) {
+        // A lesson card, or the keys before a versus match, waits for its button, as a player
+        // reads it and goes on.
+        const Press enter{-2, "enter"};
+        press(enter);
+    } else if (TutorialScript* script = m.tutorialScript()) {
+        const TutorialPrompt p = script->prompt();
+        if (p.kind == TutorialPrompt::tap || p.kind == TutorialPrompt::press) {
+            d.touchBegan(p.from);
+            d.runFrames(1);
+            d.touchEnded(p.from);
+            d.runFrames(1);
+        } else if (p.kind == TutorialPrompt::swipe) {
+            d.touchBegan(p.from);
+            d.runFrames(1);
+            for (int i = 1; i <= 6; ++i) {
+                d.touchMoved(p.from + (p.to - p.from) * (float(i) / 6));
+                d.runFrames(1);
+            }
+            d.touchEnded(p.to);
+            d.runFrames(1);
+        }
+    }
 }
 
 void ScreenCrawler::playMatch() {
@@ -348,35 +404,7 @@ void ScreenCrawler::playMatch() {
     SoccerScene* m = MatchIn(d.getRunningScene());
     int f = 0;
     for (; f < kMatchLimit && m && !m->isResultShown(); f += 30) {
-        if (onMatchStep_) {
-            onMatchStep_(*app_, *m);
-            m = MatchIn(d.getRunningScene());
-            if (!m || m->isResultShown())
-                break;
-        }
-        if ((m->getLessonCard() && !m->getLessonCard()->isClosed()) || m->versusIntro()) {
-            // A lesson card, or the keys before a versus match, waits for its button, as a player
-            // reads it and goes on.
-            const Press enter{-2, "enter"};
-            press(enter);
-        } else if (TutorialScript* script = m->tutorialScript()) {
-            const TutorialPrompt p = script->prompt();
-            if (p.kind == TutorialPrompt::tap || p.kind == TutorialPrompt::press) {
-                d.touchBegan(p.from);
-                d.runFrames(1);
-                d.touchEnded(p.from);
-                d.runFrames(1);
-            } else if (p.kind == TutorialPrompt::swipe) {
-                d.touchBegan(p.from);
-                d.runFrames(1);
-                for (int i = 1; i <= 6; ++i) {
-                    d.touchMoved(p.from + (p.to - p.from) * (float(i) / 6));
-                    d.runFrames(1);
-                }
-                d.touchEnded(p.to);
-                d.runFrames(1);
-            }
-        }
+        answerMatch(*m);
         d.runFrames(30);
         m = MatchIn(d.getRunningScene());
     }
@@ -610,21 +638,24 @@ std::vector<CrawlCareer> StandardCrawlCareers() {
     out.push_back({"after-tutorial",
                    [](const std::string&) {
                        WriteCareer([](GameDataMgr& c, GameSettings& s) {
-                           WinStages(c, 100);
+                           // The first tutorial won as the match scene reports it: its reward paid.
+                           MatchResult won;
+                           won.redGoals = won.score = 1;
+                           won.stars = 3;
+                           ApplyMissionResult(c, 100, won, [] { return 99; });
                            s.addCoins(10, false);
                        });
                    },
                    {}});
-    out.push_back({"mid-career",
-                   [](const std::string&) {
-                       WriteCareer([](GameDataMgr& c, GameSettings& s) {
-                           WinStages(c, 112);
-                           OpenEverything(s);
-                           s.addCoins(12000, false);
-                           s.addDiamonds(150, false);
-                       });
-                   },
-                   {}});
+    const auto midCareer = [](const std::string&) {
+        WriteCareer([](GameDataMgr& c, GameSettings& s) {
+            WinStages(c, 112);
+            OpenEverything(s);
+            s.addCoins(12000, false);
+            s.addDiamonds(150, false);
+        });
+    };
+    out.push_back({"mid-career", midCareer, {}});
     out.push_back({"everything-owned",
                    [](const std::string&) {
                        WriteCareer([](GameDataMgr& c, GameSettings& s) {
@@ -645,6 +676,9 @@ std::vector<CrawlCareer> StandardCrawlCareers() {
                        });
                    },
                    {"loading_cup", "team"}});
+    // The mid-career's team corner, where most cards are not owned yet: each tab's preview of a
+    // card to buy (the players', the masks' and the balls'; a skill has none) within 17 screens.
+    out.push_back({"team-previews", midCareer, {"loading_cup", "team"}, 17});
     // A cup match just played: the crawl begins on the cup list showing its result.
     out.push_back({"cup-result",
                    [](const std::string&) {

@@ -25,7 +25,8 @@ struct CrawlCareer {
 };
 
 // The careers the crawler and the gallery start from: fresh; after the first tutorial; mid-career with
-// coins, diamonds and the cup open; everything owned; a cup result still to show.
+// coins, diamonds and the cup open; everything owned; the mid-career's team corner (the previews of
+// cards to buy); a cup result still to show.
 std::vector<CrawlCareer> StandardCrawlCareers();
 
 // Walks the real game breadth first by pressing every button the focus ring offers and the back key,
@@ -65,6 +66,8 @@ class ScreenCrawler {
         std::string assetsRoot; // the folder holding "phone-en/"
         bool draw = true;       // false: frames are not drawn (a window's gallery draws only its shots)
         long seed = 23;
+        bool autopilot = true;   // the autopilot plays red in the matches (not the first tutorial's)
+        bool playMatches = true; // false: a press that opens a match returns with it in front, unplayed
     };
     // What a crawl launches: a backend per game (headless, or one window reused).
     using BackendFactory = std::function<engine::Backend&()>;
@@ -76,10 +79,6 @@ class ScreenCrawler {
 
     // Called on every state once reached and settled, the game in front (the layout check, the gallery).
     void onState(std::function<void(GameApplication&, const State&)> fn) { onState_ = std::move(fn); }
-
-    // Called every half second of a match the crawl plays, before the crawler acts (the gallery's
-    // overlays: the count-down, a pause, a celebration, the lesson cards, the skills).
-    void onMatchStep(std::function<void(GameApplication&, SoccerScene&)> fn) { onMatchStep_ = std::move(fn); }
 
     // The breadth-first walk, to the bounds. Throws std::runtime_error when the career's start
     // cannot be reached.
@@ -96,8 +95,14 @@ class ScreenCrawler {
     // "play > missions > 101" for a state's presses.
     static std::string pathText(const std::vector<Press>& path);
 
+    // One move of a player in the match in front: Enter on a lesson card, else what the tutorial's
+    // prompt asks (a tap, a swipe, a press). Nothing in a match without a script or a card.
+    void answerMatch(SoccerScene& match);
+
     // The screen in front, as the crawler tells screens apart.
     static std::string screenKey(GameApplication& app);
+    // The match scene in front, or null.
+    static SoccerScene* matchOf(GameApplication& app);
     // A press target's name: its label text, else its picture's file name.
     static std::string targetLabel(const engine::Node& n);
 
@@ -122,7 +127,6 @@ class ScreenCrawler {
     int launches_ = 0;
     std::unique_ptr<GameApplication> app_;
     std::function<void(GameApplication&, const State&)> onState_;
-    std::function<void(GameApplication&, SoccerScene&)> onMatchStep_;
     std::vector<State> states_;
     std::vector<Edge> edges_;
     std::vector<std::string> findings_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "match_view/SettingsSoundSwitches.h"
 #include "match_view/SoccerScene.h"
 #include "match_view/tutorial/TutorialScript.h"
+#include "menus/DesktopSettings.h"
 #include "platform/DesignSize.h"
 #include "platform/FileUtil.h"
 #include "platform/PurchaseUtil.h"
@@ -218,6 +220,17 @@ class MatchRun : public AppDelegate {
                  << " blue" << std::endl;
         }
         told_.celebrating = m->isCelebrating();
+        // While recording, each gesture as it is given (the keys' too), for scripts that play.
+        for (; told_.gestures < recorded_.gestures.size(); ++told_.gestures) {
+            const Gesture& g = recorded_.gestures[told_.gestures].gesture;
+            char line[96];
+            if (g.kind == Gesture::Kind::line)
+                std::snprintf(line, sizeof line, "match: gesture line %.2f,%.2f", g.dir.x, g.dir.y);
+            else
+                std::snprintf(line, sizeof line, "match: gesture %s %d,%d",
+                              g.kind == Gesture::Kind::tap ? "tap" : "double_tap", int(g.point.x), int(g.point.y));
+            out_ << line << std::endl;
+        }
         announceTutorial(m);
         if (m->isPaused() != told_.paused) {
             told_.paused = m->isPaused();
@@ -339,6 +352,7 @@ class MatchRun : public AppDelegate {
         int tutorialStep = -1;
         TutorialPrompt::Kind tutorialKind = TutorialPrompt::none;
         Vector2 tutorialAt, tutorialTo;
+        std::size_t gestures = 0;
     } told_;
     int played_ = 0;
     int announced_ = 0;
@@ -387,7 +401,8 @@ std::string ControlsHelp() {
     for (const MatchControls::Binding& b : MatchControls::Bindings())
         rows.push_back({b.action, b.keys, b.pad});
     std::ostringstream out;
-    out << "Controls (keyboard | gamepad):\n";
+    out << "Controls (keyboard | gamepad), the defaults: the settings screen (the gear in the room)\n"
+           "remaps every key and button; Esc and F11 keep their jobs.\n";
     for (const Row& r : rows) {
         if (r.keys.empty()) {
             out << "  " << r.action << "\n";
@@ -455,6 +470,10 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     // The match's texts (the lesson cards, the tutorial's board) come from the game's language files.
     LanguageUtil::getInstance()->setAssetReader(FileUtil::contentOfFileInResource);
     GameSettings& settings = GameSettings::install(desktop.settingsEnvironment());
+    // The player's keys and language (--lang wins for this run).
+    desktop_settings::LoadKeyBindings(settings);
+    if (!w.lang)
+        LanguageUtil::getInstance()->setLanguage(desktop_settings::StoredLanguage(settings));
     const long first = seed ? *seed : ClockSeed();
     GameDataMgr& career = GameDataMgr::install(settings, first, LanguageUtil::getInstance());
     // The store's approvals this career has not been paid yet, as the game's launch pays them.
@@ -478,6 +497,7 @@ int RunWindowMatch(const WindowMatchOptions& o, const WindowOptions& w, Platform
     SettingsSoundSwitches switches(settings);
     SoundManager sound(stage.audio(), switches);
     SoundManager::install(&sound);
+    sound.applyVolumes();
     sound.preload();
 
     MatchRun run(o, stage, career, settings, sound, first, out);

@@ -9,7 +9,7 @@
 struct WindowOptions {
     std::optional<std::string> dataDir;
     std::optional<std::string> assets; // the folder holding "phone-en/"; unset: "assets" beside the binary
-    std::string lang = "en";
+    std::optional<std::string> lang;   // "en", "cn" or "hk"; unset: the player's (en for commands)
     std::optional<std::string> window; // "WxH", checked by the parser
     bool fullscreen = false;
 };

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
     }
 
     // The check above admits only the three codes.
-    LanguageUtil::getInstance()->setLanguage(LanguageUtil::languageForCode(windowOptions.lang).value_or(lang_en));
+    LanguageUtil::getInstance()->setLanguage(
+        LanguageUtil::languageForCode(windowOptions.lang.value_or("en")).value_or(lang_en));
 
     if (debugOptions.run)
         return RunDebugScene(debugOptions, windowOptions, std::cout, std::cerr);

@@ -122,6 +122,19 @@ std::string GameDataMgr::text(std::string_view id) const {
     return texts_ ? texts_->getLocalizedString(id) : std::string();
 }
 
+void GameDataMgr::relabel() {
+    const GameCatalogue::TextLookup lookup = [this](std::string_view id) { return text(id); };
+    const std::vector<GameStage> cups = GameCatalogue::cupStages(lookup);
+    for (std::size_t i = 0; i < cupStages.size() && i < cups.size(); ++i)
+        if (cupStages[i].id == cups[i].id)
+            cupStages[i].name = cups[i].name;
+    const std::vector<ShopBody> bodies = GameCatalogue::bodies(lookup);
+    for (ShopBody& b : shopBodies)
+        for (const ShopBody& fresh : bodies)
+            if (fresh.id == b.id)
+                b.name = fresh.name;
+}
+
 // ---- building the career
 
 void GameDataMgr::init() {

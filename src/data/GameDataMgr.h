@@ -67,6 +67,8 @@ class GameDataMgr {
     // they are loaded; getInstance() before that builds one over GameSettings::getInstance().
     static GameDataMgr* getInstance();
     static GameDataMgr& install(GameSettings& settings, long seed, LanguageUtil* texts);
+    // The names taken from the language files (cup stages, bodies) again, after the language changed.
+    void relabel();
     static void uninstall(); // tests
 
     // ---- stages

@@ -16,6 +16,7 @@
 #include "players/PlayerBase.h"
 #include "simulation/Goal.h"
 #include "widgets/FocusNavigator.h"
+#include "widgets/KeyBindings.h"
 #include "widgets/ModalStack.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
@@ -28,64 +29,51 @@ constexpr float kStickDeadZone = 0.25f;
 
 } // namespace
 
-const MatchControls::Keys& MatchControls::KeysOf(Player p) {
-    static const Keys kOne = [] {
-        Keys k;
-        k.up = {Key::W, Key::Up};
-        k.down = {Key::S, Key::Down};
-        k.left = {Key::A, Key::Left};
-        k.right = {Key::D, Key::Right};
-        k.rush = {Key::Shift, Key::RightShift, Key::PadLeftShoulder};
-        k.attack = {Key::J, Key::PadX};
-        k.line = {Key::Space, Key::PadA};
-        k.shoot = {Key::K, Key::PadB};
-        k.pause = {Key::Escape, Key::P, Key::PadStart};
-        k.item = {Key::E, Key::PadUp};
-        k.skills[0] = {Key::Num1, Key::PadRightShoulder};
-        k.skills[1] = {Key::Num2, Key::PadRightTrigger};
-        k.skills[2] = {Key::Num3, Key::PadLeftTrigger};
-        k.skills[3] = {Key::Num4, Key::PadY};
-        return k;
-    }();
-    // Two people at one keyboard: the left hand's keys around W A S D, the right hand's around the
-    // arrows; each pad steers its own player. A versus match has no skill or item buttons.
-    static const Keys kFirst = [] {
-        Keys k;
-        k.up = {Key::W};
-        k.down = {Key::S};
-        k.left = {Key::A};
-        k.right = {Key::D};
-        k.rush = {Key::Shift, Key::PadLeftShoulder};
-        k.attack = {Key::F, Key::PadX};
-        k.line = {Key::Space, Key::PadA};
-        k.shoot = {Key::G, Key::PadB};
-        k.pause = {Key::Escape, Key::PadStart};
-        k.pad = 0;
-        return k;
-    }();
-    static const Keys kSecond = [] {
-        Keys k;
-        k.up = {Key::Up};
-        k.down = {Key::Down};
-        k.left = {Key::Left};
-        k.right = {Key::Right};
-        k.rush = {Key::RightShift, Key::PadLeftShoulder};
-        k.attack = {Key::J, Key::PadX};
-        k.line = {Key::L, Key::Enter, Key::PadA};
-        k.shoot = {Key::K, Key::PadB};
-        k.pause = {Key::P, Key::Backspace, Key::PadStart};
-        k.pad = 1;
-        return k;
-    }();
-    switch (p) {
-    case Player::first:
-        return kFirst;
-    case Player::second:
-        return kSecond;
-    case Player::one:
-        break;
+MatchControls::Keys MatchControls::KeysOf(Player p, const KeyBindings& table) {
+    // One person: player 1's set, every key and any pad. Versus: each player's own pad, player 1's
+    // keys on the left half of the keyboard and player 2's on the right (see KeyBindings).
+    const int set = p == Player::second ? 1 : 0;
+    auto of = [&](BindAction a) {
+        std::vector<Key> keys;
+        if (p == Player::one) {
+            for (int s = 0; s < KeyBindings::kKeySlots; ++s)
+                if (const Key k = table.get(set, a, s); k != Key::Unknown)
+                    keys.push_back(k);
+        } else {
+            keys = table.versusKeys(set, a);
+        }
+        if (const Key button = table.get(set, a, KeyBindings::kPadSlot); button != Key::Unknown)
+            keys.push_back(button);
+        return keys;
+    };
+    Keys k;
+    k.up = of(BindAction::MoveUp);
+    k.down = of(BindAction::MoveDown);
+    k.left = of(BindAction::MoveLeft);
+    k.right = of(BindAction::MoveRight);
+    k.rush = of(BindAction::Rush);
+    k.attack = of(BindAction::Attack);
+    k.line = of(BindAction::Pass);
+    k.shoot = of(BindAction::Shoot);
+    k.pause = of(BindAction::Pause);
+    k.item = of(BindAction::Item);
+    for (int i = 0; i < 4; ++i)
+        k.skills[i] = of(static_cast<BindAction>(static_cast<int>(BindAction::Skill1) + i));
+    // Esc always pauses (it is nobody's to remap); on a split keyboard it is the left hand's.
+    if (p != Player::second)
+        k.pause.insert(k.pause.begin(), Key::Escape);
+    k.pad = p == Player::one ? -1 : set;
+    return k;
+}
+
+const MatchControls::Keys& MatchControls::keys() const {
+    const KeyBindings& table = KeyBindings::active();
+    if (!keysRead_ || !(keysFrom_ == table)) {
+        keys_ = KeysOf(player_, table);
+        keysFrom_ = table;
+        keysRead_ = true;
     }
-    return kOne;
+    return keys_;
 }
 
 const std::vector<MatchControls::VersusBinding>& MatchControls::VersusBindings() {
@@ -98,6 +86,67 @@ const std::vector<MatchControls::VersusBinding>& MatchControls::VersusBindings()
         {"pause", "Esc", "P or Backspace", "Start"},
     };
     return kBindings;
+}
+
+namespace {
+
+// The keyboard keys of `keys` by name, " or " between; "-" for none.
+std::string KeyNames(const std::vector<Key>& keys) {
+    std::string out;
+    for (Key k : keys)
+        if (!IsPadKey(k))
+            out += (out.empty() ? "" : " or ") + std::string(KeyBindings::KeyName(k));
+    return out.empty() ? "-" : out;
+}
+
+// The pad buttons of `keys` without their "Pad " ("A", "LB").
+std::string PadNames(const std::vector<Key>& keys) {
+    std::string out;
+    for (Key k : keys)
+        if (IsPadKey(k)) {
+            std::string name = KeyBindings::KeyName(k);
+            if (name.rfind("Pad ", 0) == 0)
+                name.erase(0, 4);
+            out += (out.empty() ? "" : " or ") + name;
+        }
+    return out.empty() ? "-" : out;
+}
+
+// The four directions as one would say them: "the arrows", "W A S D" (up, left, down, right).
+std::string MoveNames(const MatchControls::Keys& k) {
+    auto first = [](const std::vector<Key>& keys) {
+        for (Key key : keys)
+            if (!IsPadKey(key))
+                return key;
+        return Key::Unknown;
+    };
+    const Key up = first(k.up), left = first(k.left), down = first(k.down), right = first(k.right);
+    if (up == Key::Up && left == Key::Left && down == Key::Down && right == Key::Right)
+        return "the arrows";
+    std::string out;
+    for (Key key : {up, left, down, right})
+        out += (out.empty() ? "" : " ") + std::string(key == Key::Unknown ? "-" : KeyBindings::KeyName(key));
+    return out;
+}
+
+} // namespace
+
+std::vector<MatchControls::VersusRow> MatchControls::VersusRows(const KeyBindings& table) {
+    const Keys red = KeysOf(Player::first, table), blue = KeysOf(Player::second, table);
+    const std::vector<VersusBinding>& rows = VersusBindings();
+    std::vector<VersusRow> out;
+    out.push_back({rows[0].action, MoveNames(red), MoveNames(blue), "left stick"});
+    auto row = [&](size_t i, const std::vector<Key> Keys::*keys, const char* after) {
+        const std::string redPad = PadNames(red.*keys), bluePad = PadNames(blue.*keys);
+        out.push_back({rows[i].action, KeyNames(red.*keys) + after, KeyNames(blue.*keys) + after,
+                       redPad == bluePad ? redPad : redPad + " / " + bluePad});
+    };
+    row(1, &Keys::rush, " + a direction");
+    row(2, &Keys::attack, "");
+    row(3, &Keys::line, "");
+    row(4, &Keys::shoot, "");
+    row(5, &Keys::pause, "");
+    return out;
 }
 
 const std::vector<MatchControls::Binding>& MatchControls::Bindings() {
@@ -181,6 +230,11 @@ void MatchControls::installKeyPath(Director& d, FocusNavigator& navigator) {
         for (MatchControls* match : allOf(d.getRunningScene()))
             match->stick(axes, pad);
     });
+    d.setPadHandler([&d](int pad, bool connected) {
+        if (!connected)
+            for (MatchControls* match : allOf(d.getRunningScene()))
+                match->padLeft(pad);
+    });
     // The platform has cancelled the touch and let go of every key before it says so.
     d.setFocusLostHandler([&d] {
         for (MatchControls* match : allOf(d.getRunningScene()))
@@ -191,6 +245,7 @@ void MatchControls::installKeyPath(Director& d, FocusNavigator& navigator) {
 void MatchControls::removeKeyPath(Director& d) {
     d.setKeyHandler(nullptr);
     d.setStickHandler(nullptr);
+    d.setPadHandler(nullptr);
     d.setFocusLostHandler(nullptr);
 }
 
@@ -211,18 +266,19 @@ bool MatchControls::held(const std::vector<Key>& keys) const {
 
 // A keyboard key is anyone's (the sets share none); a pad's button is its player's.
 bool MatchControls::mine(const KeyEvent& e) const {
-    return e.pad < 0 || keys_.pad < 0 || e.pad == keys_.pad;
+    return e.pad < 0 || keys().pad < 0 || e.pad == keys().pad;
 }
 
 Vector2 MatchControls::heldDirection() const {
+    const Keys& my = keys();
     Vector2 d;
-    if (held(keys_.up))
+    if (held(my.up))
         d.y += 1;
-    if (held(keys_.down))
+    if (held(my.down))
         d.y -= 1;
-    if (held(keys_.left))
+    if (held(my.left))
         d.x -= 1;
-    if (held(keys_.right))
+    if (held(my.right))
         d.x += 1;
     if (stick_.Length() >= kStickDeadZone)
         d += stick_;
@@ -244,11 +300,11 @@ Vector2 MatchControls::aim() const {
 bool MatchControls::key(const KeyEvent& e) {
     if (!mine(e))
         return false;
+    const Keys& my = keys();
     const Key k = e.key;
-    const bool known = in(keys_.up, k) || in(keys_.down, k) || in(keys_.left, k) || in(keys_.right, k) ||
-                       in(keys_.rush, k) || in(keys_.attack, k) || in(keys_.line, k) || in(keys_.shoot, k) ||
-                       in(keys_.pause, k) || in(keys_.item, k) || in(keys_.skills[0], k) || in(keys_.skills[1], k) ||
-                       in(keys_.skills[2], k) || in(keys_.skills[3], k);
+    const bool known = in(my.up, k) || in(my.down, k) || in(my.left, k) || in(my.right, k) || in(my.rush, k) ||
+                       in(my.attack, k) || in(my.line, k) || in(my.shoot, k) || in(my.pause, k) || in(my.item, k) ||
+                       in(my.skills[0], k) || in(my.skills[1], k) || in(my.skills[2], k) || in(my.skills[3], k);
     if (!e.down) {
         held_.erase(k);
         return false;
@@ -263,33 +319,37 @@ bool MatchControls::key(const KeyEvent& e) {
     // A held key's repeats never press anything again.
     if (!first)
         return true;
-    if (in(keys_.pause, k)) {
+    if (e.pad >= 0)
+        padsUsed_.insert(e.pad);
+    if (in(my.pause, k)) {
         scene_->menuPauseCallback();
-    } else if (in(keys_.shoot, k)) {
+    } else if (in(my.shoot, k)) {
         shoot();
-    } else if (in(keys_.line, k)) {
+    } else if (in(my.line, k)) {
         line();
-    } else if (in(keys_.attack, k)) {
+    } else if (in(my.attack, k)) {
         attack();
-    } else if (in(keys_.rush, k)) {
+    } else if (in(my.rush, k)) {
         move(true);
-    } else if (in(keys_.item, k)) {
+    } else if (in(my.item, k)) {
         press(scene_->getPropsMenuItem());
-    } else if (in(keys_.up, k) || in(keys_.down, k) || in(keys_.left, k) || in(keys_.right, k)) {
+    } else if (in(my.up, k) || in(my.down, k) || in(my.left, k) || in(my.right, k)) {
         // A fresh direction moves at once; holding it moves on every interval.
-        move(held(keys_.rush));
+        move(held(my.rush));
         moveTimer_ = kMoveInterval;
     } else {
         for (int i = 0; i < 4; ++i)
-            if (in(keys_.skills[i], k))
+            if (in(my.skills[i], k))
                 pressSkill(i);
     }
     return true;
 }
 
 void MatchControls::stick(const Vector2& axes, int pad) {
-    if (pad >= 0 && keys_.pad >= 0 && pad != keys_.pad)
+    if (pad >= 0 && keys().pad >= 0 && pad != keys().pad)
         return;
+    if (pad >= 0 && axes.Length() >= kStickDeadZone)
+        padsUsed_.insert(pad);
     const bool was = stick_.Length() >= kStickDeadZone;
     stick_ = axes;
     if (!was && stick_.Length() >= kStickDeadZone) {
@@ -301,6 +361,16 @@ void MatchControls::stick(const Vector2& axes, int pad) {
 void MatchControls::focusLost() {
     held_.clear();
     stick_ = {};
+    pauseIfRunning();
+}
+
+void MatchControls::padLeft(int pad) {
+    // The platform has let go of the pad's buttons and centred its stick before.
+    if (padsUsed_.erase(pad))
+        pauseIfRunning();
+}
+
+void MatchControls::pauseIfRunning() {
     if (!scene_->isPaused() && !scene_->isResultShown() && scene_->isMatchStarted() && !scene_->topOverlay())
         scene_->menuPauseCallback();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Backend.h"
 #include "engine/core/Node.h"
+#include "widgets/KeyBindings.h"
 #include "world/SoccerPitch.h"
 
 class FocusNavigator;
@@ -35,9 +36,9 @@ class MatchControls : public engine::Node {
     // What each key and button does, for --help and the README.
     static const std::vector<Binding>& Bindings();
 
-    // Whose keys: the one person's (every key below, any gamepad), or in a versus match player 1's
-    // (red: the left half of the keyboard, gamepad 1; the mouse is player 1's too) or player 2's
-    // (blue: the right half, gamepad 2).
+    // Whose keys: the one person's (player 1's set of the binding table, any gamepad), or in a
+    // versus match player 1's (red: player 1's set on the left half of the keyboard, gamepad 0; the
+    // mouse is player 1's too) or player 2's (blue: player 2's set, the right half, gamepad 1).
     enum class Player { one, first, second };
     // One person's keys for each thing a match does; a pad key counts from the person's pad only.
     struct Keys {
@@ -45,9 +46,12 @@ class MatchControls : public engine::Node {
         std::vector<engine::Key> skills[4];
         int pad = -1; // the gamepad (0 the first connected), -1 any
     };
-    static const Keys& KeysOf(Player p);
-    // A versus match's keys, one row a thing to do: player 1's keys, player 2's, and the pad's
-    // button (the same on each player's pad). For --help, the README and the panel before kick-off.
+    // What `table` gives player `p`: the keys and pad button of each action (Esc pauses the one
+    // person and red).
+    static Keys KeysOf(Player p, const KeyBindings& table = KeyBindings::active());
+    // A versus match's default keys, one row a thing to do: player 1's keys, player 2's, and the
+    // pad's button (the same on each player's pad). For --help and the README; the panel before
+    // kick-off shows the keys as bound.
     struct VersusBinding {
         const char* action;
         const char* first;
@@ -55,6 +59,11 @@ class MatchControls : public engine::Node {
         const char* pad;
     };
     static const std::vector<VersusBinding>& VersusBindings();
+    // The same rows with the keys `table` binds now (the panel before kick-off).
+    struct VersusRow {
+        std::string action, first, second, pad;
+    };
+    static std::vector<VersusRow> VersusRows(const KeyBindings& table = KeyBindings::active());
 
     // Seconds between two move-to taps while a direction is held, and how far ahead they go.
     static constexpr float kMoveInterval = 0.15f;
@@ -81,11 +90,14 @@ class MatchControls : public engine::Node {
     // True when the match took the key. A press is refused while a modal layer is in front; a
     // release is always taken in (and reported as not taken, for whoever saw the press).
     bool key(const engine::KeyEvent& e);
-    // A pad's stick; another player's pad is not this one's.
+    // The left stick of the pad numbered `pad` (-1: a stick of unknown origin); another player's
+    // pad is not this one's.
     void stick(const Vector2& axes, int pad = -1);
     // The window lost the focus: every held key is let go of (the platform has sent their
     // releases) and a running match pauses.
     void focusLost();
+    // The pad numbered `pad` was pulled out: a running match pauses when that pad played in it.
+    void padLeft(int pad);
     void update(float dt) override;
 
     // Where the gestures aim: the stick, else the last direction moved, else the opponents' goal.
@@ -97,7 +109,9 @@ class MatchControls : public engine::Node {
     SoccerPitch::side side() const { return player_ == Player::second ? SoccerPitch::kBlue : SoccerPitch::kRed; }
 
   private:
-    MatchControls(SoccerScene* scene, Player player) : scene_(scene), player_(player), keys_(KeysOf(player)) {}
+    MatchControls(SoccerScene* scene, Player player) : scene_(scene), player_(player) {}
+    // The keys as the active table has them now (remapped in a match's tests, at least).
+    const Keys& keys() const;
     bool mine(const engine::KeyEvent& e) const;
     bool held(const std::vector<engine::Key>& keys) const;
     static bool in(const std::vector<engine::Key>& keys, engine::Key k);
@@ -109,10 +123,14 @@ class MatchControls : public engine::Node {
     bool press(engine::Node* button);
     bool pressSkill(int index);
     PlayerBase* controlled() const;
+    void pauseIfRunning();
 
     SoccerScene* scene_;
     Player player_;
-    const Keys& keys_;
+    mutable Keys keys_;
+    mutable KeyBindings keysFrom_; // the table keys_ were read from
+    mutable bool keysRead_ = false;
+    std::set<int> padsUsed_;
     std::set<engine::Key> held_;
     Vector2 stick_;
     Vector2 lastMove_;

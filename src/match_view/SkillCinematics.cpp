@@ -145,6 +145,16 @@ void SkillLayerBase::onEnter() {
     if (pendingZ_ && getParent())
         getParent()->reorderChild(this, *pendingZ_);
     pendingZ_.reset();
+    for (const Card& c : pendingCards_)
+        createSkillCard(this, c.image, c.nameId, c.delay);
+    pendingCards_.clear();
+}
+
+void SkillLayerBase::skillCard(const std::string& image, const char* nameId, int delay) {
+    if (isRunning())
+        createSkillCard(this, image, nameId, delay);
+    else
+        pendingCards_.push_back({image, nameId, delay});
 }
 
 void SkillLayerBase::onSkillCastFinished() {
@@ -197,7 +207,7 @@ bool SkillGangtiexiaLayer::init(SoccerPitchSprite* view, PlayerBaseSprite* caste
     direction_ = p->Team()->OpponentsGoal()->Center() - p->Ball()->Pos();
     const float a = angleOf(direction_);
     showCaster(false);
-    createSkillCard(this, "skills/gangtiexia/gangtiexia_card.jpg", "LS_133", 10);
+    skillCard("skills/gangtiexia/gangtiexia_card.jpg", "LS_133", 10);
     const Vector2 b = base();
     Sprite* hero = effect("skill_gangtiexia", b, Prm().player_sprite_scale * 1.2f, 0, nullptr, true);
     mirrorFor(hero, direction_);
@@ -255,7 +265,7 @@ bool SkillQiaobaLayer::init(SoccerPitchSprite* view, PlayerBaseSprite* caster, c
 
     const float a = angleOf(direction_);
     showCaster(false);
-    createSkillCard(this, "skills/qiaoba/qiaoba_card.jpg", "LS_130", 10);
+    skillCard("skills/qiaoba/qiaoba_card.jpg", "LS_130", 10);
     const Vector2 b = base();
     const float scale = Prm().player_sprite_scale;
     mirrorFor(effect("skill_qiaoba", b, scale, 0), direction_);
@@ -340,7 +350,7 @@ bool SkillSaberLayer::init(SoccerPitchSprite* view, PlayerBaseSprite* caster, co
 
     const float a = angleOf(direction_);
     showCaster(false);
-    createSkillCard(this, "skills/saber/saber_card.jpg", "LS_131", 10);
+    skillCard("skills/saber/saber_card.jpg", "LS_131", 10);
     const Vector2 b = base();
     RefPtr<Sprite> hero = Sprite::createWithSpriteFrameName("saber-00.png");
     if (!hero)
@@ -478,7 +488,7 @@ void SkillMingrenLayer::onTargetSelected(const Vector2& target) {
     } else {
         runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { onSkillCastBegin(); })));
     }
-    createSkillCard(this, "skills/mingren/mingren_card.jpg", "LS_132", 0);
+    skillCard("skills/mingren/mingren_card.jpg", "LS_132", 0);
     effect("skill_mingren_xiaoshi", b + Vector2(0, 200), kEffectScale, 1.1f);
 
     PlayerBase* p = caster_->getPlayer();
@@ -549,7 +559,7 @@ bool SkillVikingsLayer::init(SoccerPitchSprite* view, PlayerBaseSprite* caster) 
         return false;
     cacheAnimation("skill_vikings_e0", "biashen-%02d.png", 1, 8);
     cacheAnimation("skill_vikings_e1", "bianshen_dimian_%02d.png", 1, 9);
-    createSkillCard(this, "skills/vikings/vikings_card.jpg", "LS_135", 0);
+    skillCard("skills/vikings/vikings_card.jpg", "LS_135", 0);
     view->sortInFieldNodes();
     view->setSortEnabled(false);
     std::vector<PlayerBaseSprite*> red;

@@ -59,6 +59,9 @@ class SkillLayerBase : public engine::LayerColor {
     void showCaster(bool on);
     // Mirrors a sprite when the cast goes left.
     void mirrorFor(engine::Node* n, const Vector2& d) const;
+    // The skill's banner (createSkillCard) on this layer, made once the layer stands in the view:
+    // its place is a point of the window, which a layer outside the view cannot convert.
+    void skillCard(const std::string& image, const char* nameId, int delay);
 
     SoccerPitchSprite* view_ = nullptr;
     PlayerBaseSprite* caster_ = nullptr;
@@ -70,6 +73,12 @@ class SkillLayerBase : public engine::LayerColor {
     std::vector<std::string> animations_;
     std::vector<std::string> sheets_;
     std::optional<int> pendingZ_;
+    struct Card {
+        std::string image;
+        const char* nameId;
+        int delay;
+    };
+    std::vector<Card> pendingCards_;
 };
 
 // Skill 7: the ball holder's power kick at the goal centre.

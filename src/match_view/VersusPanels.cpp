@@ -81,10 +81,11 @@ bool VersusIntroLayer::init(std::function<void()> kickOff, std::function<void()>
     Put(*panel_, Text("VS_02"), 22, {180, kIntroPanel.y - 112}, kRed, HAlign::Center, 290);
     Put(*panel_, Text("VS_03"), 22, {w - 180, kIntroPanel.y - 112}, kBlue, HAlign::Center, 290);
     float y = kIntroPanel.y - 160;
-    for (const MatchControls::VersusBinding& b : MatchControls::VersusBindings()) {
+    // The keys as bound now: the settings screen remaps both players'.
+    for (const MatchControls::VersusRow& b : MatchControls::VersusRows()) {
         // Three columns apart: 40..320, 330..670 and 680..960 of the 1000-point panel.
         Put(*panel_, b.first, 22, {180, y}, kRed, HAlign::Center, 280);
-        Put(*panel_, std::string(b.action) + "   (pad: " + b.pad + ")", 18, {w / 2, y}, kInk, HAlign::Center, 340);
+        Put(*panel_, b.action + "   (pad: " + b.pad + ")", 18, {w / 2, y}, kInk, HAlign::Center, 340);
         Put(*panel_, b.second, 22, {w - 180, y}, kBlue, HAlign::Center, 280);
         y -= 44;
     }

@@ -55,15 +55,10 @@ bool CupMissionLayer::init(GameFlow& flow) {
         return false;
     flow_ = &flow;
     career_ = &flow.career();
-    RefPtr<NineSliceSprite> frame = NineSliceSprite::create("ui/team/frame_bg.png");
+    NineSliceSprite* frame = menu_ui::CentredFrame(*this, kFrameSize);
     if (!frame)
         return false;
-    frame->setPreferredSize(kFrameSize);
-    frame->setCascadeOpacityEnabled(true);
-    const Vector2 win = getContentSize();
-    frame->setPosition({win.x / 2, win.y / 2});
-    addChild(frame);
-    frame_ = frame.get();
+    frame_ = frame;
 
     RefPtr<MenuItemSprite> close =
         menu_ui::Button("ui/team/dlg/close.png", "ui/team/dlg/close_hl.png", [this](Node*) { closePressed(); });

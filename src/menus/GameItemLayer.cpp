@@ -41,15 +41,10 @@ bool GameItemLayer::init(GameDataMgr& career, int stageId) {
     if (!NoTouchLayer::init({0, 0, 0, 128}))
         return false;
     career_ = &career;
-    RefPtr<NineSliceSprite> frame = NineSliceSprite::create("ui/team/frame_bg.png");
+    NineSliceSprite* frame = menu_ui::CentredFrame(*this, kFrameSize);
     if (!frame)
         return false;
-    frame->setPreferredSize(kFrameSize);
-    frame->setCascadeOpacityEnabled(true);
-    const Vector2 win = getContentSize();
-    frame->setPosition({win.x / 2, win.y / 2});
-    addChild(frame);
-    frame_ = frame.get();
+    frame_ = frame;
     if (RefPtr<Sprite> header = Sprite::create("ui/items/header.png")) {
         header->setPosition({kFrameSize.x / 2, kFrameSize.y});
         frame->addChild(header, 4);

@@ -9,27 +9,27 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/Label.h"
-#include "engine/core/NodeUtil.h"
 #include "engine/core/Touch.h"
 #include "menus/CupMissionLayer.h"
 #include "menus/DoorPanels.h"
 #include "menus/GameFlow.h"
 #include "menus/GameItemLayer.h"
-#include "menus/GreetingLayer.h"
+#include "menus/HomeCamera.h"
+#include "menus/HomeCheckin.h"
 #include "menus/MenuUi.h"
 #include "menus/MissionLayer.h"
 #include "menus/MusicLayer.h"
 #include "menus/PurchaseBoxes.h"
 #include "menus/RankLayer.h"
+#include "menus/SettingsLayer.h"
 #include "menus/ShopLayer.h"
 #include "menus/TeamLayer.h"
-#include "online/CheckinAwards.h"
-#include "online/CheckinManager.h"
 #include "platform/DeviceUtil.h"
 #include "platform/UmengUtils.h"
 #include "platform/ViewUtil.h"
 #include "sound/SoundManager.h"
 #include "widgets/Dialogs.h"
+#include "widgets/KeyBindings.h"
 #include "widgets/NoTouchLayer.h"
 #include "widgets/Toast.h"
 
@@ -38,12 +38,10 @@ using namespace engine;
 namespace {
 
 constexpr int kLockTag = 100;
-constexpr int kMoveTag = 0x6101;
+constexpr int kFadeTag = 0x6102;
 constexpr int kTipTag = 0x6102;
 constexpr const char* kDailyLoginKey = "home.dailyLogin";
-constexpr float kDoorSlide = 200;
-constexpr Vector2 kBgDoorAnchor{0.55f, 0.5f};
-constexpr float kRoomAnchorY = 0.2f;
+constexpr float kDoorSlide = HomeCamera::kDoorSlide;
 
 GameSettings& Settings() {
     return *GameSettings::getInstance();
@@ -84,12 +82,12 @@ RefPtr<MenuItemSprite> DoorButton(const char* icon, const char* caption, float s
 void FadeNode(Node* n, bool in, float seconds = HomeScene::kMoveSeconds) {
     if (!n)
         return;
-    n->stopActionByTag(kMoveTag + 1);
+    n->stopActionByTag(kFadeTag);
     if (in)
         n->setVisible(true);
     auto fade = in ? Sequence::create(EaseExponentialOut(FadeTo::create(seconds, 255)))
                    : Sequence::create(EaseExponentialOut(FadeTo::create(seconds, 0)), Hide::create());
-    fade->setTag(kMoveTag + 1);
+    fade->setTag(kFadeTag);
     n->runAction(std::move(fade));
 }
 
@@ -119,17 +117,14 @@ bool HomeScene::init(THomeSceneInitView view) {
     setTag(kTag);
     setTouchEnabled(true);
     setSwallowsTouches(true);
+    checkin_ = std::make_unique<HomeCheckin>(*this, [this] { refreshCoin(), refreshDiamond(); });
     const Vector2 win = getContentSize();
 
     RefPtr<Sprite> bg = Sprite::create("ui/home_bg.jpg");
     if (!bg)
         return false;
-    baseScale_ = (win.y + 200) / bg->getContentSize().y;
-    bg->setAnchorPoint(kBgDoorAnchor);
-    bg->setScale(baseScale_);
-    bg->setPosition(bgDoorPosition());
+    camera_ = std::make_unique<HomeCamera>(*bg, win);
     addChild(bg);
-    bg_ = bg.get();
     RefPtr<LayerColor> dim = LayerColor::create({0, 0, 0, 128});
     addChild(dim);
     dim_ = dim.get();
@@ -138,26 +133,26 @@ bool HomeScene::init(THomeSceneInitView view) {
     buildRoom();
     buildTip();
 
-    if (view == init_view_last_mode) {
+    if (view == init_view_last_mode || view == init_view_settings) {
         finish(home_room);
         fadeDoor(false);
         door_->setVisible(false), doorMenu_->setVisible(false), logo_->setVisible(false);
-        bg_->setAnchorPoint({kBgDoorAnchor.x, kRoomAnchorY});
-        bg_->setScale(baseScale_ * kZoom);
-        bg_->setPosition(bgRoomPosition(kBgDoorAnchor.x));
+        camera_->standInRoom();
         dim_->setOpacity(0);
         room_->setVisible(true), room_->setOpacity(255);
         hud_->setVisible(true), hud_->setOpacity(255);
         refreshCoin(), refreshDiamond();
         GameFlow* flow = GameFlow::current();
         const int mode = flow ? flow->career().raceParams.mode : race_mode_none;
-        if (mode == race_mode_mission || mode == race_mode_cup)
+        if (view == init_view_settings) {
+            relabelled_ = true;
+            settingsPressed(SettingsLayer::tab_display);
+        } else if (mode == race_mode_mission || mode == race_mode_cup) {
             modePressed(mode);
+        }
     } else if (view == init_view_team_room) {
         door_->setVisible(false), doorMenu_->setVisible(false), logo_->setVisible(false);
-        bg_->setAnchorPoint({kBgDoorAnchor.x, kRoomAnchorY});
-        bg_->setScale(baseScale_ * kZoom);
-        bg_->setPosition(bgRoomPosition(kBgDoorAnchor.x));
+        camera_->standInRoom();
         dim_->setOpacity(0);
         room_->setVisible(true), room_->setOpacity(255);
         hud_->setVisible(true), hud_->setOpacity(255);
@@ -166,30 +161,6 @@ bool HomeScene::init(THomeSceneInitView view) {
         goToRoomRight();
     }
     return true;
-}
-
-// How far the background slides for a side panel: 200 points, or less where the picture would leave
-// its edge on screen (a black band beside the panel).
-float HomeScene::doorSlide(bool towardsLeft) const {
-    const Vector2 win = getContentSize();
-    const float w = bg_->getContentSize().x * baseScale_;
-    const float spare =
-        towardsLeft ? bgDoorPosition().x + (1 - kBgDoorAnchor.x) * w - win.x : kBgDoorAnchor.x * w - bgDoorPosition().x;
-    return std::max(0.0f, std::min(kDoorSlide, spare));
-}
-
-Vector2 HomeScene::bgDoorPosition() const {
-    const Vector2 win = getContentSize();
-    return {win.x / 2, win.y / 2};
-}
-
-// Where the background sits inside, zoomed in, with its anchor at (anchorX, 0.2): the room's
-// centre view for 0.55; the corners put an edge of the picture at the screen's edge.
-Vector2 HomeScene::bgRoomPosition(float anchorX) const {
-    const Vector2 win = getContentSize();
-    const Vector2 size = bg_->getContentSize() * (baseScale_ * kZoom);
-    const float y = win.y / 2 + (kRoomAnchorY - kBgDoorAnchor.y) * bg_->getContentSize().y * baseScale_;
-    return {win.x / 2 + (anchorX - kBgDoorAnchor.x) * size.x, y};
 }
 
 void HomeScene::buildDoor() {
@@ -334,11 +305,16 @@ void HomeScene::buildRoom() {
 
     RefPtr<MenuItemSprite> music = menu_ui::Button("ui/music.png", "", [this](Node*) { musicPressed(); });
     RefPtr<MenuItemSprite> share = menu_ui::Button("ui/share.png", "", [this](Node*) { sharePressed(); });
-    // Top left, on the bare wall: at the top right they stood over the lockers' shirts.
+    RefPtr<MenuItemSprite> settings =
+        menu_ui::Button("ui/settings.png", "ui/settings_hl.png", [this](Node*) { settingsPressed(); });
+    // Top left, on the bare wall: at the top right they stood over the lockers' shirts. The settings
+    // gear goes under the share button: beside the music one it sat under the diamonds' counter.
     if (share)
         share->setPosition({60, win.y - 50});
     if (music)
         music->setPosition({160, win.y - 50});
+    if (settings)
+        settings->setPosition({60, win.y - 150});
     // Between the two corners: a match for two people at this machine.
     RefPtr<MenuItemSprite> versus;
     if (flow && flow->canStartVersus())
@@ -351,10 +327,10 @@ void HomeScene::buildRoom() {
         caption->setPosition({versus->getContentSize().x / 2, 8});
         versus->addChild(caption);
     }
-    RefPtr<Menu> menu = menu_ui::MenuOf({music.get(), share.get(), versus.get()});
+    RefPtr<Menu> menu = menu_ui::MenuOf({music.get(), share.get(), settings.get(), versus.get()});
     menu->setCascadeOpacityEnabled(true);
     room_->addChild(menu);
-    musicItem_ = music.get(), roomShareItem_ = share.get(), versusItem_ = versus.get();
+    musicItem_ = music.get(), roomShareItem_ = share.get(), settingsItem_ = settings.get(), versusItem_ = versus.get();
 
     // The counters stay in the corners too, and over the screens opened here, so balances show
     // while spending.
@@ -423,7 +399,8 @@ void HomeScene::onEnterTransitionDidFinish() {
         Toast::show(notice, this, nullptr, nullptr);
         refreshCoin(), refreshDiamond();
     }
-    dailyLogin();
+    if (!relabelled_)
+        dailyLogin();
 }
 
 std::string HomeScene::screenName() const {
@@ -447,10 +424,7 @@ std::string HomeScene::screenName() const {
 }
 
 void HomeScene::onExit() {
-    if (checkinRegistered_)
-        if (GameFlow* flow = GameFlow::current(); flow && flow->checkin())
-            flow->checkin()->unregisterCheckinCallbacks();
-    checkinRegistered_ = false;
+    checkin_->stop();
     Layer::onExit();
 }
 
@@ -492,16 +466,6 @@ void HomeScene::finish(int state) {
     moving_ = false;
 }
 
-void HomeScene::moveCamera(const Vector2& anchor, const Vector2& position, float scale, std::function<void()> done) {
-    bg_->stopActionByTag(kMoveTag);
-    setAnchorPointAndKeepPosition(*bg_, anchor);
-    auto move = Sequence::create(Spawn::create(EaseExponentialOut(MoveTo::create(kMoveSeconds, position)),
-                                               EaseExponentialOut(ScaleTo::create(kMoveSeconds, scale))),
-                                 CallFunc::create(std::move(done)));
-    move->setTag(kMoveTag);
-    bg_->runAction(std::move(move));
-}
-
 void HomeScene::fadeRoom(bool in) {
     FadeNode(room_, in);
 }
@@ -514,7 +478,7 @@ void HomeScene::fadeDoor(bool in) {
     door_->stopAllActions();
     if (in)
         door_->setVisible(true);
-    door_->runAction(Spawn::create(EaseExponentialOut(ScaleTo::create(kMoveSeconds, in ? 1.0f : kZoom)),
+    door_->runAction(Spawn::create(EaseExponentialOut(ScaleTo::create(kMoveSeconds, in ? 1.0f : HomeCamera::kZoom)),
                                    EaseExponentialOut(FadeTo::create(kMoveSeconds, in ? 255 : 0))));
     dim_->runAction(EaseExponentialOut(FadeTo::create(kMoveSeconds, in ? 128 : 0)));
     FadeNode(logo_, in);
@@ -528,7 +492,7 @@ void HomeScene::goToRoomCenter() {
         refreshCoin(), refreshDiamond();
         FadeNode(doorMenu_, false);
         fadeDoor(false);
-        moveCamera({kBgDoorAnchor.x, kRoomAnchorY}, bgRoomPosition(kBgDoorAnchor.x), baseScale_ * kZoom, [this] {
+        camera_->toRoom([this] {
             fadeRoom(true);
             fadeHud(true);
             finish(home_room);
@@ -540,7 +504,7 @@ void HomeScene::goToRoomCenter() {
     if (state_ == home_rank_room || state_ == home_team_room) {
         begin();
         closeCorner();
-        moveCamera({kBgDoorAnchor.x, kRoomAnchorY}, bgRoomPosition(kBgDoorAnchor.x), baseScale_ * kZoom, [this] {
+        camera_->toRoom([this] {
             if (rankLayer_)
                 rankLayer_->removeFromParent(), rankLayer_ = nullptr;
             if (teamLayer_) {
@@ -575,7 +539,7 @@ void HomeScene::goToDoorCenter() {
         (from == home_door_left ? leftBack_ : rightBack_)->setVisible(false);
         doorMenu_->setVisible(true);
         doorMenu_->runAction(EaseExponentialOut(MoveTo::create(kMoveSeconds, {0, 0})));
-        moveCamera(kBgDoorAnchor, bgDoorPosition(), baseScale_, [this] {
+        camera_->toDoor([this] {
             leftPanel_ = nullptr, rightPanel_ = nullptr;
             finish(home_at_door);
         });
@@ -587,7 +551,7 @@ void HomeScene::goToDoorCenter() {
     fadeRoom(false);
     fadeHud(false);
     fadeDoor(true);
-    moveCamera(kBgDoorAnchor, bgDoorPosition(), baseScale_, [this] {
+    camera_->toDoor([this] {
         if (rankLayer_)
             rankLayer_->removeFromParent(), rankLayer_ = nullptr;
         if (teamLayer_)
@@ -611,7 +575,7 @@ void HomeScene::goToDoorLeft() {
     }
     leftPanel_ = panel;
     doorMenu_->runAction(EaseExponentialOut(MoveTo::create(kMoveSeconds, {win.x, 0})));
-    moveCamera(kBgDoorAnchor, bgDoorPosition() + Vector2(doorSlide(false), 0), baseScale_, [this] {
+    camera_->toDoorSide(true, [this] {
         doorMenu_->setVisible(false);
         leftBack_->setVisible(true);
         finish(home_door_left);
@@ -631,7 +595,7 @@ void HomeScene::goToDoorRight() {
     }
     rightPanel_ = panel;
     doorMenu_->runAction(EaseExponentialOut(MoveTo::create(kMoveSeconds, {-win.x, 0})));
-    moveCamera(kBgDoorAnchor, bgDoorPosition() - Vector2(doorSlide(true), 0), baseScale_, [this] {
+    camera_->toDoorSide(false, [this] {
         doorMenu_->setVisible(false);
         rightBack_->setVisible(true);
         finish(home_door_right);
@@ -645,18 +609,15 @@ void HomeScene::goToRoomRight() {
     const int from = state_;
     if (from == home_room) {
         fadeRoom(false);
-        const float x = getContentSize().x - (1 - kBgDoorAnchor.x) * bg_->getContentSize().x * baseScale_ * kZoom;
-        moveCamera({kBgDoorAnchor.x, kRoomAnchorY}, {x, bgRoomPosition(kBgDoorAnchor.x).y}, baseScale_ * kZoom,
-                   [this, from] {
-                       returnState_ = from;
-                       openCorner(true);
-                   });
+        camera_->toCorner(true, false, [this, from] {
+            returnState_ = from;
+            openCorner(true);
+        });
     } else {
         FadeNode(doorMenu_, false);
         fadeDoor(false);
         fadeHud(true);
-        setAnchorPointAndKeepPosition(*bg_, {0.7f, kRoomAnchorY});
-        moveCamera({0.7f, kRoomAnchorY}, bg_->getPosition(), baseScale_ * kZoom, [this, from] {
+        camera_->toCorner(true, true, [this, from] {
             returnState_ = from;
             openCorner(true);
         });
@@ -670,9 +631,7 @@ void HomeScene::goToRoomLeft() {
     const int from = state_;
     if (from == home_room) {
         fadeRoom(false);
-        const Vector2 at = bgRoomPosition(kBgDoorAnchor.x);
-        const float x = kBgDoorAnchor.x * bg_->getContentSize().x * baseScale_ * kZoom;
-        moveCamera({kBgDoorAnchor.x, kRoomAnchorY}, {x, at.y}, baseScale_ * kZoom, [this, from] {
+        camera_->toCorner(false, false, [this, from] {
             returnState_ = from;
             openCorner(false);
         });
@@ -680,8 +639,7 @@ void HomeScene::goToRoomLeft() {
         FadeNode(doorMenu_, false);
         fadeDoor(false);
         fadeHud(true);
-        setAnchorPointAndKeepPosition(*bg_, {0.3f, kRoomAnchorY});
-        moveCamera({0.3f, kRoomAnchorY}, bg_->getPosition(), baseScale_ * kZoom, [this, from] {
+        camera_->toCorner(false, true, [this, from] {
             returnState_ = from;
             openCorner(false);
         });
@@ -805,6 +763,32 @@ void HomeScene::musicPressed() {
     menu_ui::Click();
     if (RefPtr<MusicLayer> m = MusicLayer::create())
         addChild(m, 254);
+}
+
+void HomeScene::settingsPressed() {
+    settingsPressed(SettingsLayer::tab_sound);
+}
+
+void HomeScene::settingsPressed(int tab) {
+    if (moving_)
+        return;
+    menu_ui::Click();
+    RefPtr<SettingsLayer> s = SettingsLayer::create(SettingsLayer::Tab(tab));
+    if (!s)
+        return;
+    // Every screen takes its words when it is built: the home scene builds itself again, inside,
+    // with this screen open where it was.
+    s->onLanguageChanged = [](GameLangType) {
+        if (Director* d = Director::current())
+            d->replaceScene(HomeScene::scene(init_view_settings));
+    };
+    // The balances stand over the screens opened here; this one sells nothing and fills the
+    // screen, so they step aside while it is up.
+    if (hud_) {
+        hud_->setVisible(false);
+        s->onClosed = [this] { hud_->setVisible(true); };
+    }
+    addChild(s, 254);
 }
 
 void HomeScene::versusPressed() {
@@ -1049,62 +1033,7 @@ void HomeScene::scheduleDailyLogin(float seconds) {
 }
 
 void HomeScene::dailyLogin() {
-    if (!Settings().getBoolForKey(SettingsKey::kStarterRewardTaken))
-        return;
-    GameFlow* flow = GameFlow::current();
-    CheckinManager* checkin = flow ? flow->checkin() : nullptr;
-    if (!checkin)
-        return;
-    checkin->checkin();
-    checkinRegistered_ = true;
-    checkin->registerCheckinCallbacks([this](const std::string& content) { onCheckinSuccess(content); },
-                                      [this](int status) { onCheckinFailure(status); });
-}
-
-void HomeScene::onCheckinSuccess(const std::string& content) {
-    checkinRegistered_ = false;
-    GameFlow* flow = GameFlow::current();
-    if (!flow)
-        return;
-    SettingsAwardStore store(Settings());
-    // Granted for the day the request left on, even when the answer came back after midnight.
-    CheckinManager* checkin = flow->checkin();
-    const std::string day = checkin && !checkin->answerDay().empty() ? checkin->answerDay() : flow->today();
-    const CheckinGrant grant = applyCheckinAwards(content, store, day);
-    KbLog("checkinDays:%d", grant.checkinDays);
-    if (!grant.granted)
-        return; // collected earlier today
-    if (!grant.awards.empty()) {
-        std::string message = menu_ui::Text("LS_038");
-        for (const CheckinAward& a : grant.awards) {
-            if (a.itemId == "100")
-                message += menu_ui::Text("LS_039");
-            else if (a.itemId == "101")
-                message += menu_ui::Text("LS_040");
-            else
-                message += menu_ui::Text("LS_041") + a.itemId + " ";
-            message += std::to_string(a.itemCount) + "\n";
-        }
-        if (RefPtr<MessageBox> box = MessageBox::create(message, true))
-            addChild(box, 254);
-    }
-    refreshCoin(), refreshDiamond();
-    if (RefPtr<GreetingLayer> greeting = GreetingLayer::create(grant.checkinDays)) {
-        greeting->onClose([this] { refreshCoin(), refreshDiamond(); });
-        addChild(greeting, 20000);
-    }
-}
-
-void HomeScene::onCheckinFailure(int status) {
-    checkinRegistered_ = false;
-    KbLog("err:%d", status);
-    GameFlow* flow = GameFlow::current();
-    if (!flow || flow->checkinFailureShown())
-        return;
-    if (flow->today() == Settings().getStringForKey(SettingsKey::kLastGreetingDate))
-        return;
-    flow->setCheckinFailureShown();
-    Toast::show(menu_ui::Text("LS_042"), this, nullptr, nullptr);
+    checkin_->ask();
 }
 
 // ---- custom buttons ------------------------------------------------------------------------------
@@ -1291,7 +1220,7 @@ void HomeScene::collectFocusTargets(std::vector<Node*>& out) {
     case home_room:
         for (Node* n :
              {(Node*)missionsFrame_, (Node*)cupFrame_, (Node*)rankButton_, (Node*)versusItem_, (Node*)teamButton_,
-              (Node*)diamondsPlus_, (Node*)coinsPlus_, (Node*)roomShareItem_, (Node*)musicItem_})
+              (Node*)diamondsPlus_, (Node*)coinsPlus_, (Node*)settingsItem_, (Node*)roomShareItem_, (Node*)musicItem_})
             if (n)
                 out.push_back(n);
         break;
@@ -1326,7 +1255,7 @@ bool HomeScene::handleFocusKey(const KeyEvent& e) {
             return true;
     // Inside the room there is no back button on screen: the back key goes to the door, as the
     // platform's back key does.
-    const bool back = e.key == Key::Escape || e.key == Key::Backspace || e.key == Key::PadB;
+    const bool back = KeyDoes(BindAction::Back, e);
     if (back && state_ == home_room) {
         if (e.down && !e.repeat && !moving_)
             backPressed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Label.h"
@@ -8,6 +9,8 @@
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "menus/HomeCamera.h"
+#include "menus/HomeCheckin.h"
 #include "widgets/FocusNavigator.h"
 #include "widgets/ScreenLog.h"
 
@@ -23,6 +26,7 @@ enum THomeSceneInitView {
     init_view_door = 0,      // the door (main menu)
     init_view_last_mode = 1, // inside, reopening the list of the last match's mode
     init_view_team_room = 2, // inside, going on to the team corner
+    init_view_settings = 3,  // inside, the settings screen open on its display tab (a new language)
 };
 
 // The hub between matches: a clubhouse the camera pans and zooms across. At the door the main
@@ -56,8 +60,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     // The screens opened over the scene are at 254; the counters above them, the tip bubble above both.
     static constexpr int kHudZ = 255;
     static constexpr int kTipZ = 256;
-    static constexpr float kMoveSeconds = 0.4f;
-    static constexpr float kZoom = 1.3f;
+    static constexpr float kMoveSeconds = HomeCamera::kMoveSeconds;
 
     // A scene holding one home layer (tag 2014).
     static engine::RefPtr<engine::Scene> scene(THomeSceneInitView view);
@@ -78,6 +81,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     // ---- inside
     void backPressed();
     void musicPressed();
+    void settingsPressed();
     void versusPressed();
     void teamPressed();
     void rankPressed();
@@ -138,6 +142,7 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::MenuItem* getMoreButton() const { return moreItem_; }
     engine::MenuItem* getShareButton() const { return roomShareItem_; }
     engine::MenuItem* getMusicButton() const { return musicItem_; }
+    engine::MenuItem* getSettingsButton() const { return settingsItem_; }
     // Two people, one match: opens a versus match (when the game offers one).
     engine::MenuItem* getVersusButton() const { return versusItem_; }
     engine::MenuItem* getBackButton() const;
@@ -156,11 +161,6 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     void buildTip();
     engine::RefPtr<engine::Node> numberNode(int value) const;
     void setCounter(engine::Node*& slot, engine::Node* frame, int value);
-    Vector2 bgDoorPosition() const;
-    float doorSlide(bool towardsLeft) const;
-    Vector2 bgRoomPosition(float anchorX) const;
-    // Runs the shared 0.4-s camera move on the background; `done` runs when it ends.
-    void moveCamera(const Vector2& anchor, const Vector2& position, float scale, std::function<void()> done);
     void begin();
     void finish(int state);
     void fadeRoom(bool in);
@@ -173,17 +173,16 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::Node* buttonAt(int which) const;
     int buttonUnder(const engine::Touch& t) const;
     void showFirstVisitHint();
+    void settingsPressed(int tab);
     void startStage(int mode, const GameStage& stage);
-    void onCheckinSuccess(const std::string& content);
-    void onCheckinFailure(int status);
 
     int state_ = home_at_door;
     int returnState_ = home_room;
     int pressed_ = press_none;
     bool moving_ = false;
-    float baseScale_ = 1;
 
-    engine::Sprite* bg_ = nullptr;
+    std::unique_ptr<HomeCamera> camera_;
+    std::unique_ptr<HomeCheckin> checkin_;
     engine::LayerColor* dim_ = nullptr;
     engine::Node* door_ = nullptr;
     engine::Menu* doorMenu_ = nullptr;
@@ -217,6 +216,8 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::Node* coinsNumber_ = nullptr;
     engine::Node* diamondsNumber_ = nullptr;
     engine::MenuItem* musicItem_ = nullptr;
+    engine::MenuItem* settingsItem_ = nullptr;
+    bool relabelled_ = false; // built again for a new language: the check-in has run already
     engine::MenuItem* versusItem_ = nullptr;
     engine::MenuItem* roomShareItem_ = nullptr;
     engine::MenuItem* teamBack_ = nullptr;
@@ -232,5 +233,4 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::RefPtr<NoTouchLayer> itemsLayer_;
     engine::RefPtr<NoTouchLayer> cupLayer_;
     engine::RefPtr<NoTouchLayer> missionTip_;
-    bool checkinRegistered_ = false;
 };

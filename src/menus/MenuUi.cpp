@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/LanguageUtil.h"
+#include "data/PostMatchRules.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Touch.h"
 #include "sound/SoundManager.h"
@@ -106,6 +107,41 @@ void After(Node* owner, float seconds, std::function<void()> fn, int tag) {
     if (tag != -1)
         seq->setTag(tag);
     owner->runAction(std::move(seq));
+}
+
+NineSliceSprite* CentredFrame(Node& layer, const Vector2& size) {
+    RefPtr<NineSliceSprite> frame = NineSliceSprite::create("ui/team/frame_bg.png");
+    if (!frame)
+        return nullptr;
+    frame->setPreferredSize(size);
+    frame->setCascadeOpacityEnabled(true);
+    const Vector2 win = layer.getContentSize();
+    frame->setPosition({win.x / 2, win.y / 2});
+    layer.addChild(frame);
+    return frame.get();
+}
+
+const char* ActBadge(int type) {
+    switch (type) {
+    case act_lead_goal:
+        return "ui/mission/buff2.png";
+    case act_double_attr:
+        return "ui/mission/buff1.png";
+    case act_fewer_opponents:
+        return "ui/mission/buff0.png";
+    case act_hero_06:
+        return "ui/mission/buff6.png";
+    case act_hero_03:
+        return "ui/mission/buff5.png";
+    case reward_leaderboard:
+        return "ui/mission/buff3.png";
+    case reward_team:
+        return "ui/mission/buff4.png";
+    case reward_cup_mode:
+        return "ui/mission/buff7.png";
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace menu_ui

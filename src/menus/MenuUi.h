@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Menu.h"
+#include "engine/core/NineSliceSprite.h"
 #include "engine/core/Sprite.h"
 
 namespace engine {
@@ -38,6 +39,13 @@ engine::RefPtr<engine::MenuItemSprite> Button(const std::string& normal, const s
                                               engine::MenuItem::Callback cb);
 // A menu at the origin holding the given items.
 engine::RefPtr<engine::Menu> MenuOf(std::initializer_list<engine::MenuItem*> items);
+
+// The screens' framed panel: the team frame stretched to `size`, centred on `layer` and added to it,
+// fading with what it holds. Null when the frame cannot be loaded.
+engine::NineSliceSprite* CentredFrame(engine::Node& layer, const Vector2& size);
+
+// The badge picture of a chapter act or a reward-panel code; null for one without a badge.
+const char* ActBadge(int type);
 
 // Whether the touch falls on the node's content rectangle.
 bool Contains(const engine::Node* node, const engine::Touch& t);

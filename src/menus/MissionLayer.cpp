@@ -14,6 +14,7 @@
 #include "menus/MenuUi.h"
 #include "menus/RewardLayer.h"
 #include "widgets/Dialogs.h"
+#include "widgets/KeyBindings.h"
 #include "widgets/ModalStack.h"
 #include "widgets/Toast.h"
 
@@ -24,23 +25,6 @@ namespace {
 constexpr Vector2 kPagerAt{50, 45};
 constexpr float kCardGap = 10;
 constexpr int kUnlockAnimTag = 0x6301;
-
-const char* BuffBadge(int type) {
-    switch (type) {
-    case act_lead_goal:
-        return "ui/mission/buff2.png";
-    case act_double_attr:
-        return "ui/mission/buff1.png";
-    case act_fewer_opponents:
-        return "ui/mission/buff0.png";
-    case act_hero_03:
-        return "ui/mission/buff5.png";
-    case act_none:
-        return nullptr;
-    default:
-        return "ui/mission/buff6.png";
-    }
-}
 
 bool IsWholePicture(const std::string& ico) {
     return ico == "14" || ico == "15" || ico == "16" || ico == "17";
@@ -58,15 +42,10 @@ bool MissionLayer::init(GameFlow& flow) {
         return false;
     flow_ = &flow;
     GameDataMgr& career = flow.career();
-    RefPtr<NineSliceSprite> frame = NineSliceSprite::create("ui/team/frame_bg.png");
+    NineSliceSprite* frame = menu_ui::CentredFrame(*this, kFrameSize);
     if (!frame)
         return false;
-    frame->setPreferredSize(kFrameSize);
-    frame->setCascadeOpacityEnabled(true);
-    const Vector2 win = getContentSize();
-    frame->setPosition({win.x / 2, win.y / 2});
-    addChild(frame);
-    frame_ = frame.get();
+    frame_ = frame;
 
     // What a result changed was saved when the match ended; it is shown now, once.
     std::optional<MissionOutcome> outcome = flow.takeMissionOutcome();
@@ -129,6 +108,7 @@ bool MissionLayer::init(GameFlow& flow) {
         page = std::clamp(last->getLevel() - 1, 0, levels - 1);
     }
     pager_->setCurPage(page);
+    openedPage_ = page;
     if (indicator_)
         indicator_->setSelectedIndex(page);
     refreshTitle();
@@ -266,7 +246,7 @@ void MissionLayer::refreshLevelBuff() {
     buff_ = nullptr;
     buffFile_.clear();
     const AvailableGameAct* buff = flow_->career().getLevelBuff(pager_->getCurPage() + 1);
-    const char* file = buff ? BuffBadge(buff->type) : nullptr;
+    const char* file = buff ? menu_ui::ActBadge(buff->type) : nullptr;
     if (!file)
         return;
     buff_ = Sprite::create(file);
@@ -559,9 +539,9 @@ Node* MissionLayer::focusDefaultTarget() {
 }
 
 Node* MissionLayer::focusKeyTarget(const KeyEvent& e) {
-    if (e.key == Key::PageUp || e.key == Key::PadLeftShoulder || e.key == Key::Q)
+    if (KeyDoes(BindAction::PagePrevious, e))
         return focusEdgeTarget(-1, 0);
-    if (e.key == Key::PageDown || e.key == Key::PadRightShoulder || e.key == Key::E)
+    if (KeyDoes(BindAction::PageNext, e))
         return focusEdgeTarget(1, 0);
     return nullptr;
 }

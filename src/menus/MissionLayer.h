@@ -63,6 +63,8 @@ class MissionLayer : public NoTouchLayer, public PagedScrollViewDelegate, public
 
     // ---- for tests and the keys
     PagedScrollView* getPager() const { return pager_.get(); }
+    // The page it opened on (the level of the stage last played or to play).
+    int openedPage() const { return openedPage_; }
     PageIndicator* getIndicator() const { return indicator_.get(); }
     // The card of a stage (on its level's page), or null.
     engine::Sprite* cardOf(int stageId) const;
@@ -122,6 +124,7 @@ class MissionLayer : public NoTouchLayer, public PagedScrollViewDelegate, public
     engine::RefPtr<NoTouchLayer> tip_;
     int unlockAnimations_ = 0;
     int tipsShown_ = 0;
+    int openedPage_ = 0;
     int hiddenUnlock_ = 0; // drawn locked until its unlock plays
 
     std::function<void(GameStage&)> onStageClicked_;

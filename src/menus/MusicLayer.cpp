@@ -21,13 +21,9 @@ RefPtr<MusicLayer> MusicLayer::create() {
 bool MusicLayer::init() {
     if (!NoTouchLayer::init({0, 0, 0, 128}))
         return false;
-    RefPtr<NineSliceSprite> frame = NineSliceSprite::create("ui/team/frame_bg.png");
+    NineSliceSprite* frame = menu_ui::CentredFrame(*this, kFrame);
     if (!frame)
         return false;
-    frame->setPreferredSize(kFrame);
-    const Vector2 win = getContentSize();
-    frame->setPosition({win.x / 2, win.y / 2});
-    addChild(frame);
     GameSettings& s = *GameSettings::getInstance();
     const bool on[2] = {s.getBoolForKey(SettingsKey::kEffectsOn), s.getBoolForKey(SettingsKey::kMusicOn)};
     for (int i = 0; i < 2; ++i) {

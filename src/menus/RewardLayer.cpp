@@ -10,33 +10,6 @@
 
 using namespace engine;
 
-namespace {
-
-const char* BuffPicture(int type) {
-    switch (type) {
-    case act_lead_goal:
-        return "ui/mission/buff2.png";
-    case act_double_attr:
-        return "ui/mission/buff1.png";
-    case act_fewer_opponents:
-        return "ui/mission/buff0.png";
-    case act_hero_06:
-        return "ui/mission/buff6.png";
-    case act_hero_03:
-        return "ui/mission/buff5.png";
-    case reward_leaderboard:
-        return "ui/mission/buff3.png";
-    case reward_team:
-        return "ui/mission/buff4.png";
-    case reward_cup_mode:
-        return "ui/mission/buff7.png";
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
-
 RefPtr<RewardLayer> RewardLayer::create(std::vector<AvailableGameAct> acts) {
     RefPtr<RewardLayer> l(new RewardLayer());
     return l->init(std::move(acts)) ? l : nullptr;
@@ -149,7 +122,7 @@ void RewardLayer::prepareActSprite(const AvailableGameAct& act) {
     picture_ = nullptr;
     shown_ = act;
     const Vector2 c = panel_->getContentSize() * 0.5f;
-    if (const char* buff = BuffPicture(act.type)) {
+    if (const char* buff = menu_ui::ActBadge(act.type)) {
         if (RefPtr<Sprite> s = Sprite::create(buff)) {
             s->setScale(2.0f);
             s->setPosition(c);

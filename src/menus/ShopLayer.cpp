@@ -44,14 +44,9 @@ bool ShopLayer::init(Kind kind, bool dim, GameDataMgr& career) {
         return false;
     kind_ = kind;
     career_ = &career;
-    RefPtr<NineSliceSprite> frame = NineSliceSprite::create("ui/team/frame_bg.png");
+    NineSliceSprite* frame = menu_ui::CentredFrame(*this, kFrameSize);
     if (!frame)
         return false;
-    frame->setPreferredSize(kFrameSize);
-    frame->setCascadeOpacityEnabled(true);
-    const Vector2 win = getContentSize();
-    frame->setPosition({win.x / 2, win.y / 2});
-    addChild(frame);
     if (RefPtr<NineSliceSprite> plate = NineSliceSprite::create("ui/mission/mode_name_bg.png")) {
         plate->setPreferredSize({400, plate->getOriginalSize().y});
         plate->setPosition({kFrameSize.x / 2, kFrameSize.y});

@@ -15,6 +15,7 @@
 #include "menus/ShopLayer.h"
 #include "sound/SoundManager.h"
 #include "widgets/Dialogs.h"
+#include "widgets/KeyBindings.h"
 #include "widgets/Toast.h"
 
 using namespace engine;
@@ -294,133 +295,160 @@ RefPtr<Node> TeamLayer::makePriceButton(int tab, const ShopItemBase& item, bool 
     return b;
 }
 
+void TeamLayer::showPriceButton(int tab, int card, bool pressed) {
+    Card& c = cards_[size_t(tab)][size_t(card)];
+    if (c.comingSoon)
+        return;
+    ShopItemBase* item = itemOf(tab, card);
+    RefPtr<Node> shown = item ? makePriceButton(tab, *item, pressed) : nullptr;
+    if (!shown)
+        return;
+    shown->setPosition(c.button->getPosition());
+    Node* page = c.button->getParent();
+    c.button->removeFromParent();
+    page->addChild(shown, 2);
+    c.button = shown;
+}
+
+void TeamLayer::placeCardButton(int tab, Card& c, const ShopItemBase& item, const Vector2& at, Node* page) {
+    if (item.bought) {
+        c.owned = true;
+        if (tab == tab_bodies || tab == tab_skills)
+            if (RefPtr<Sprite> badge = Sprite::create("ui/team/item_bought.png")) {
+                badge->setPosition(at + Vector2(0, 2));
+                page->addChild(badge, 2);
+                c.button = badge;
+            }
+        return;
+    }
+    c.button = makePriceButton(tab, item, false);
+    if (c.button) {
+        c.button->setPosition(at);
+        page->addChild(c.button, 2);
+    }
+}
+
+void TeamLayer::buildRowCards(int tab, Node* page) {
+    std::vector<Card>& cards = cards_[size_t(tab)];
+    const Vector2 ps = page->getContentSize();
+    const bool skills = tab == tab_skills;
+    // The skills row ends in a card for the skills still to come.
+    const size_t n = skills ? career_.shopSkills.size() + 1 : career_.shopBodies.size();
+    const float step = 122, w = 114;
+    const float x0 = (ps.x - (float(n) - 1) * step - w) / 2 + w / 2;
+    for (size_t i = 0; i < n; ++i) {
+        Card c;
+        RefPtr<Sprite> frame = Sprite::create(skills ? "ui/team/skill_frame.png" : "ui/team/item_frame.png");
+        if (!frame)
+            continue;
+        frame->setCascadeOpacityEnabled(true);
+        frame->setPosition({x0 + float(i) * step, ps.y - 110});
+        const Vector2 fs = frame->getContentSize();
+        if (!skills) {
+            if (RefPtr<Sprite> pic = Sprite::create(career_.shopBodies[i].ico)) {
+                pic->setPosition(fs * 0.5f);
+                pic->setScale(std::min(1.0f, (fs.x - 10) / pic->getContentSize().x));
+                frame->addChild(pic);
+            }
+        } else if (i < career_.shopSkills.size()) {
+            if (RefPtr<Sprite> plate = Sprite::create("ui/team/skill_bot.png")) {
+                plate->setPosition(fs * 0.5f);
+                frame->addChild(plate);
+                // The pictures go by position, not by the catalogue's icon.
+                if (RefPtr<Sprite> pic = Sprite::create("ui/team/skill/0" + std::to_string(i + 1) + ".png")) {
+                    pic->setPosition(plate->getContentSize() * 0.5f);
+                    plate->addChild(pic);
+                }
+            }
+        } else if (RefPtr<Sprite> lock = Sprite::create("ui/team/skill_lock.png")) {
+            lock->setPosition(fs * 0.5f);
+            frame->addChild(lock);
+        }
+        page->addChild(frame);
+        c.frame = frame;
+        const Vector2 below = frame->getPosition() - Vector2(0, fs.y / 2 + 20 + 25);
+        if (skills && i == career_.shopSkills.size()) {
+            c.comingSoon = true;
+            if (RefPtr<NineSliceSprite> plate = NineSliceSprite::create("ui/team/price_btn.png")) {
+                if (RefPtr<Sprite> text = Sprite::create("ui/team/coming_text.png")) {
+                    text->setPosition(plate->getContentSize() * 0.5f);
+                    plate->addChild(text, 0, kPriceTag);
+                }
+                plate->setPosition(below);
+                page->addChild(plate, 2);
+                c.button = plate;
+            }
+        } else {
+            placeCardButton(tab, c,
+                            skills ? static_cast<const ShopItemBase&>(career_.shopSkills[i]) : career_.shopBodies[i],
+                            below, page);
+        }
+        cards.push_back(c);
+    }
+    highlights_[size_t(tab)] = Sprite::create(skills ? "ui/team/skill_frame_hl.png" : "ui/team/item_frame_hl.png");
+}
+
+void TeamLayer::buildGridCards(int tab, Node* page) {
+    std::vector<Card>& cards = cards_[size_t(tab)];
+    const Vector2 ps = page->getContentSize();
+    const PlayerProfile& active = *career_.activeProfile;
+    const bool masks = tab == tab_masks;
+    const size_t n = masks ? career_.shopMasks.size() : career_.shopBalls.size();
+    const float d = (ps.x - 100) / 4;
+    for (size_t i = 0; i < n && i < 8; ++i) {
+        const int col = int(i % 4), row = int(i / 4);
+        const ShopItemBase& item =
+            masks ? static_cast<const ShopItemBase&>(career_.shopMasks[i]) : career_.shopBalls[i];
+        Card c;
+        RefPtr<Node> card = Node::create();
+        card->setContentSize({d * 0.92f, d * 0.92f});
+        card->setAnchorPoint({0.5f, 0.5f});
+        card->setCascadeOpacityEnabled(true);
+        card->setPosition({50 + float(col) * d + d / 2, ps.y - 10 - d / 2 - float(row) * (d + 6)});
+        if (RefPtr<Sprite> frame = Sprite::create("ui/team/item_frame.png")) {
+            frame->setScaleX(d * 0.92f / frame->getContentSize().x);
+            frame->setScaleY(d * 0.92f / frame->getContentSize().y);
+            frame->setPosition(card->getContentSize() * 0.5f);
+            card->addChild(frame, -1);
+        }
+        const std::string pic = masks ? GameDataMgr::getMaskIcoPathById(
+                                            item.id == "00" ? GameDataMgr::getRelatedMaskId(active.bodyId) : item.id)
+                                      : item.ico;
+        if (RefPtr<Sprite> p = Sprite::create(pic)) {
+            p->setPosition(card->getContentSize() * 0.5f + Vector2(0, 10));
+            p->setScale(std::min(1.0f, d * 0.6f / std::max(p->getContentSize().x, p->getContentSize().y)));
+            card->addChild(p);
+            if (masks && item.id == "00")
+                maskZeroPicture_ = p;
+        }
+        if (masks && item.id == "00") {
+            // Top left: the worn mark takes the top right corner.
+            RefPtr<Label> own = Label::create(menu_ui::Text("LS_100"), "Arial", 16);
+            own->setFontFillColor({26, 35, 126}); // dark on the card's light face
+            own->setAnchorPoint({0, 1});
+            own->setPosition({6, card->getContentSize().y - 6});
+            card->addChild(own, 2);
+        }
+        page->addChild(card);
+        c.frame = card;
+        placeCardButton(tab, c, item, card->getPosition() - Vector2(0, d * 0.46f - 28), page);
+        cards.push_back(c);
+    }
+    RefPtr<Sprite>& hl = highlights_[size_t(tab)];
+    hl = Sprite::create("ui/team/item_frame_hl.png");
+    if (hl) {
+        hl->setScaleX((d + 20) / hl->getContentSize().x);
+        hl->setScaleY((d + 20) / hl->getContentSize().y);
+    }
+}
+
 void TeamLayer::scrollViewInitPage(PagedScrollView* view, Node* page, int) {
     const int tab = view->getTag();
-    const Vector2 ps = page->getContentSize();
-    std::vector<Card>& cards = cards_[size_t(tab)];
-    cards.clear();
-    const PlayerProfile& active = *career_.activeProfile;
-    auto addButton = [&](Card& c, const ShopItemBase& item, Vector2 at) {
-        if (item.bought) {
-            c.owned = true;
-            if (tab == tab_bodies || tab == tab_skills)
-                if (RefPtr<Sprite> badge = Sprite::create("ui/team/item_bought.png")) {
-                    badge->setPosition(at + Vector2(0, 2));
-                    page->addChild(badge, 2);
-                    c.button = badge;
-                }
-            return;
-        }
-        c.button = makePriceButton(tab, item, false);
-        if (c.button) {
-            c.button->setPosition(at);
-            page->addChild(c.button, 2);
-        }
-    };
-    if (tab == tab_bodies || tab == tab_skills) {
-        const bool skills = tab == tab_skills;
-        const size_t n = skills ? career_.shopSkills.size() + 1 : career_.shopBodies.size();
-        const float step = 122, w = 114;
-        const float x0 = (ps.x - (float(n) - 1) * step - w) / 2 + w / 2;
-        for (size_t i = 0; i < n; ++i) {
-            Card c;
-            RefPtr<Sprite> frame = Sprite::create(skills ? "ui/team/skill_frame.png" : "ui/team/item_frame.png");
-            if (!frame)
-                continue;
-            frame->setCascadeOpacityEnabled(true);
-            frame->setPosition({x0 + float(i) * step, ps.y - 110});
-            const Vector2 fs = frame->getContentSize();
-            if (!skills) {
-                if (RefPtr<Sprite> pic = Sprite::create(career_.shopBodies[i].ico)) {
-                    pic->setPosition(fs * 0.5f);
-                    pic->setScale(std::min(1.0f, (fs.x - 10) / pic->getContentSize().x));
-                    frame->addChild(pic);
-                }
-            } else if (i < career_.shopSkills.size()) {
-                if (RefPtr<Sprite> plate = Sprite::create("ui/team/skill_bot.png")) {
-                    plate->setPosition(fs * 0.5f);
-                    frame->addChild(plate);
-                    // The pictures go by position, not by the catalogue's icon.
-                    if (RefPtr<Sprite> pic = Sprite::create("ui/team/skill/0" + std::to_string(i + 1) + ".png")) {
-                        pic->setPosition(plate->getContentSize() * 0.5f);
-                        plate->addChild(pic);
-                    }
-                }
-            } else if (RefPtr<Sprite> lock = Sprite::create("ui/team/skill_lock.png")) {
-                lock->setPosition(fs * 0.5f);
-                frame->addChild(lock);
-            }
-            page->addChild(frame);
-            c.frame = frame;
-            const Vector2 below = frame->getPosition() - Vector2(0, fs.y / 2 + 20 + 25);
-            if (skills && i == career_.shopSkills.size()) {
-                c.comingSoon = true;
-                if (RefPtr<NineSliceSprite> plate = NineSliceSprite::create("ui/team/price_btn.png")) {
-                    if (RefPtr<Sprite> text = Sprite::create("ui/team/coming_text.png")) {
-                        text->setPosition(plate->getContentSize() * 0.5f);
-                        plate->addChild(text, 0, kPriceTag);
-                    }
-                    plate->setPosition(below);
-                    page->addChild(plate, 2);
-                    c.button = plate;
-                }
-            } else {
-                addButton(c, skills ? static_cast<const ShopItemBase&>(career_.shopSkills[i]) : career_.shopBodies[i],
-                          below);
-            }
-            cards.push_back(c);
-        }
-        highlights_[size_t(tab)] = Sprite::create(skills ? "ui/team/skill_frame_hl.png" : "ui/team/item_frame_hl.png");
-    } else {
-        const bool masks = tab == tab_masks;
-        const size_t n = masks ? career_.shopMasks.size() : career_.shopBalls.size();
-        const float d = (ps.x - 100) / 4;
-        for (size_t i = 0; i < n && i < 8; ++i) {
-            const int col = int(i % 4), row = int(i / 4);
-            const ShopItemBase& item =
-                masks ? static_cast<const ShopItemBase&>(career_.shopMasks[i]) : career_.shopBalls[i];
-            Card c;
-            RefPtr<Node> card = Node::create();
-            card->setContentSize({d * 0.92f, d * 0.92f});
-            card->setAnchorPoint({0.5f, 0.5f});
-            card->setCascadeOpacityEnabled(true);
-            card->setPosition({50 + float(col) * d + d / 2, ps.y - 10 - d / 2 - float(row) * (d + 6)});
-            if (RefPtr<Sprite> frame = Sprite::create("ui/team/item_frame.png")) {
-                frame->setScaleX(d * 0.92f / frame->getContentSize().x);
-                frame->setScaleY(d * 0.92f / frame->getContentSize().y);
-                frame->setPosition(card->getContentSize() * 0.5f);
-                card->addChild(frame, -1);
-            }
-            const std::string pic =
-                masks ? GameDataMgr::getMaskIcoPathById(item.id == "00" ? GameDataMgr::getRelatedMaskId(active.bodyId)
-                                                                        : item.id)
-                      : item.ico;
-            if (RefPtr<Sprite> p = Sprite::create(pic)) {
-                p->setPosition(card->getContentSize() * 0.5f + Vector2(0, 10));
-                p->setScale(std::min(1.0f, d * 0.6f / std::max(p->getContentSize().x, p->getContentSize().y)));
-                card->addChild(p);
-                if (masks && item.id == "00")
-                    maskZeroPicture_ = p;
-            }
-            if (masks && item.id == "00") {
-                // Top left: the worn mark takes the top right corner.
-                RefPtr<Label> own = Label::create(menu_ui::Text("LS_100"), "Arial", 16);
-                own->setFontFillColor({26, 35, 126}); // dark on the card's light face
-                own->setAnchorPoint({0, 1});
-                own->setPosition({6, card->getContentSize().y - 6});
-                card->addChild(own, 2);
-            }
-            page->addChild(card);
-            c.frame = card;
-            addButton(c, item, card->getPosition() - Vector2(0, d * 0.46f - 28));
-            cards.push_back(c);
-        }
-        highlights_[size_t(tab)] = Sprite::create("ui/team/item_frame_hl.png");
-        if (highlights_[size_t(tab)]) {
-            highlights_[size_t(tab)]->setScaleX((d + 20) / highlights_[size_t(tab)]->getContentSize().x);
-            highlights_[size_t(tab)]->setScaleY((d + 20) / highlights_[size_t(tab)]->getContentSize().y);
-        }
-    }
+    cards_[size_t(tab)].clear();
+    if (tab == tab_bodies || tab == tab_skills)
+        buildRowCards(tab, page);
+    else
+        buildGridCards(tab, page);
     if (highlights_[size_t(tab)]) {
         highlights_[size_t(tab)]->setVisible(false);
         page->addChild(highlights_[size_t(tab)], 1);
@@ -432,10 +460,10 @@ void TeamLayer::scrollViewInitPage(PagedScrollView* view, Node* page, int) {
             page->addChild(checks_[size_t(tab)], 3);
         }
     }
-    const int active_ = activeIndex(tab);
+    const int shown = activeIndex(tab);
     if (tab != tab_skills)
-        switchCheckedItemIdx(tab, active_);
-    switchSelItemIdx(tab, tab == tab_skills ? 0 : active_, false);
+        switchCheckedItemIdx(tab, shown);
+    switchSelItemIdx(tab, tab == tab_skills ? 0 : shown, false);
 }
 
 // The card of what the active profile uses on a tab (the body, the mask worn, the ball).
@@ -1006,15 +1034,7 @@ bool TeamLayer::onTouchBegan(Touch& t) {
         if (c.owned)
             return true; // the bought badge takes the touch and does nothing
         pressedIdx_ = j;
-        if (!c.comingSoon)
-            if (ShopItemBase* item = itemOf(tab, j))
-                if (RefPtr<Node> copy = makePriceButton(tab, *item, true)) {
-                    copy->setPosition(c.button->getPosition());
-                    Node* page = c.button->getParent();
-                    c.button->removeFromParent();
-                    page->addChild(copy, 2);
-                    c.button = copy;
-                }
+        showPriceButton(tab, j, true);
         return true;
     }
     return taken;
@@ -1028,15 +1048,7 @@ void TeamLayer::onTouchEnded(Touch& t) {
     const int tab = currentTab_;
     Card& c = cards_[size_t(tab)][size_t(j)];
     menu_ui::Click();
-    if (!c.comingSoon)
-        if (ShopItemBase* item = itemOf(tab, j))
-            if (RefPtr<Node> normal = makePriceButton(tab, *item, false)) {
-                normal->setPosition(c.button->getPosition());
-                Node* page = c.button->getParent();
-                c.button->removeFromParent();
-                page->addChild(normal, 2);
-                c.button = normal;
-            }
+    showPriceButton(tab, j, false);
     if (!menu_ui::Contains(c.button.get(), t))
         return;
     if (c.comingSoon) {
@@ -1071,9 +1083,9 @@ void TeamLayer::collectFocusTargets(std::vector<Node*>& out) {
 Node* TeamLayer::focusKeyTarget(const KeyEvent& e) {
     if (currentTab_ < 0)
         return nullptr;
-    if (e.key == Key::PageUp || e.key == Key::PadLeftShoulder || e.key == Key::Q)
+    if (KeyDoes(BindAction::PagePrevious, e))
         return tabButton((currentTab_ + 3) % 4);
-    if (e.key == Key::PageDown || e.key == Key::PadRightShoulder || e.key == Key::E)
+    if (KeyDoes(BindAction::PageNext, e))
         return tabButton((currentTab_ + 1) % 4);
     return nullptr;
 }

@@ -111,7 +111,14 @@ class TeamLayer : public engine::Layer, public PagedScrollViewDelegate, public F
     void buildAvatar();
     void buildTabs();
     ShopItemBase* itemOf(int tab, int idx) const;
+    // A tab's cards: bodies and skills in one row of framed pictures, masks and balls in a grid.
+    void buildRowCards(int tab, engine::Node* page);
+    void buildGridCards(int tab, engine::Node* page);
+    // Under a card: its price button, or the bought badge (bodies and skills) once it is owned.
+    void placeCardButton(int tab, Card& c, const ShopItemBase& item, const Vector2& at, engine::Node* page);
     engine::RefPtr<engine::Node> makePriceButton(int tab, const ShopItemBase& item, bool pressed) const;
+    // Puts the card's price button up pressed or at rest, where the old one stood.
+    void showPriceButton(int tab, int card, bool pressed);
     void markButtonAsBought(int tab, int idx);
     void buy(int tab, int idx);
     void openShop(bool diamonds);

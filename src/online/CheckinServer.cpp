@@ -68,16 +68,19 @@ bool Accepts(const std::string* acceptEncoding, const char* coding) {
     return false;
 }
 
-// A fixed set of threads running jobs in the order given.
+// A fixed set of threads running jobs in the order given; each job is told which worker (0 to
+// size() - 1) runs it, so it can use that worker's own things.
 class WorkerPool {
   public:
+    using Job = std::function<void(std::size_t worker)>;
+
     explicit WorkerPool(std::size_t threads) {
         for (std::size_t i = 0; i < threads; ++i)
-            threads_.emplace_back([this] { run(); });
+            threads_.emplace_back([this, i] { run(i); });
     }
     ~WorkerPool() { stop(); }
 
-    void post(std::function<void()> job) {
+    void post(Job job) {
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));
@@ -97,9 +100,9 @@ class WorkerPool {
     }
 
   private:
-    void run() {
+    void run(std::size_t worker) {
         for (;;) {
-            std::function<void()> job;
+            Job job;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
@@ -108,13 +111,13 @@ class WorkerPool {
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job();
+            job(worker);
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<Job> jobs_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
@@ -190,6 +193,8 @@ struct CheckinServer::Impl {
 
     CheckinServerOptions options;
     ResponseSigner signer;
+    // One signer a worker: threads sharing one key queue on its blinding lock.
+    std::vector<std::unique_ptr<ResponseSigner>> signers;
     std::unique_ptr<CheckinDayStore> store;
     std::unique_ptr<WorkerPool> workers;
     int listenFd = -1;
@@ -212,12 +217,17 @@ struct CheckinServer::Impl {
 };
 
 void CheckinServer::Impl::finish(int fd, std::uint64_t id, Answer answer, bool keepAlive) {
+    bool first = false;
     {
         std::lock_guard lock(finishedMutex);
+        first = finished.empty();
         finished.push_back(Finished{fd, id, std::move(answer), keepAlive});
     }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(wakeFd, &one, sizeof one);
+    // The reactor takes every finished answer at once: only the first of them needs to wake it.
+    if (first) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(wakeFd, &one, sizeof one);
+    }
 }
 
 void CheckinServer::Impl::handle(int fd, std::uint64_t id, HttpRequest request) {
@@ -272,7 +282,7 @@ void CheckinServer::Impl::handleCheckin(int fd, std::uint64_t id, const HttpRequ
     // The day is on disk before the answer is signed; signing goes back to the pool so the
     // store's thread only commits.
     store->record(did, today, [this, fd, id, seq, did, today, deflate, gzip, keepAlive](std::optional<int> streak) {
-        workers->post([this, fd, id, seq, did, today, deflate, gzip, keepAlive, streak] {
+        workers->post([this, fd, id, seq, did, today, deflate, gzip, keepAlive, streak](std::size_t worker) {
             if (!streak) {
                 KbLog("checkin-server: could not record a check-in");
                 return finish(fd, id, TextAnswer(500, "the day could not be recorded\n"), keepAlive);
@@ -292,7 +302,7 @@ void CheckinServer::Impl::handleCheckin(int fd, std::uint64_t id, const HttpRequ
             }
             content["date"] = today;
             content["did"] = did;
-            Answer answer{200, "application/json", signer.envelope(JsonText::writeCompact(content)), {}};
+            Answer answer{200, "application/json", signers[worker]->envelope(JsonText::writeCompact(content)), {}};
             if (answer.body.empty())
                 return finish(fd, id, TextAnswer(500, "the answer could not be signed\n"), keepAlive);
             // The game asks for deflate.
@@ -320,7 +330,7 @@ void CheckinServer::Impl::watch(Connection& c, std::uint32_t events) {
 }
 
 void CheckinServer::Impl::closeConnection(int fd) {
-    epoll_ctl(epollFd, EPOLL_CTL_DEL, fd, nullptr);
+    // Closing the only descriptor of the socket takes it out of the epoll set too.
     ::close(fd);
     connections.erase(fd);
 }
@@ -403,7 +413,7 @@ void CheckinServer::Impl::dispatch(Connection& c) {
     c.phase = Connection::Phase::working;
     watch(c, 0);
     ++inFlight;
-    workers->post([this, fd = c.fd, id = c.id, request = std::move(r.request())]() mutable {
+    workers->post([this, fd = c.fd, id = c.id, request = std::move(r.request())](std::size_t) mutable {
         handle(fd, id, std::move(request));
     });
 }
@@ -701,6 +711,15 @@ bool CheckinServer::start(std::string& error) {
         error = "no such port " + std::to_string(s.options.port);
         return false;
     }
+    const std::size_t threads = std::max<std::size_t>(1, s.options.threads);
+    s.signers.clear();
+    for (std::size_t i = 0; i < threads; ++i) {
+        s.signers.push_back(s.signer.copy());
+        if (!s.signers.back()->keyLoaded()) {
+            error = "cannot copy the signing key";
+            return false;
+        }
+    }
     s.store = CheckinDayStore::open(s.options.dbPath, error);
     if (!s.store) {
         if (!s.options.dbPath.empty())
@@ -724,7 +743,7 @@ bool CheckinServer::start(std::string& error) {
         ev.data.fd = fd;
         epoll_ctl(s.epollFd, EPOLL_CTL_ADD, fd, &ev);
     }
-    s.workers = std::make_unique<WorkerPool>(std::max<std::size_t>(1, s.options.threads));
+    s.workers = std::make_unique<WorkerPool>(threads);
     s.stopRequested = false;
     s.stopping = false;
     s.thread = std::thread([&s] { s.loop(); });

@@ -34,10 +34,32 @@ ResponseSigner::ResponseSigner(std::string_view privateKeyPem) {
         key = nullptr;
     }
     key_ = key;
+    prepare();
 }
 
 ResponseSigner::~ResponseSigner() {
+    EVP_MD_CTX_free(ready_);
     EVP_PKEY_free(key_);
+}
+
+void ResponseSigner::prepare() {
+    if (!key_)
+        return;
+    ready_ = EVP_MD_CTX_new();
+    EVP_PKEY_CTX* pctx = nullptr;
+    if (!ready_ || EVP_DigestSignInit_ex(ready_, &pctx, "SHA1", nullptr, nullptr, key_, nullptr) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING) != 1) {
+        EVP_MD_CTX_free(ready_);
+        ready_ = nullptr;
+    }
+}
+
+std::unique_ptr<ResponseSigner> ResponseSigner::copy() const {
+    std::unique_ptr<ResponseSigner> out(new ResponseSigner());
+    if (key_)
+        out->key_ = EVP_PKEY_dup(key_);
+    out->prepare();
+    return out;
 }
 
 int ResponseSigner::keyBits() const {
@@ -56,23 +78,24 @@ std::string ResponseSigner::publicKeyPem() const {
 }
 
 std::string ResponseSigner::sign(std::string_view text) const {
-    if (!key_)
+    if (!key_ || !ready_)
         return {};
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     if (!ctx)
         return {};
-    EVP_PKEY_CTX* pctx = nullptr;
-    std::string sig;
-    std::size_t len = 0;
+    std::string sig(static_cast<std::size_t>(EVP_PKEY_get_size(key_)), '\0');
+    std::size_t len = sig.size();
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    if (EVP_DigestSignInit_ex(ctx, &pctx, "SHA1", nullptr, nullptr, key_, nullptr) == 1 &&
-        EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING) == 1 &&
-        EVP_DigestSign(ctx, nullptr, &len, in, text.size()) == 1) {
-        sig.resize(len);
-        if (EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len, in, text.size()) == 1)
+    // The copy is used once: finishing it in place spares OpenSSL another copy of its own.
+    if (EVP_MD_CTX_copy_ex(ctx, ready_) == 1) {
+        EVP_MD_CTX_set_flags(ctx, EVP_MD_CTX_FLAG_FINALISE);
+        if (EVP_DigestSignUpdate(ctx, in, text.size()) == 1 &&
+            EVP_DigestSignFinal(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len) == 1)
             sig.resize(len);
         else
             sig.clear();
+    } else {
+        sig.clear();
     }
     EVP_MD_CTX_free(ctx);
     return sig;

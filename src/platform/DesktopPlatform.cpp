@@ -118,5 +118,16 @@ std::string DesktopPlatform::defaultAssetsRoot() {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
         return "assets/";
-    return (exe.parent_path() / "assets").string() + "/";
+    return AssetsRootBeside(exe.parent_path());
+}
+
+std::string DesktopPlatform::AssetsRootBeside(const std::filesystem::path& exeDir) {
+    // A build tree keeps them beside the binary; an installed game in the prefix's share/.
+    const std::filesystem::path beside = exeDir / "assets",
+                                installed = exeDir / ".." / "share" / "kickbrawl" / "assets";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(beside / "phone-en", ec) &&
+        std::filesystem::is_directory(installed / "phone-en", ec))
+        return installed.lexically_normal().string() + "/";
+    return beside.string() + "/";
 }

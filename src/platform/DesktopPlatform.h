@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,9 @@ struct PlatformConfig {
     std::string dataDir;    // the writable directory; "" → $XDG_DATA_HOME/kickbrawl/ (~/.local/share/kickbrawl/)
     std::string assetsRoot; // the folder holding "phone-en/"; "" → "assets" next to the executable
     bool tablet = false;
-    bool musicOn = true;       // the device's music preference at launch
+    // The device's music preference at launch (--music), which sets both sound switches; unset: the
+    // desktop has none of its own, and the switches the player left in the settings file hold.
+    std::optional<bool> musicOn;
     bool allowOpenUrl = false; // run xdg-open for links; otherwise they are only logged
     StoreAnswer storeAnswer = StoreAnswer::approve;
     double storeDelaySeconds = 0.5;    // how long the store "thinks" before answering
@@ -75,8 +79,12 @@ class DesktopPlatform {
 
     // The writable directory for a --data-dir value ("" for the XDG default), with a trailing '/'.
     static std::string resolveWritableDir(const std::string& dataDir);
-    // The default assets root: "assets/" beside the running executable.
+    // The default assets root: AssetsRootBeside the running executable.
     static std::string defaultAssetsRoot();
+    // The assets of a binary in `exeDir`: "assets/" beside it when it holds the resource directory
+    // (a build tree), else the installed "../share/kickbrawl/assets/" when that does; beside it when
+    // neither does (the error then names where it looked first).
+    static std::string AssetsRootBeside(const std::filesystem::path& exeDir);
 
   private:
     PlatformConfig config_;

@@ -132,6 +132,10 @@ std::string DeviceUtil::writableDir() {
 }
 
 bool DeviceUtil::isMusicOn() {
+    return musicPreference().value_or(true);
+}
+
+std::optional<bool> DeviceUtil::musicPreference() {
     return DesktopPlatform::current().config().musicOn;
 }
 

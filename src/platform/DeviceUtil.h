@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Device facts, time, and the phone services a desktop stands in for: advertisements and store
@@ -22,7 +23,8 @@ class DeviceUtil {
     static std::string currentUtcDateString(); // "%Y-%m-%d"
     static std::string writableDir();          // ends with '/'
 
-    static bool isMusicOn();
+    static bool isMusicOn(); // the preference, on when there is none
+    static std::optional<bool> musicPreference();
 
     static void showAd();
     static void showGamestartAd();

@@ -59,6 +59,8 @@ class SilentAudio : public engine::AudioEngine {
     void pauseAllEffects() override {}
     void resumeAllEffects() override {}
     void preloadEffect(const std::string&) override {}
+    void setMusicVolume(float) override {}
+    void setEffectsVolume(float) override {}
 };
 
 SoundManager* g_installed = nullptr;
@@ -90,20 +92,74 @@ void SoundManager::playBackgroundMusic(bool forMatch) {
     audio_.playMusic(forMatch ? kMatchMusic : kMenuMusic, true);
 }
 
+namespace {
+constexpr int kFullVolume = 100;
+
+float Level(int volume) {
+    return float(volume < 0 ? 0 : volume > kFullVolume ? kFullVolume : volume) / float(kFullVolume);
+}
+} // namespace
+
 void SoundManager::setMusicOn(bool on) {
+    // A switch that comes on over a volume of 0 (a hand-edited file) would still be silent.
+    if (on && switches_.musicVolume() <= 0)
+        switches_.storeMusicVolume(kFullVolume);
     switches_.storeMusicOn(on);
-    if (on)
+    if (on) {
+        audio_.setMusicVolume(Level(switches_.musicVolume()));
         playBackgroundMusic(inMatch_);
-    else
+    } else {
         audio_.stopMusic(false);
+    }
 }
 
 void SoundManager::setEffectOn(bool on) {
+    if (on && switches_.effectsVolume() <= 0)
+        switches_.storeEffectsVolume(kFullVolume);
     switches_.storeEffectsOn(on);
-    if (on)
+    if (on) {
+        audio_.setEffectsVolume(Level(switches_.effectsVolume()));
         audio_.resumeAllEffects();
-    else
+    } else {
         audio_.stopAllEffects();
+    }
+}
+
+void SoundManager::setMusicVolume(int volume) {
+    if (volume <= 0) {
+        if (switches_.musicOn())
+            setMusicOn(false);
+        return;
+    }
+    switches_.storeMusicVolume(volume);
+    audio_.setMusicVolume(Level(switches_.musicVolume()));
+    if (!switches_.musicOn())
+        setMusicOn(true);
+}
+
+void SoundManager::setEffectsVolume(int volume) {
+    if (volume <= 0) {
+        if (switches_.effectsOn())
+            setEffectOn(false);
+        return;
+    }
+    switches_.storeEffectsVolume(volume);
+    audio_.setEffectsVolume(Level(switches_.effectsVolume()));
+    if (!switches_.effectsOn())
+        setEffectOn(true);
+}
+
+int SoundManager::heardMusicVolume() const {
+    return switches_.musicOn() ? switches_.musicVolume() : 0;
+}
+
+int SoundManager::heardEffectsVolume() const {
+    return switches_.effectsOn() ? switches_.effectsVolume() : 0;
+}
+
+void SoundManager::applyVolumes() {
+    audio_.setMusicVolume(Level(switches_.musicVolume()));
+    audio_.setEffectsVolume(Level(switches_.effectsVolume()));
 }
 
 void SoundManager::handleBackground() {

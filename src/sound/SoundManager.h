@@ -23,8 +23,18 @@ class SoundManager : public SoundSink {
     // Switches the tune: the match tune when `forMatch`, else the menu tune. Whatever plays stops
     // first, and the choice is remembered even while music is off.
     void playBackgroundMusic(bool forMatch);
+    // The switches: off is silence, on brings back the volume the player chose.
     void setMusicOn(bool on);
     void setEffectOn(bool on);
+    // The volumes, 0..100, heard at once. 0 turns the switch off (the volume before it is kept for
+    // when it comes back on); above 0 turns the switch on.
+    void setMusicVolume(int volume);
+    void setEffectsVolume(int volume);
+    // What the player hears: the volume while the switch is on, 0 while it is off.
+    int heardMusicVolume() const;
+    int heardEffectsVolume() const;
+    // Hands the stored volumes to the audio engine (at start-up).
+    void applyVolumes();
     void handleBackground();
     void handleForeground();
     void preload();

@@ -1,4 +1,5 @@
 #include "widgets/FocusNavigator.h"
+#include "widgets/KeyBindings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,11 +109,11 @@ void FindClient(Node* n, Node*& found) {
             FindClient(child.get(), found);
 }
 
-bool IsPressKey(Key k) {
-    return k == Key::Enter || k == Key::Space || k == Key::PadA;
+bool IsPressKey(const KeyEvent& e) {
+    return KeyDoes(BindAction::Press, e);
 }
-bool IsBackKey(Key k) {
-    return k == Key::Escape || k == Key::Backspace || k == Key::PadB;
+bool IsBackKey(const KeyEvent& e) {
+    return KeyDoes(BindAction::Back, e);
 }
 
 } // namespace
@@ -307,7 +308,7 @@ void FocusNavigator::onKey(const KeyEvent& e) {
         return;
     }
     // Holding a key never presses, nor goes back, twice.
-    if (e.down && e.repeat && (IsPressKey(e.key) || IsBackKey(e.key)))
+    if (e.down && e.repeat && (IsPressKey(e) || IsBackKey(e)))
         return;
     const Scope s = front();
     if (s.client && s.client->handleFocusKey(e))
@@ -321,7 +322,7 @@ void FocusNavigator::onKey(const KeyEvent& e) {
     }
     std::vector<Node*> list;
     collect(s, list);
-    Node* back = e.down && IsBackKey(e.key) ? backTarget(s) : nullptr;
+    Node* back = e.down && IsBackKey(e) ? backTarget(s) : nullptr;
     if (list.empty() && !back) {
         if (fallback_)
             fallback_(e);
@@ -332,35 +333,29 @@ void FocusNavigator::onKey(const KeyEvent& e) {
     const bool firstKey = !keyboardUsed_;
     keyboardUsed_ = true;
     ensureFocus(s, list);
-    switch (e.key) {
-    case Key::Up:
-    case Key::PadUp:
-        firstKey ? placeRing() : move(0, 1, e.key);
-        return;
-    case Key::Down:
-    case Key::PadDown:
-        firstKey ? placeRing() : move(0, -1, e.key);
-        return;
-    case Key::Left:
-    case Key::PadLeft:
-        firstKey ? placeRing() : move(-1, 0, e.key);
-        return;
-    case Key::Right:
-    case Key::PadRight:
-        firstKey ? placeRing() : move(1, 0, e.key);
-        return;
-    case Key::Tab:
+    // The arrows move before anything presses: a key bound to both (never by default) moves.
+    const struct {
+        BindAction action;
+        int dx, dy;
+    } kMoves[] = {{BindAction::FocusUp, 0, 1},
+                  {BindAction::FocusDown, 0, -1},
+                  {BindAction::FocusLeft, -1, 0},
+                  {BindAction::FocusRight, 1, 0}};
+    for (const auto& m : kMoves)
+        if (KeyDoes(m.action, e)) {
+            firstKey ? placeRing() : move(m.dx, m.dy, e.key);
+            return;
+        }
+    if (KeyDoes(BindAction::FocusNext, e)) {
         firstKey ? placeRing() : next();
         return;
-    default:
-        break;
     }
-    if (IsPressKey(e.key)) {
+    if (IsPressKey(e)) {
         placeRing();
         pressDown(focused_.get(), e.key);
         return;
     }
-    if (IsBackKey(e.key)) {
+    if (IsBackKey(e)) {
         pressDown(back, e.key);
         return;
     }

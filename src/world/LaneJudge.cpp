@@ -11,8 +11,10 @@
 LaneJudge::LaneJudge(const SoccerTeam& team, double force)
     : ball_(team.Ball()), force_(force), ballRadius_(ball_->BRadius()), kickCovers_(ball_->KickCovers(force)),
       forceFinite_(std::isfinite(force) && std::fabs(force) <= FLT_MAX) {
-    if (forceFinite_)
+    if (forceFinite_) {
         forceIndex_ = ball_->FastForceIndex(static_cast<float>(force));
+        clock_ = ball_->ClockAt(forceIndex_);
+    }
     const SoccerTeam* opponents = team.Opponents();
     std::size_t n = 0;
     if (opponents)
@@ -33,40 +35,54 @@ LaneJudge::LaneJudge(const SoccerTeam& team, double force)
             *out++ = {opp->Pos(), opp->MaxSpeed(), opp->BRadius()};
 }
 
-double LaneJudge::TimeToCover(float localX) const {
+inline double LaneJudge::TimeToCover(float localX) const {
     // SoccerBall::TimeToCoverDistance from the origin to (localX, 0), its force looked up once.
     if (!forceFinite_)
         return ball_->TimeToCoverDistance(Vector2(0.0f, 0.0f), Vector2(localX, 0.0f), force_);
     if (!std::isfinite(localX))
         return -1.0;
-    return ball_->TimeToCoverAt(forceIndex_, Vec2DDistance(Vector2(0.0f, 0.0f), Vector2(localX, 0.0f)));
+    return clock_.TimeAt(Vec2DDistance(Vector2(0.0f, 0.0f), Vector2(localX, 0.0f)));
 }
 
-bool LaneJudge::SafeFrom(const Opponent& o, double distSq, Vector2 from, Vector2 target, double laneLengthSq,
-                         const PlayerBase* receiver, bool& frameBuilt, Vector2& dir, Vector2& side) const {
+LaneJudge::Lane::Lane(Vector2 f, Vector2 t) : from(f), target(t), lengthSq(DistSqD(f, t)) {}
+
+void LaneJudge::Lane::Build() {
+    // PointToLocalSpace's terms for the frame of the lane, the same operations once for all.
+    const Vector2 dir = (target - from).Normalized();
+    const Vector2 side(-dir.y, dir.x);
+    hx = dir.x;
+    hy = dir.y;
+    sx = side.x;
+    sy = side.y;
+    tx = -(hx * from.x + hy * from.y);
+    ty = -(sx * from.x + sy * from.y);
+    built = true;
+}
+
+// Inlined into the loops below: it runs for every opponent of every lane.
+[[gnu::always_inline]] inline bool LaneJudge::SafeFrom(const Opponent& o, double distSq, Lane& lane,
+                                                       const PlayerBase* receiver) const {
     // Beyond the target with nobody to receive: safe wherever the opponent stands sideways, so
     // the frame is not needed (the common case of shots and support spots).
-    const bool beyond = distSq > laneLengthSq;
+    const bool beyond = distSq > lane.lengthSq;
     if (beyond && !receiver)
         return true;
-    if (!frameBuilt) {
-        dir = (target - from).Normalized();
-        side = Vector2(-dir.y, dir.x);
-        frameBuilt = true;
-    }
-    const Vector2 local = PointToLocalSpace(o.pos, dir, side, from);
+    if (!lane.built)
+        lane.Build();
+    const float localX = static_cast<float>(lane.hx * o.pos.x + lane.hy * o.pos.y + lane.tx);
     // Behind the passer (an opponent exactly level counts as in front).
-    if (local.x < 0.0f)
+    if (localX < 0.0f)
         return true;
     // Beyond the target: safe unless the opponent is nearer to the target than the receiver.
     if (beyond)
-        return DistSqD(target, o.pos) > DistSqD(target, receiver->Pos());
-    const double sideways = std::fabs(static_cast<double>(local.y));
+        return DistSqD(lane.target, o.pos) > DistSqD(lane.target, receiver->Pos());
+    const float localY = static_cast<float>(lane.sx * o.pos.x + lane.sy * o.pos.y + lane.ty);
+    const double sideways = std::fabs(static_cast<double>(localY));
     const double radii = ballRadius_ + o.radius;
     // With a time that is never negative the reach is at least the two radii.
     if (kickCovers_ && o.maxSpeed >= 0.0 && radii > sideways)
         return false;
-    const double t = TimeToCover(local.x);
+    const double t = TimeToCover(localX);
     const double reach = t * o.maxSpeed + ballRadius_ + o.radius;
     return reach <= sideways;
 }
@@ -74,9 +90,8 @@ bool LaneJudge::SafeFrom(const Opponent& o, double distSq, Vector2 from, Vector2
 bool LaneJudge::SafeFromOpponent(const PlayerBase& opp, Vector2 from, Vector2 target,
                                  const PlayerBase* receiver) const {
     const Opponent o{opp.Pos(), opp.MaxSpeed(), opp.BRadius()};
-    bool frameBuilt = false;
-    Vector2 dir, side;
-    return SafeFrom(o, DistSqD(o.pos, from), from, target, DistSqD(from, target), receiver, frameBuilt, dir, side);
+    Lane lane(from, target);
+    return SafeFrom(o, DistSqD(o.pos, from), lane, receiver);
 }
 
 LaneJudge::From::From(const LaneJudge& judge, Vector2 from) : judge_(judge), from_(from) {
@@ -91,12 +106,9 @@ LaneJudge::From::From(const LaneJudge& judge, Vector2 from) : judge_(judge), fro
 }
 
 bool LaneJudge::From::Safe(Vector2 target, const PlayerBase* receiver) const {
-    const double laneLengthSq = DistSqD(from_, target);
-    bool frameBuilt = false;
-    Vector2 dir, side;
+    Lane lane(from_, target);
     for (std::size_t k = 0; k < judge_.count_; ++k)
-        if (!judge_.SafeFrom(judge_.opponents_[k], distSq_[k], from_, target, laneLengthSq, receiver, frameBuilt, dir,
-                             side))
+        if (!judge_.SafeFrom(judge_.opponents_[k], distSq_[k], lane, receiver))
             return false;
     return true;
 }

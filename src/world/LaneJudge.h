@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/Vector2.h"
+#include "world/SoccerBall.h"
 
 class PlayerBase;
-class SoccerBall;
 class SoccerTeam;
 
 // Whether a ball kicked with one force along a lane gets past the opponents of one side, asked
@@ -31,7 +31,7 @@ class LaneJudge {
       private:
         const LaneJudge& judge_;
         Vector2 from_;
-        std::array<double, 8> fixed_{};
+        std::array<double, 8> fixed_; // only the first `count_` are written and read
         std::vector<double> more_;
         const double* distSq_ = nullptr;
     };
@@ -50,12 +50,21 @@ class LaneJudge {
         Vector2 pos;
         double maxSpeed = 0, radius = 0;
     };
-    // True when the pass is safe from `o`, whose squared distance to `from` is `distSq`.
-    bool SafeFrom(const Opponent& o, double distSq, Vector2 from, Vector2 target, double laneLengthSq,
-                  const PlayerBase* receiver, bool& frameBuilt, Vector2& dir, Vector2& side) const;
+    // A lane's frame (PointToLocalSpace's terms), built on the first opponent that needs it.
+    struct Lane {
+        Vector2 from, target;
+        double lengthSq = 0;
+        bool built = false;
+        double hx = 0, hy = 0, sx = 0, sy = 0, tx = 0, ty = 0;
+        Lane(Vector2 f, Vector2 t);
+        void Build();
+    };
+    // True when the pass is safe from `o`, whose squared distance to the lane's start is `distSq`.
+    bool SafeFrom(const Opponent& o, double distSq, Lane& lane, const PlayerBase* receiver) const;
     double TimeToCover(float localX) const;
 
     const SoccerBall* ball_;
+    SoccerBall::KickClock clock_;
     double force_;
     double ballRadius_;
     bool kickCovers_;

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 
 #include "base/Geometry.h"
 #include "base/Log.h"
 #include "players/PlayerBase.h"
 #include "simulation/ParamLoader.h"
 #include "simulation/TutorialSteps.h"
+#include "world/HeightStep.h"
 #include "world/PhysicsStep.h"
 #include "world/SoccerPitch.h"
 #include "world/SoccerTeam.h"
@@ -29,15 +32,6 @@ float RadiusMetres() {
 
 b2Vec2 ToMetres(Vector2 p) {
     return b2Vec2(p.x / Prm().physics_scale, p.y / Prm().physics_scale);
-}
-
-void AddEdge(b2Body* body, b2Vec2 a, b2Vec2 b) {
-    b2EdgeShape edge;
-    edge.SetTwoSided(a, b);
-    edge.m_radius = 0.01f;
-    b2FixtureDef fd;
-    fd.shape = &edge;
-    body->CreateFixture(&fd);
 }
 
 // The ground circle's fixture and body values, shared by the pitch's ball body and the
@@ -91,18 +85,52 @@ SoccerBall::~SoccerBall() {
     delete heightWorld_;
 }
 
+namespace {
+
+// The table is the same for the same ball, pitch width and tick, and takes thousands of Box2D
+// steps to sample: every match of a process after the first copies it.
+struct ForceTableEntry {
+    float radius, width, step;
+    std::vector<SoccerBall::ForceSample> table;
+};
+std::mutex g_forceTablesLock;
+std::vector<ForceTableEntry> g_forceTables;
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
 void SoccerBall::PrepareForceArray() {
     const float r = RadiusMetres();
     const float w = static_cast<float>(pitch_->Param().width) / Prm().physics_scale;
+    {
+        const std::lock_guard<std::mutex> lock(g_forceTablesLock);
+        for (const ForceTableEntry& e : g_forceTables)
+            if (SameBits(e.radius, r) && SameBits(e.width, w) && SameBits(e.step, kStep)) {
+                forceTable_ = e.table;
+                break;
+            }
+    }
+    if (forceTable_.empty()) {
+        SampleForceTable(r, w);
+        const std::lock_guard<std::mutex> lock(g_forceTablesLock);
+        g_forceTables.push_back({r, w, kStep, forceTable_});
+    }
+    BucketForceTable();
+}
+
+void SoccerBall::SampleForceTable(float r, float w) {
     b2World world(b2Vec2(0.0f, 0.0f));
     world.SetAllowSleeping(true);
     b2BodyDef sbd;
     b2Body* box = world.CreateBody(&sbd);
     const float x0 = -(4 * r + 1), x1 = 2 * w + 1, y0 = -(4 * r + 1), y1 = 4 * r + 1;
-    AddEdge(box, b2Vec2(x0, y0), b2Vec2(x1, y0));
-    AddEdge(box, b2Vec2(x1, y0), b2Vec2(x1, y1));
-    AddEdge(box, b2Vec2(x1, y1), b2Vec2(x0, y1));
-    AddEdge(box, b2Vec2(x0, y1), b2Vec2(x0, y0));
+    AddThinEdge(box, b2Vec2(x0, y0), b2Vec2(x1, y0));
+    AddThinEdge(box, b2Vec2(x1, y0), b2Vec2(x1, y1));
+    AddThinEdge(box, b2Vec2(x1, y1), b2Vec2(x0, y1));
+    AddThinEdge(box, b2Vec2(x0, y1), b2Vec2(x0, y0));
 
     b2Body* ball = CreateGroundCircle(&world, b2Vec2(0.0f, 0.0f), nullptr);
     ball->SetLinearVelocity(b2Vec2(9.5f, 0.0f));
@@ -119,7 +147,9 @@ void SoccerBall::PrepareForceArray() {
         if (speed == 0.0f)
             break;
     }
+}
 
+void SoccerBall::BucketForceTable() {
     const int buckets = 4096;
     bucketWidth_ = std::max(forceTable_.back().distance / buckets, 1e-6f);
     bucketsPerMetre_ = 1.0f / bucketWidth_;
@@ -134,45 +164,20 @@ void SoccerBall::PrepareForceArray() {
 }
 
 void SoccerBall::CreateHeightWorld() {
-    const float r = RadiusMetres();
     const float ceiling = static_cast<float>(pitch_->Param().width) / Prm().physics_scale;
-    heightWorld_ = new b2World(b2Vec2(0.0f, -9.8f));
-    b2BodyDef sbd;
-    b2Body* frame = heightWorld_->CreateBody(&sbd);
-    // A floor and a ceiling, no side walls: the ball only ever moves straight up and down (it is
-    // placed at x = 2r with no sideways speed, the floor's normal is straight up and nothing has
-    // friction), so walls r beside it were never touched, yet lay within reach of its box and cost
-    // two time-of-impact tests every step.
-    AddEdge(frame, b2Vec2(-1.0f, 0.0f), b2Vec2(4 * r + 1, 0.0f));
-    AddEdge(frame, b2Vec2(-1.0f, ceiling), b2Vec2(4 * r + 1, ceiling));
-
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    bd.position = b2Vec2(2 * r, r);
-    bd.linearDamping = 0.0f;
-    bd.angularDamping = 0.0f;
-    heightBody_ = heightWorld_->CreateBody(&bd);
-    b2CircleShape circle;
-    circle.m_radius = r;
-    b2FixtureDef fd;
-    fd.shape = &circle;
-    fd.friction = 0.0f;
-    fd.restitution = 0.5f;
-    fd.density = 1.8f;
-    fd.filter.categoryBits = 1;
-    fd.filter.maskBits = 0xFFFF;
-    fd.filter.groupIndex = 0;
-    heightBody_->CreateFixture(&fd);
+    heightWorld_ = CreateBallHeightWorld(RadiusMetres(), ceiling, &heightBody_);
+    heightStep_ = std::make_unique<HeightStepper>(heightWorld_, heightBody_);
 }
 
 void SoccerBall::SetHeightBody(float height, float verticalSpeed) {
-    if (!heightBody_)
+    if (!heightStep_)
         return;
     const float r = RadiusMetres();
-    heightBody_->SetTransform(b2Vec2(2 * r, (height + Prm().ball_radius) / Prm().physics_scale), 0.0f);
-    heightBody_->SetLinearVelocity(b2Vec2(0.0f, verticalSpeed));
-    heightBody_->SetAngularVelocity(0.0f);
-    heightBody_->SetAwake(true);
+    heightStep_->Place(b2Vec2(2 * r, (height + Prm().ball_radius) / Prm().physics_scale), verticalSpeed);
+}
+
+b2World* SoccerBall::HeightWorld() {
+    return heightStep_ ? &heightStep_->World() : heightWorld_;
 }
 
 int SoccerBall::ForceIndex(float speed) const {
@@ -230,26 +235,23 @@ int SoccerBall::FastForceIndex(float speed) const {
 }
 
 int SoccerBall::FastDistanceIndex(float distance, int start) const {
-    const int last = static_cast<int>(forceTable_.size()) - 1;
-    if (start >= last)
-        return 0;
-    // Not a distance at all: no bucket to start from (the index below would be out of range).
-    if (!std::isfinite(distance))
-        return distance > 0.0f ? last : start;
-    const float target = distance + forceTable_[start].distance;
-    if (forceTable_[start].distance >= target)
-        return start;
-    if (forceTable_[last].distance <= target)
-        return last;
-    // The distances rise strictly, so the search ends on the last sample not beyond the target.
-    // The bucket only seeds the scan below, which corrects any rounding of the multiplication.
-    const int b = std::min(static_cast<int>(target * bucketsPerMetre_), static_cast<int>(distanceBucket_.size()) - 1);
-    int k = std::max(distanceBucket_[static_cast<size_t>(b)] - 1, start);
-    while (k > start && forceTable_[k].distance > target)
-        --k;
-    while (k + 1 < last && forceTable_[k + 1].distance <= target)
-        ++k;
-    return k;
+    return ClockAt(start).IndexAt(distance);
+}
+
+SoccerBall::KickClock SoccerBall::ClockAt(int forceIndex) const {
+    KickClock c;
+    c.table_ = forceTable_.data();
+    c.bucket_ = distanceBucket_.data();
+    c.start_ = forceIndex;
+    c.last_ = static_cast<int>(forceTable_.size()) - 1;
+    c.buckets_ = static_cast<int>(distanceBucket_.size());
+    c.bucketsPerMetre_ = bucketsPerMetre_;
+    c.scale_ = Prm().physics_scale;
+    if (forceIndex >= 0 && forceIndex <= c.last_) {
+        c.startDistance_ = forceTable_[static_cast<size_t>(forceIndex)].distance;
+        c.startTime_ = forceTable_[static_cast<size_t>(forceIndex)].time;
+    }
+    return c;
 }
 
 double SoccerBall::TimeToCoverDistance(Vector2 from, Vector2 to, double force) const {
@@ -537,11 +539,11 @@ void SoccerBall::Update(float dt) {
         }
     }
 
-    if (!skillKick_ && heightWorld_ && heightBody_) {
+    if (!skillKick_ && heightStep_) {
         // A ball at rest on the floor sleeps; stepping a world whose only body sleeps changes
         // nothing, so the step is saved.
-        if (heightBody_->IsAwake())
-            StepPhysics(*heightWorld_, dt);
-        SetHeight(std::max(heightBody_->GetPosition().y * Prm().physics_scale - Prm().ball_radius, 0.0f));
+        if (heightStep_->Awake())
+            heightStep_->Step(dt);
+        SetHeight(std::max(heightStep_->Y() * Prm().physics_scale - Prm().ball_radius, 0.0f));
     }
 }

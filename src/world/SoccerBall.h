@@ -1,12 +1,16 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "simulation/BaseGameEntity.h"
 #include "simulation/Wall2D.h"
 
 class b2Body;
+class HeightStepper;
 class b2World;
 class Goal;
 class PlayerBase;
@@ -28,6 +32,47 @@ class SoccerBall : public MovingEntity {
         float speed;    // m/s
         float distance; // metres travelled
         float time;     // seconds
+    };
+
+    // One force's row of the table: the times a ball kicked with it takes, looked up as
+    // TimeToCoverAt does with everything that depends only on the force taken once.
+    class KickClock {
+      public:
+        // FastDistanceIndex(distance, the force's index); distance in metres.
+        int IndexAt(float distance) const {
+            if (start_ >= last_)
+                return 0;
+            // Not a distance at all: no bucket to start from (the index below would be out of range).
+            if (!std::isfinite(distance))
+                return distance > 0.0f ? last_ : start_;
+            const float target = distance + startDistance_;
+            if (startDistance_ >= target)
+                return start_;
+            if (table_[last_].distance <= target)
+                return last_;
+            // The distances rise strictly, so the search ends on the last sample not beyond the
+            // target. The bucket only seeds the scan below, which corrects any rounding of the
+            // multiplication.
+            const int b = std::min(static_cast<int>(target * bucketsPerMetre_), buckets_ - 1);
+            int k = std::max(bucket_[b] - 1, start_);
+            while (k > start_ && table_[k].distance > target)
+                --k;
+            while (k + 1 < last_ && table_[k + 1].distance <= target)
+                ++k;
+            return k;
+        }
+        // TimeToCoverAt(the force's index, distance); distance in pitch units.
+        double TimeAt(float distance) const {
+            const float d = distance / scale_;
+            return static_cast<double>(table_[IndexAt(d)].time) - static_cast<double>(startTime_);
+        }
+
+      private:
+        friend class SoccerBall;
+        const ForceSample* table_ = nullptr;
+        const int* bucket_ = nullptr;
+        int start_ = 0, last_ = 0, buckets_ = 1;
+        float startDistance_ = 0.0f, startTime_ = 0.0f, bucketsPerMetre_ = 1.0f, scale_ = 1.0f;
     };
 
     SoccerBall(SoccerPitch* pitch, Vector2 position, double size, double mass, const std::vector<Wall2D>& walls);
@@ -63,6 +108,8 @@ class SoccerBall : public MovingEntity {
     // of times per second. Tests pin them to the searches above.
     int FastForceIndex(float speed) const;
     int FastDistanceIndex(float distance, int start) const;
+    // The row of a force's index (FastForceIndex); valid while the ball lives.
+    KickClock ClockAt(int forceIndex) const;
     // Whether a kick of this force has a non-negative time for every distance (any force > 0).
     bool KickCovers(double force) const {
         return force > 0.0 && force <= std::numeric_limits<float>::max() &&
@@ -73,7 +120,8 @@ class SoccerBall : public MovingEntity {
     // Called by the pitch once it has created the ground body in its world.
     void BindGroundBody(b2Body* body) { groundBody_ = body; }
     b2Body* GroundBody() const { return groundBody_; }
-    b2World* HeightWorld() const { return heightWorld_; }
+    // The height world with every step taken (see HeightStepper).
+    b2World* HeightWorld();
 
     // Every pointer to `p` is dropped (a tutorial player is being removed).
     void ForgetPlayer(const PlayerBase* p);
@@ -93,6 +141,8 @@ class SoccerBall : public MovingEntity {
 
   private:
     void PrepareForceArray();
+    void SampleForceTable(float radius, float width);
+    void BucketForceTable();
     void CreateHeightWorld();
     void PlaceInFrontOfDribbler(float ahead);
     Vector2 DribbledSpot() const;
@@ -123,6 +173,7 @@ class SoccerBall : public MovingEntity {
     mutable int forceNext_ = 0;
     b2World* heightWorld_ = nullptr;
     b2Body* heightBody_ = nullptr;
+    std::unique_ptr<HeightStepper> heightStep_;
     b2Body* groundBody_ = nullptr;
     bool shotRolled_ = false;
     bool shotRollResult_ = true;

@@ -245,9 +245,7 @@ void SoccerPitch::ForgetPlayer(PlayerBase* p) {
 // ---- skill windows ----
 
 bool SoccerPitch::isSkillEnabled(skill_type s, side who) const {
-    const auto& windows = skills_[who].windows;
-    auto it = windows.find(s);
-    return it != windows.end() && it->second > 0.0f;
+    return skills_[who].windows[s] > 0.0f;
 }
 
 void SoccerPitch::setSkillCasted(skill_type s, side who) {
@@ -262,15 +260,11 @@ void SoccerPitch::setSkillChance(float p, side who) {
 }
 
 float SoccerPitch::SkillChance(skill_type s, side who) const {
-    const auto& chances = skills_[who].chances;
-    auto it = chances.find(s);
-    return it == chances.end() ? 0.0f : it->second;
+    return skills_[who].chances[s];
 }
 
 float SoccerPitch::SkillWindow(skill_type s, side who) const {
-    const auto& windows = skills_[who].windows;
-    auto it = windows.find(s);
-    return it == windows.end() ? 0.0f : it->second;
+    return skills_[who].windows[s];
 }
 
 // Red's windows first, then blue's: a one-person match draws exactly what it always drew.
@@ -318,7 +312,7 @@ void SoccerPitch::TryOpenWindow(side who, skill_type s, float seconds) {
 
 void SoccerPitch::updateSkillChance(side who, float dt) {
     auto& windows = skills_[who].windows;
-    for (auto& [skill, left] : windows)
+    for (float& left : windows.All())
         if (left > 0.0f)
             left -= dt;
 

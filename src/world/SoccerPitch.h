@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -220,10 +221,22 @@ class SoccerPitch : public b2ContactListener {
     void refreshSkillChance(side who);
     void updateSkillChance(side who, float dt);
 
+    // A figure for each skill; one never set reads 0. Looked up every tick, so an array.
+    class SkillValues {
+      public:
+        float& operator[](skill_type s) { return InRange(s) ? values_[static_cast<size_t>(s)] : spare_; }
+        float operator[](skill_type s) const { return InRange(s) ? values_[static_cast<size_t>(s)] : 0.0f; }
+        std::array<float, 8>& All() { return values_; }
+
+      private:
+        static bool InRange(skill_type s) { return static_cast<unsigned>(s) < 8u; }
+        std::array<float, 8> values_{};
+        float spare_ = 0.0f;
+    };
     // One side's skill windows (seconds left) and the chances they open with.
     struct SkillWindows {
-        std::map<skill_type, float> windows;
-        std::map<skill_type, float> chances;
+        SkillValues windows;
+        SkillValues chances;
         float chanceLevel = 1.0f;
     };
 

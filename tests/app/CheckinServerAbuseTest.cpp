@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -467,5 +469,55 @@ TEST_F(CheckinServerAbuse, StartsOnlyWhenItCanServeAloneAndStopsAtOnceOnASignal)
         for (auto& d : drips)
             d->stop();
         startServer();
+    }
+}
+
+TEST(CheckinServerWorkers, OneSignerForEachCoreTheServerMayRunOn) {
+    // Signers beyond the cores a server may use (taskset, a container's cpuset) only starve the
+    // thread that reads and writes every connection, so by default there is one a core it may run
+    // on, not one a core of the machine. The server's other threads are the same in every row, so
+    // the rows differ in their thread count by their difference in workers.
+    cpu_set_t own;
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    std::vector<int> cpus;
+    for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; ++c)
+        if (CPU_ISSET(c, &own))
+            cpus.push_back(c);
+    if (cpus.size() < 2)
+        GTEST_SKIP() << "needs two cores to run on";
+    struct Row {
+        const char* name;
+        int cores;
+        std::vector<std::string> args;
+        int moreWorkers; // than the first row
+    };
+    const Row rows[] = {
+        {"one core", 1, {}, 0},
+        {"two cores", 2, {}, 1},
+        {"one core, three asked for", 1, {"--threads", "3"}, 2},
+    };
+    TempDir data;
+    long first = -1;
+    for (const Row& row : rows) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int i = 0; i < row.cores; ++i)
+            CPU_SET(cpus[std::size_t(i)], &set);
+        std::vector<std::string> args = {
+            "--key", TestKeys().good.privatePem, "--salt", kSalt, "--db", data.file(std::string(row.name) + ".sqlite")};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        // The server inherits the CPUs of the thread that starts it.
+        ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+        ServerProcess server(data.file(row.name), args);
+        ASSERT_EQ(sched_setaffinity(0, sizeof own, &own), 0);
+        ASSERT_TRUE(server.running()) << row.name;
+        long threads = 0;
+        for ([[maybe_unused]] const auto& t :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid()) + "/task"))
+            ++threads;
+        if (first < 0)
+            first = threads;
+        EXPECT_EQ(threads - first, row.moreWorkers) << row.name;
+        EXPECT_EQ(CheckInOnce(server.url(), kSalt, TestKeys().goodPublic, row.name, 5).outcome, 200) << row.name;
     }
 }

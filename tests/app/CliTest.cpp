@@ -234,7 +234,7 @@ TEST(Cli, HelpAndVersion) {
     int bindings = 0;
     for (const auto& l : help.out) {
         mentionsSimulate |= l.find("simulate") != std::string::npos;
-        showsControls |= l.find("Controls (keyboard | gamepad):") != std::string::npos;
+        showsControls |= l.find("Controls (keyboard | gamepad), the defaults") != std::string::npos;
         for (const MatchControls::Binding& b : MatchControls::Bindings())
             if (l.find(b.action) != std::string::npos && l.find(b.keys) != std::string::npos &&
                 l.find(b.pad) != std::string::npos)

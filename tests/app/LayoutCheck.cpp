@@ -334,6 +334,9 @@ std::vector<std::string> CheckLayout(Scene& scene, Backend& backend, const Opaqu
     for (const Drawn& d : w.drawn) {
         if (!d.text)
             continue;
+        // Wholly outside the scroll view that clips it: not drawn (another page of a list).
+        if (const ScrollView* clip = ClipOf(*d.node); clip && !Overlaps(d.box, WorldBox(*clip)))
+            continue;
         const bool kept = std::any_of(keptInFront.begin(), keptInFront.end(),
                                       [&](const Node* k) { return k && Encloses(k, d.node); });
         if (kept || !front || d.owner == front)
@@ -376,7 +379,7 @@ std::vector<std::string> CheckLayout(Scene& scene, Backend& backend, const Opaqu
                 if (style.dimensions.y > 0 && need.y > style.dimensions.y + 1)
                     out.push_back("cut: " + t->what + " needs " + std::to_string(int(need.y)) +
                                   " points of height, its box has " + std::to_string(int(style.dimensions.y)));
-                // A word wider than the box is split anywhere: English never is.
+                // A word wider than the box runs past it (a word is never split).
                 const std::vector<char32_t> text = DecodeUtf8(l->getString());
                 if (std::none_of(text.begin(), text.end(), IsWide)) {
                     std::istringstream words(l->getString());

@@ -3,7 +3,8 @@
 // What a player can read on a screen: every drawn text (labels, bitmap-font numbers and rows of
 // digit pictures) inside the window and inside its panel, under no later picture that is opaque
 // there (the art tool's opaque boxes, `opaque.json`), over no other text, not cut by its box or its
-// clip, no word of English split; and nothing of a faded screen still drawn.
+// clip, no English word wider than its box; and nothing of a faded screen still drawn. A text wholly
+// outside the scroll view that clips it (another page of a list) is not drawn and not checked.
 #include <map>
 #include <memory>
 #include <string>

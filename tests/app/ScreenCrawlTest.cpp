@@ -55,22 +55,42 @@ int Bound(const char* name, int fallback) {
     return v && *v ? std::atoi(v) : fallback;
 }
 
+CrawlCareer CareerNamed(const std::string& name) {
+    for (const CrawlCareer& c : StandardCrawlCareers())
+        if (c.name == name)
+            return c;
+    ADD_FAILURE() << "no career " << name;
+    return {};
+}
+
 struct Run {
-    int career;
+    const char* career;
     const char* lang;
 };
 // Every career in English; the careers that reach every screen in both Chinese sets too.
-const Run kRuns[] = {{0, "en"}, {1, "en"}, {2, "en"}, {3, "en"}, {4, "en"}, {0, "cn"},
-                     {2, "cn"}, {3, "cn"}, {0, "hk"}, {2, "hk"}, {3, "hk"}};
+const Run kRuns[] = {{"fresh", "en"},
+                     {"after-tutorial", "en"},
+                     {"mid-career", "en"},
+                     {"everything-owned", "en"},
+                     {"team-previews", "en"},
+                     {"cup-result", "en"},
+                     {"fresh", "cn"},
+                     {"mid-career", "cn"},
+                     {"everything-owned", "cn"},
+                     {"team-previews", "cn"},
+                     {"fresh", "hk"},
+                     {"mid-career", "hk"},
+                     {"everything-owned", "hk"},
+                     {"team-previews", "hk"}};
 
 void PrintTo(const Run& r, std::ostream* os) {
-    *os << StandardCrawlCareers()[size_t(r.career)].name << " in " << r.lang;
+    *os << r.career << " in " << r.lang;
 }
 
 class ScreenCrawlTest : public ::testing::TestWithParam<Run> {};
 
 TEST_P(ScreenCrawlTest, EveryScreenLeadsSomewhereKeepsTheCareerAndCanBeRead) {
-    const CrawlCareer career = StandardCrawlCareers()[size_t(GetParam().career)];
+    const CrawlCareer career = CareerNamed(GetParam().career);
     TempDir temp;
     ManualClock clock(1709985600); // 2024-03-09 12:00 UTC
     std::unique_ptr<MeasuredBackend> backend;
@@ -115,7 +135,7 @@ TEST_P(ScreenCrawlTest, EveryScreenLeadsSomewhereKeepsTheCareerAndCanBeRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Careers, ScreenCrawlTest, ::testing::ValuesIn(kRuns), [](const auto& info) {
-    std::string name = StandardCrawlCareers()[size_t(info.param.career)].name + "_" + info.param.lang;
+    std::string name = std::string(info.param.career) + "_" + info.param.lang;
     for (char& c : name)
         if (c == '-')
             c = '_';
@@ -128,7 +148,7 @@ TEST(ScreenCrawlTeamFromItems, TheTeamCornerTakesPressesAndNothingOfTheItemsScre
     TempDir temp;
     ManualClock clock(1709985600);
     std::unique_ptr<MeasuredBackend> backend;
-    CrawlCareer career = StandardCrawlCareers()[2];
+    CrawlCareer career = CareerNamed("mid-career");
     career.prefix = {"loading_cup", "mode_pro_ico", "shenti-02#3", "team_btn"};
     ScreenCrawler::Options o;
     o.assetsRoot = KB_ASSETS_ROOT;

@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "base/MainQueue.h"
 #include "data/GameDataMgr.h"
+#include "data/LanguageUtil.h"
 #include "data/store/GameSettings.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessBackend.h"
@@ -20,6 +21,7 @@
 #include "platform/DesignSize.h"
 #include "platform/DesktopPlatform.h"
 #include "widgets/FocusNavigator.h"
+#include "widgets/KeyBindings.h"
 
 namespace {
 
@@ -161,8 +163,9 @@ TEST_F(StartupTest, TheDailyResetComesOncePerUtcDay) {
     EXPECT_EQ(onDisk()->getStringForKey(SettingsKey::kLastDailyResetDate), "2024-03-10");
 }
 
-TEST_F(StartupTest, TheDevicesMusicPreferenceSetsBothSwitchesAtEveryLaunch) {
+TEST_F(StartupTest, TheDevicesMusicPreferenceSetsBothSwitchesAndWithoutOneThePlayersHold) {
     launch(options());
+    EXPECT_TRUE(onDisk()->getBoolForKey(SettingsKey::kMusicOn)) << "a new file starts with both on";
     GameSettings::getInstance()->setBoolForKey(SettingsKey::kEffectsOn, false, true);
     LaunchOptions quiet = options();
     quiet.platform.musicOn = false;
@@ -170,7 +173,16 @@ TEST_F(StartupTest, TheDevicesMusicPreferenceSetsBothSwitchesAtEveryLaunch) {
     EXPECT_GE(LineOf("======music:false"), 0);
     EXPECT_FALSE(onDisk()->getBoolForKey(SettingsKey::kMusicOn));
     EXPECT_FALSE(onDisk()->getBoolForKey(SettingsKey::kEffectsOn));
+    // No preference: what the player left stays, volumes included.
+    GameSettings::getInstance()->setBoolForKey(SettingsKey::kEffectsOn, true, false);
+    GameSettings::getInstance()->setIntForKey(SettingsKey::kEffectsVolume, 35, true);
     launch(options());
+    EXPECT_FALSE(onDisk()->getBoolForKey(SettingsKey::kMusicOn));
+    EXPECT_TRUE(onDisk()->getBoolForKey(SettingsKey::kEffectsOn));
+    EXPECT_FLOAT_EQ(backend->recordingAudio().effectsVolume(), 0.35f);
+    LaunchOptions loud = options();
+    loud.platform.musicOn = true;
+    launch(loud);
     EXPECT_TRUE(onDisk()->getBoolForKey(SettingsKey::kMusicOn));
     EXPECT_TRUE(onDisk()->getBoolForKey(SettingsKey::kEffectsOn));
 }
@@ -241,4 +253,35 @@ TEST_F(StartupTest, TheKeysWorkFromTheFirstScene) {
     a.director().runFrames(40);
     EXPECT_EQ(HomeScene::running()->getState(), HomeScene::home_room);
     EXPECT_TRUE(a.navigator().isRingShown());
+}
+
+// The player's window, keys and language come from the settings file; the command line chooses for
+// one run without changing what is kept.
+TEST_F(StartupTest, TheStoredWindowKeysAndLanguageHoldUnlessTheCommandLineChoosesForOneRun) {
+    launch(options());
+    EXPECT_EQ(LanguageUtil::getInstance()->getLanguage(), lang_en) << "a new file: English";
+    GameSettings& s = *GameSettings::getInstance();
+    s.setStringForKey(SettingsKey::kLanguage, "hk", false);
+    s.setBoolForKey(SettingsKey::kFullscreen, true, false);
+    s.setStringForKey(SettingsKey::kWindowSize, "1600x900", false);
+    KeyBindings keys;
+    keys.rebind(0, BindAction::Shoot, 0, engine::Key::L);
+    s.setStringForKey(SettingsKey::kKeyBindings, keys.toText(), true);
+
+    launch(options());
+    EXPECT_EQ(LanguageUtil::getInstance()->getLanguage(), lang_hk);
+    EXPECT_TRUE(backend->isFullscreen());
+    EXPECT_EQ(backend->windowSize(), Vector2(1600, 900));
+    EXPECT_EQ(KeyBindings::active().actionFor(0, BindGroup::Match, engine::Key::L), BindAction::Shoot);
+
+    LaunchOptions once = options();
+    once.lang = "cn";
+    once.windowFromCommandLine = true;
+    launch(once);
+    EXPECT_EQ(LanguageUtil::getInstance()->getLanguage(), lang_cn);
+    EXPECT_FALSE(backend->isFullscreen()) << "the window the command line opened is left as it is";
+    EXPECT_EQ(onDisk()->getStringForKey(SettingsKey::kLanguage), "hk") << "nothing the run chose is stored";
+    EXPECT_TRUE(onDisk()->getBoolForKey(SettingsKey::kFullscreen));
+    KeyBindings::active() = KeyBindings();
+    LanguageUtil::getInstance()->setLanguage(lang_en);
 }

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -25,21 +27,36 @@ std::string Padding(int n) {
     return pad;
 }
 
-// `ready` is written once the child has loaded the file, so the kill's random delay counts from
-// the first save, not from a fork that a loaded machine may take milliseconds to schedule.
-[[noreturn]] void SaveForever(const TempDir& dir, int ready) {
+// The child tells the parent through `progress` what it is doing: 'L' once it has loaded the file,
+// then 'S' as each save starts and 'E' once it is on disk. The parent times its kills from the
+// saves' own length, which a loaded machine stretches, and knows afterwards whether a kill came
+// inside a save.
+[[noreturn]] void SaveForever(const TempDir& dir, int progress) {
     SetLogSink(nullptr);
     GameSettings s(TestEnvironment(dir));
-    const char byte = 1;
-    if (write(ready, &byte, 1) != 1)
-        _exit(2);
-    close(ready);
+    auto say = [progress](char c) {
+        if (write(progress, &c, 1) != 1)
+            _exit(2);
+    };
+    say('L');
     for (int i = 0; i < 1000000; ++i) {
         const int n = s.getIntForKey("KEY9000") + 1;
+        say('S');
         s.setStringForKey("KEY9001", Padding(n), false);
         s.setIntForKey("KEY9000", n, true);
+        say('E');
     }
     _exit(0);
+}
+
+char ReadByte(int fd) {
+    char c = 0;
+    return read(fd, &c, 1) == 1 ? c : 0;
+}
+
+long long NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 int Rounds() {
@@ -58,10 +75,9 @@ TEST(SettingsCrash, KilledMidSaveTheFileLoadsAsTheOldOrTheNewDocument) {
         first.setIntForKey("KEY9000", 0, true);
     }
     std::mt19937 rng(std::random_device{}());
-    std::uniform_int_distribution<int> delayUs(0, 6000);
     const int rounds = Rounds();
     int last = 0;
-    int advanced = 0;
+    int insideASave = 0;
     for (int round = 0; round < rounds; ++round) {
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
@@ -72,26 +88,34 @@ TEST(SettingsCrash, KilledMidSaveTheFileLoadsAsTheOldOrTheNewDocument) {
             SaveForever(dir, pipeFds[1]);
         }
         close(pipeFds[1]);
-        char byte = 0;
-        ASSERT_EQ(read(pipeFds[0], &byte, 1), 1) << "the child never loaded the file";
-        close(pipeFds[0]);
-        usleep(static_cast<useconds_t>(delayUs(rng)));
+        ASSERT_EQ(ReadByte(pipeFds[0]), 'L') << "the child never loaded the file";
+        // One whole save first, to learn how long a save takes now; then a kill anywhere in the
+        // next two.
+        ASSERT_EQ(ReadByte(pipeFds[0]), 'S');
+        const long long started = NowUs();
+        ASSERT_EQ(ReadByte(pipeFds[0]), 'E');
+        const long long saveUs = std::max(1LL, NowUs() - started);
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<long long>(0, 2 * saveUs)(rng)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child must still be saving when killed";
+        char lastSaid = 'E';
+        for (char c; (c = ReadByte(pipeFds[0])) != 0;)
+            lastSaid = c;
+        close(pipeFds[0]);
+        insideASave += lastSaid == 'S';
 
         GameSettings s(TestEnvironment(dir));
         ASSERT_EQ(s.initResult(), JsonConfigObserver::InitResultLoaded) << "round " << round;
         const int n = s.getIntForKey("KEY9000");
         ASSERT_GE(n, last) << "a complete save was lost in round " << round;
         ASSERT_EQ(s.getStringForKey("KEY9001"), Padding(n)) << "round " << round;
-        advanced += n > last;
         last = n;
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir.dir()))
         EXPECT_NE(entry.path().filename().string().rfind("settings.bad", 0), 0u) << entry.path();
-    // The kills must land during saving, not all before the first one.
-    EXPECT_GT(advanced, rounds / 4);
-    std::printf("settings crash: %d kills, %d saves reached the disk\n", rounds, last);
+    // Most kills must land inside a save, where a torn file could come from.
+    EXPECT_GT(insideASave, rounds / 4);
+    std::printf("settings crash: %d kills, %d inside a save, %d saves reached the disk\n", rounds, insideASave, last);
 }

@@ -11,7 +11,7 @@
 #   script [BINARY] [SHOTS_DIR]
 #
 # BINARY defaults to build/release/kickbrawl (relative to the repository); SHOTS_DIR (optional)
-# keeps the screenshots, on failure too. Each script runs on an X server of its own (xvfb-run -a),
+# keeps the screenshots, on failure too. Each script runs on an X server of its own (Xvfb -displayfd),
 # so scripts run side by side; audio goes to SDL's dummy driver. KB_E2E_TRACE=1 traces the script;
 # KB_E2E_TIMEOUT scales every timeout (default 1; the timeouts are generous already, since waiting
 # costs nothing when the game answers early).
@@ -23,7 +23,7 @@
 e2e_setup() {
     set -euo pipefail
     [[ -n "${KB_E2E_TRACE:-}" ]] && set -x
-    local args=() tools=(xvfb-run xdotool import convert) tool
+    local args=() tools=(Xvfb xdotool import convert) tool
     while (($#)); do
         if [[ "$1" == -- ]]; then
             shift
@@ -42,7 +42,7 @@ e2e_setup() {
     done
     if [[ -z "${KB_E2E_INNER:-}" ]]; then
         export KB_E2E_INNER=1
-        exec xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" "$E2E_SCRIPT" "$bin" "$shots"
+        e2e_own_display "$bin" "$shots"
     fi
     export SDL_AUDIODRIVER=dummy
     tmp=$(mktemp -d)
@@ -52,7 +52,28 @@ e2e_setup() {
     seen_err=0
     trap e2e_cleanup EXIT
 }
-# The script's own path, for the re-run under xvfb-run (the file that sourced this one).
+# Runs the script again on an X server of its own and exits with its status. Xvfb picks a free
+# display itself and says which once it takes connections (-displayfd): two scripts started at once
+# could both pick the same free number by xvfb-run -a's probe of lock files, the second server then
+# failing and its script playing on the other's display.
+e2e_own_display() { # bin shots
+    local said xvfb status=0 waited=0
+    said=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$said" 2>/dev/null &
+    xvfb=$!
+    until [[ -s "$said" ]]; do
+        kill -0 "$xvfb" 2>/dev/null || { echo "e2e: Xvfb did not start" >&2; exit 1; }
+        ((waited++ < 600)) || { echo "e2e: Xvfb named no display within a minute" >&2; exit 1; }
+        sleep 0.1
+    done
+    DISPLAY=":$(head -n 1 "$said")" "$E2E_SCRIPT" "$@" || status=$?
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    rm -f "$said"
+    exit "$status"
+}
+
+# The script's own path, for the re-run on its own display (the file that sourced this one).
 E2E_SCRIPT=$(readlink -f "${BASH_SOURCE[1]}")
 
 e2e_cleanup() {

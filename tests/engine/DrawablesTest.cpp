@@ -6,11 +6,13 @@
 #include "engine/core/BitmapFont.h"
 #include "engine/core/ImageHeader.h"
 #include "engine/core/Label.h"
+#include "engine/core/LineBreak.h"
 #include "engine/core/MotionStreak.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/ParticleBurst.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Utf8.h"
 
 using namespace engine;
 using engine_test::EngineTest;
@@ -27,10 +29,11 @@ TEST_F(DrawablesTest, HeadlessTextIsMeasuredByTheFixedWidthRule) {
     const Case cases[] = {
         {"Hello", 32, {0, 0}, {80, 40}},
         {"two\nlines", 20, {0, 0}, {50, 50}},
-        {"ünï", 30, {0, 0}, {45, 38}},                    // characters, not bytes
-        {"one two three fours", 20, {100, 0}, {100, 75}}, // wraps at spaces: "one two", "three", "fours"
-        {"one two three four", 20, {100, 0}, {100, 50}},  // "three four" just fits
-        {"abcdefghijklmnop", 20, {100, 0}, {100, 50}},    // a long word breaks anywhere
+        {"ünï", 30, {0, 0}, {45, 38}},                       // characters, not bytes
+        {"one two three fours", 20, {100, 0}, {100, 75}},    // wraps at spaces: "one two", "three", "fours"
+        {"one two three four", 20, {100, 0}, {100, 50}},     // "three four" just fits
+        {"abcdefghijklmnop", 20, {100, 0}, {100, 25}},       // a word longer than the line runs past the box
+        {"一二三四五六七八九十一", 20, {100, 0}, {100, 50}}, // Chinese breaks between characters
         {"boxed", 32, {300, 200}, {300, 200}},
         {"", 32, {0, 0}, {0, 40}},
     };
@@ -42,6 +45,41 @@ TEST_F(DrawablesTest, HeadlessTextIsMeasuredByTheFixedWidthRule) {
     RefPtr<Label> l = Label::create("abc", "Arial", 20);
     l->setString("abcdef");
     EXPECT_EQ(l->getContentSize(), Vector2(60, 25));
+}
+
+// The one line-breaking rule of the window and the headless backend, on characters one unit wide.
+TEST(LineBreakTest, LinesBreakAtSpacesAndBetweenChineseCharactersNeverInsideAWord) {
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"one two three", 0, {"one two three"}},
+        {"one two three", 7, {"one two", "three"}},
+        {"one  two", 4, {"one", "two"}},                     // the spaces at a break go
+        {"a verylongword b", 5, {"a", "verylongword", "b"}}, // never split: it runs past the line
+        {"two\nlines", 0, {"two", "lines"}},
+        {"a\n\nb", 10, {"a", "", "b"}},
+        {"", 10, {""}},
+        {"一二三四五", 2, {"一二", "三四", "五"}},
+        {"一二，三四", 2, {"一", "二，", "三四"}}, // a closing mark never starts a line
+        {"一二三。", 3, {"一二", "三。"}},
+        {"一「二三」", 2, {"一", "「二", "三」"}}, // an opening mark never ends one
+        {"go 一二", 4, {"go 一", "二"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<char32_t> cps = DecodeUtf8(c.text);
+        std::vector<std::string> lines;
+        for (const auto& [from, to] : BreakLines(cps, c.width, [](size_t a, size_t b) { return float(b - a); })) {
+            std::string line;
+            for (size_t i = from; i < to; ++i)
+                line += EncodeUtf8(cps[i]);
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 TEST_F(DrawablesTest, BitmapLabelsLayOutGlyphsAndSkipMissingOnesOnce) {

@@ -138,6 +138,8 @@ TEST_F(SdlEventsTest, LosingFocusLetsGoOfHeldKeysButtonsAndTheStick) {
     sink.events.clear();
     feed({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_EQ(sink.names(), "up up up stick");
+    EXPECT_EQ(sink.events[0].key.pad, -1) << "the keyboard's W";
+    EXPECT_EQ(sink.events[1].key.pad, 0) << "the pad's A";
     EXPECT_TRUE(events.heldKeys().empty());
     EXPECT_EQ(sink.events.back().at, Vector2(0, 0));
     // The releases that arrive afterwards were already reported.
@@ -175,6 +177,12 @@ TEST_F(SdlEventsTest, KeysMapToTheCoreKeysWithRepeatsMarked) {
         {SDLK_TAB, Key::Tab},
         {SDLK_LSHIFT, Key::Shift},
         {SDLK_RSHIFT, Key::RightShift},
+        {SDLK_RCTRL, Key::RightCtrl},
+        {SDLK_KP_0, Key::Keypad0},
+        {SDLK_SEMICOLON, Key::Semicolon},
+        {SDLK_F1, Key::F1},
+        {SDLK_F10, Key::F10},
+        {SDLK_F12, Key::F12},
         {SDLK_PAGEUP, Key::PageUp},
         {SDLK_PAGEDOWN, Key::PageDown},
         {SDLK_F11, Key::F11},
@@ -183,12 +191,13 @@ TEST_F(SdlEventsTest, KeysMapToTheCoreKeysWithRepeatsMarked) {
         {SDLK_a, Key::A},
         {SDLK_z, Key::Z},
         {SDLK_j, Key::J},
-        {SDLK_F1, Key::Unknown},
+        {SDLK_PRINTSCREEN, Key::Unknown},
     };
     for (const auto& [sdl, key] : table)
         EXPECT_EQ(SdlEvents::KeyFor(sdl), key) << SDL_GetKeyName(sdl);
 
-    feed({KeyEv(SDLK_SPACE, true), KeyEv(SDLK_SPACE, true, true), KeyEv(SDLK_SPACE, false), KeyEv(SDLK_F1, true)});
+    feed({KeyEv(SDLK_SPACE, true), KeyEv(SDLK_SPACE, true, true), KeyEv(SDLK_SPACE, false),
+          KeyEv(SDLK_PRINTSCREEN, true)});
     ASSERT_EQ(sink.names(), "down down up");
     EXPECT_FALSE(sink.events[0].key.repeat);
     EXPECT_TRUE(sink.events[1].key.repeat);
@@ -215,6 +224,8 @@ TEST_F(SdlEventsTest, GamepadButtonsTriggersAndTheStick) {
         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
         {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, Key::PadLeftStick},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, Key::PadRightStick},
         {SDL_CONTROLLER_BUTTON_GUIDE, Key::Unknown},
     };
     for (const auto& [b, key] : table)
@@ -225,8 +236,10 @@ TEST_F(SdlEventsTest, GamepadButtonsTriggersAndTheStick) {
     feed({Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 12000), Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000),
           Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 12000), Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 25000),
           Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 4000)});
-    ASSERT_EQ(sink.names(), "down up");
-    EXPECT_EQ(sink.events[0].key.key, Key::PadRightTrigger);
+    // A pad heard without SDL's "added" takes the first number, 0, when it is first heard.
+    ASSERT_EQ(sink.names(), "pad+0 down up");
+    EXPECT_EQ(sink.events[1].key.key, Key::PadRightTrigger);
+    EXPECT_EQ(sink.events[1].key.pad, 0);
 
     // The stick: a dead zone, y up, full tilt 1, reported only when it changes.
     sink.events.clear();
@@ -241,10 +254,70 @@ TEST_F(SdlEventsTest, GamepadButtonsTriggersAndTheStick) {
     EXPECT_EQ(SdlEvents::StickFor(-32768, 32767).y, -SdlEvents::StickFor(-32768, -32767).y);
 }
 
+TEST_F(SdlEventsTest, PadsPluggedInTakeNumbersInTurnAndPadsPulledOutLetGoAndFreeTheirNumber) {
+    std::vector<int> opened, closed;
+    events.openPad = [&](int index) {
+        opened.push_back(index);
+        return index == 9 ? -1 : 100 + index; // device 9 cannot be opened
+    };
+    events.closePad = [&](int instance) { closed.push_back(instance); };
+    auto added = [](int index) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERDEVICEADDED;
+        e.cdevice.which = index;
+        return e;
+    };
+    auto removed = [](int instance) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERDEVICEREMOVED;
+        e.cdevice.which = instance;
+        return e;
+    };
+    auto from = [](SDL_Event e, int instance) {
+        e.cbutton.which = instance; // the same place in every controller event
+        return e;
+    };
+    feed({added(0), added(1), added(9), added(0)});
+    EXPECT_EQ(sink.names(), "pad+0 pad+1")
+        << "one number a pad, in turn; a pad that cannot open none, and no second number";
+    EXPECT_EQ(events.padNumbers(), (std::map<int, int>{{100, 0}, {101, 1}}));
+
+    sink.events.clear();
+    feed({from(PadButton(SDL_CONTROLLER_BUTTON_B, true), 101), from(PadButton(SDL_CONTROLLER_BUTTON_A, true), 100),
+          from(Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), 100)});
+    ASSERT_EQ(sink.names(), "down down stick");
+    EXPECT_EQ(sink.events[0].key.pad, 1);
+    EXPECT_EQ(sink.events[1].key.pad, 0);
+    EXPECT_EQ(sink.events[2].key.pad, 0);
+
+    // The first pad leaves with A held and its stick tilted: both let go of, then it is gone.
+    sink.events.clear();
+    feed({removed(100)});
+    ASSERT_EQ(sink.names(), "up stick pad-0");
+    EXPECT_EQ(sink.events[0].key.key, Key::PadA);
+    EXPECT_EQ(sink.events[1].at, Vector2(0, 0));
+    EXPECT_EQ(closed, std::vector<int>{100});
+    EXPECT_EQ(events.heldKeys(), (std::set<std::pair<Key, int>>{{Key::PadB, 1}}))
+        << "the other pad's button is still held, and the other pad keeps its number";
+    // Its late release is nobody's; a new pad takes the free first number.
+    sink.events.clear();
+    feed({from(PadButton(SDL_CONTROLLER_BUTTON_A, false), 100), added(3)});
+    EXPECT_EQ(sink.names(), "pad+0");
+    EXPECT_EQ(events.padNumbers(), (std::map<int, int>{{101, 1}, {103, 0}}));
+}
+
 // Two people, two pads: every button, trigger and stick says whose pad it came from, each pad's
 // stick and held buttons are its own, and the keyboard's keys say none. The shifts are two keys.
 TEST_F(SdlEventsTest, EachPadSaysItsNumberAndKeepsItsOwnStickAndButtons) {
-    events.padNumber = [](SDL_JoystickID id) { return id == 42 ? 1 : 0; };
+    // Pad 7 plugged in first, then pad 42.
+    events.openPad = [](int index) { return index == 0 ? 7 : 42; };
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    feed({added});
+    added.cdevice.which = 1;
+    feed({added});
+    ASSERT_EQ(sink.names(), "pad+0 pad+1");
+    sink.events.clear();
     auto from = [](SDL_Event e, SDL_JoystickID id) {
         if (e.type == SDL_CONTROLLERAXISMOTION)
             e.caxis.which = id;

@@ -132,6 +132,8 @@ class RecordingSink : public engine::EventSink {
         from.pad = pad;
         events.push_back({"stick", a, from});
     }
+    void padConnected(int pad) override { events.push_back({"pad+" + std::to_string(pad)}); }
+    void padDisconnected(int pad) override { events.push_back({"pad-" + std::to_string(pad)}); }
     void enteredBackground() override { events.push_back({"background"}); }
     void enteringForeground() override { events.push_back({"foreground"}); }
     void quitRequested() override { events.push_back({"quit"}); }

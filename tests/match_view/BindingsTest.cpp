@@ -7,6 +7,7 @@
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
 #include "widgets/FocusNavigator.h"
+#include "widgets/KeyBindings.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
 
@@ -276,4 +277,59 @@ TEST_F(BindingsTest, FocusLossMidDragSendsNothingAndPauses) {
     EXPECT_EQ(sent.size(), before) << "no line, no more moves";
     EXPECT_TRUE(scene->isPaused());
     EXPECT_TRUE(controls->heldDirection().IsZero());
+}
+
+// The match reads the active table: a remapped key does the action, the key it replaced does
+// nothing, and the pad button swapped in does what the swap says.
+TEST_F(BindingsTest, RemappedKeysAndButtonsDoWhatTheTableSays) {
+    SoccerPitch& p = scene->pitch();
+    const KeyBindings saved = KeyBindings::active();
+    KeyBindings& table = KeyBindings::active();
+    ASSERT_EQ(table.rebind(0, BindAction::Shoot, 0, Key::L).kind, KeyBindings::Outcome::bound);
+    ASSERT_EQ(table.rebind(0, BindAction::Shoot, 2, Key::PadY).kind, KeyBindings::Outcome::swapped); // skill 4
+    ASSERT_EQ(table.rebind(0, BindAction::MoveRight, 0, Key::Keypad6).kind, KeyBindings::Outcome::bound);
+
+    controls->stick({1, 0});
+    frames(1);
+    controls->stick({0, 0});
+    frames(Frames(0.6));
+    sent.clear();
+    p.Ball()->SetDribblingPlayer(me);
+    press(Key::K);
+    EXPECT_TRUE(sent.empty()) << "K no longer shoots";
+    press(Key::L);
+    EXPECT_EQ(last(), msg_ctrl_shoot);
+    p.Ball()->SetDribblingPlayer(me);
+    sent.clear();
+    press(Key::PadY);
+    EXPECT_EQ(last(), msg_ctrl_shoot);
+    frames(Frames(0.6));
+    sent.clear();
+    press(Key::D);
+    EXPECT_TRUE(sent.empty()) << "D was replaced by keypad 6";
+    press(Key::Keypad6);
+    ASSERT_EQ(last(), msg_ctrl_move_to);
+    EXPECT_GT(sent.back().point.x, me->Pos().x + 100);
+    table = saved;
+}
+
+// A pad that played in the match and leaves pauses it; one that never played does not.
+TEST_F(BindingsTest, APadThatLeavesPausesTheMatchItPlayed) {
+    SoccerPitch& p = scene->pitch();
+    p.SetPaused(false);
+    frames(1);
+    engine.backend().padConnected(0);
+    engine.backend().padConnected(1);
+    KeyEvent a{Key::PadX, true, false};
+    a.pad = 0;
+    engine.backend().key(a);
+    a.down = false;
+    engine.backend().key(a);
+    frames(1);
+    engine.backend().padDisconnected(1);
+    frames(Frames(0.2));
+    EXPECT_FALSE(scene->isPaused()) << "the second pad never played";
+    engine.backend().padDisconnected(0);
+    frames(Frames(0.2));
+    EXPECT_TRUE(scene->isPaused());
 }

@@ -1,4 +1,6 @@
 #include "SceneFixture.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Texture.h"
 #include "match_view/PlayerBaseSprite.h"
 #include "match_view/SkillButtonSprite.h"
 #include "match_view/SkillCinematics.h"
@@ -325,6 +327,44 @@ TEST_F(SkillTest, TheCinematicsTakeTheirZFromTheFirstFrame) {
     EXPECT_LT(scene->pitchView()->getBallSprite()->getLocalZOrder(), layer->getLocalZOrder())
         << "the ball goes dark with the pitch";
     frames(Frames(4));
+}
+
+// Every banner starts across the window's upper third, (W / 2, 2H / 3), wherever the camera has
+// the pitch: the layers make it before the view holds them, when no window point can be converted.
+TEST_F(SkillTest, EveryBannerStartsAtTheWindowsUpperThird) {
+    const auto bannerOf = [](Node* layer) -> Node* {
+        for (const auto& c : layer->getChildren())
+            for (const auto& g : c->getChildren())
+                if (auto* card = dynamic_cast<engine::Sprite*>(g.get());
+                    card && card->getTexture() && card->getTexture()->key().find("_card.jpg") != std::string::npos)
+                    return c.get();
+        return nullptr;
+    };
+    const Vector2 expected(engine.director().getWinSize().x / 2, engine.director().getWinSize().y * 2 / 3);
+    for (int k : {int(SoccerPitch::skill_gangtiexia), int(SoccerPitch::skill_qiaoba), int(SoccerPitch::skill_saber),
+                  int(SoccerPitch::skill_mingren), -1}) {
+        SCOPED_TRACE(k);
+        start();
+        // Far from the pitch picture's origin, so a banner placed in the view's own points is off.
+        holder->SetPos({2400, 300});
+        frames(Frames(1));
+        if (k < 0) {
+            ASSERT_TRUE(scene->pitchView()->castSkillVikings(scene->pitchView()->GetControlledPlayer()));
+        } else {
+            ready(SoccerPitch::skill_type(k));
+            ASSERT_TRUE(scene->doCastSkill(SoccerPitch::skill_type(k)));
+        }
+        engine::RefPtr<Node> layer(cinematic());
+        ASSERT_TRUE(layer);
+        Node* banner = nullptr;
+        for (int f = 0; f < Frames(3) && !(banner = bannerOf(layer.get())); ++f)
+            frames(1);
+        ASSERT_TRUE(banner) << "a banner within 3 s";
+        const Vector2 at = layer->convertToWorldSpace(banner->getPosition());
+        EXPECT_NEAR(at.x, expected.x, 1);
+        EXPECT_NEAR(at.y, expected.y, 1);
+        frames(Frames(5));
+    }
 }
 
 // The dash itself carries the caster and the ball to the target, and the power kick sends the

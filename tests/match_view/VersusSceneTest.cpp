@@ -1,12 +1,14 @@
 // A match between two people in the match scene, through the real key path: the keys before kick-off,
 // each half of the keyboard and each pad steering its own side, either person's pause, the camera on
 // both footballers, the result naming the winner with the record in the settings, and its recording.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "SceneFixture.h"
 #include "data/LanguageUtil.h"
 #include "data/store/SettingsKeys.h"
+#include "engine/core/Label.h"
 #include "match/Replay.h"
 #include "match_view/MatchControls.h"
 #include "match_view/PauseLayer.h"
@@ -16,6 +18,7 @@
 #include "players/PlayerBase.h"
 #include "simulation/Telegram.h"
 #include "widgets/FocusNavigator.h"
+#include "widgets/KeyBindings.h"
 #include "widgets/ModalStack.h"
 #include "world/SoccerBall.h"
 #include "world/SoccerTeam.h"
@@ -62,6 +65,7 @@ class VersusSceneTest : public SceneTest {
     void TearDown() override {
         MatchControls::removeKeyPath(engine.director());
         navigator.reset();
+        KeyBindings::active() = KeyBindings();
     }
     void press(Key k, int pad = -1) {
         engine.backend().key({k, true, false, pad});
@@ -147,6 +151,71 @@ TEST_F(VersusSceneTest, TheKeysShowBeforeKickOffAndEachHalfOfTheKeyboardSteersIt
     EXPECT_EQ(blue.front().msg, msg_ctrl_move_to);
     for (MatchControls* c : MatchControls::allOf(engine.director().getRunningScene()))
         c->stick({0, 0}, 1);
+}
+
+// Every text on `node` and under it.
+void Texts(const engine::Node& node, std::vector<std::string>& out) {
+    if (auto* l = dynamic_cast<const engine::Label*>(&node))
+        out.push_back(l->getString());
+    for (const auto& c : node.getChildren())
+        Texts(*c, out);
+}
+
+// Keys remapped in the settings screen: the panel shows them and each does its side's move; on the
+// split keyboard blue's keys win and red keeps the rest of its set.
+TEST_F(VersusSceneTest, RemappedKeysShowOnThePanelAndSteerTheirSide) {
+    KeyBindings& table = KeyBindings::active();
+    table.rebind(0, BindAction::MoveRight, 0, Key::H);
+    table.rebind(0, BindAction::Attack, 1, Key::T);
+    table.rebind(1, BindAction::MoveLeft, 0, Key::Keypad4);
+    table.rebind(1, BindAction::Shoot, 1, Key::Keypad0);
+    start(60);
+    ASSERT_NE(scene->versusIntro(), nullptr);
+    std::vector<std::string> texts;
+    Texts(*scene->versusIntro(), texts);
+    auto shows = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_TRUE(shows("W A S H")) << "red's move";
+    EXPECT_TRUE(shows("Up Keypad 4 Down Right")) << "blue's move";
+    EXPECT_TRUE(shows("T")) << "red's attack: its own second key (J is blue's)";
+    EXPECT_TRUE(shows("K or Keypad 0")) << "blue's shoot";
+    EXPECT_TRUE(shows("G")) << "red's shoot, the left hand's (K is blue's)";
+    EXPECT_TRUE(shows("Esc"));
+    kickOff();
+    recordBoth();
+    SoccerPitch& p = scene->pitch();
+    PlayerBase* r = p.ControlledPlayer(SoccerPitch::kRed);
+    PlayerBase* b = p.ControlledPlayer(SoccerPitch::kBlue);
+    ASSERT_TRUE(r && b);
+    struct Case {
+        const char* what;
+        Key key;
+        bool red; // whose footballer moves
+        float dx; // 0: nobody's
+    };
+    const Case cases[] = {
+        {"H is red's right now", Key::H, true, 1},
+        {"keypad 4 is blue's left", Key::Keypad4, false, -1},
+        {"D does nothing", Key::D, true, 0},
+        {"the left arrow, which blue gave up, is red's second left", Key::Left, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        red.clear();
+        blue.clear();
+        const Vector2 before = (c.red ? r : b)->Pos();
+        press(c.key);
+        frames(Frames(0.3));
+        std::vector<SentOrder>& mine = c.red ? red : blue;
+        std::vector<SentOrder>& other = c.red ? blue : red;
+        EXPECT_TRUE(other.empty());
+        if (c.dx == 0) {
+            EXPECT_TRUE(mine.empty());
+            continue;
+        }
+        ASSERT_FALSE(mine.empty());
+        EXPECT_EQ(mine.front().msg, msg_ctrl_move_to);
+        EXPECT_GT((mine.front().point.x - before.x) * c.dx, 100.0f);
+    }
 }
 
 TEST_F(VersusSceneTest, EitherPersonsPauseKeyOpensThePausePanel) {

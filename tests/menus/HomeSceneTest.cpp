@@ -228,12 +228,32 @@ class HomeCheckinTest : public HomeSceneTest {
         client.reset();
         server.reset();
     }
+    // The runs' HTTP answers reach the game thread through `answers`, which only these frames run
+    // (before each frame, as the engine runs its own queue), never startHome(): a test can hold an
+    // answer back while the clock moves on.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            answers.RunDue(kTickSeconds);
+            HomeSceneTest::frames(1);
+        }
+    }
+    void seconds(double s) { frames(Frames(s)); }
+    // Waits for the server's answer to be queued for the game thread (not run).
+    bool answerQueued() {
+        for (int i = 0; i < 5000 && answers.Pending() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return answers.Pending() > 0;
+    }
+    // Frames until every request sent has been answered and its answer run.
+    bool answered() {
+        return until([&] { return client->InFlight() == 0 && answers.Pending() == 0; });
+    }
     // A new run of the game: its own client and manager, towards `port` (the server's by default).
     void newRun(int port = 0) {
         manager.reset();
         http.reset();
         client.reset();
-        client = std::make_unique<engine::HttpClient>();
+        client = std::make_unique<engine::HttpClient>(answers);
         http = std::make_unique<EzHttp>(*client);
         const std::string url = "http://127.0.0.1:" + std::to_string(port ? port : server->port());
         manager = std::make_unique<CheckinManager>(
@@ -255,6 +275,7 @@ class HomeCheckinTest : public HomeSceneTest {
     }
 
     std::string key;
+    MainQueue answers;
     std::unique_ptr<CheckinServer> server;
     std::unique_ptr<engine::HttpClient> client;
     std::unique_ptr<EzHttp> http;
@@ -289,8 +310,7 @@ TEST_F(HomeCheckinTest, AnAnswerIsGrantedOnceADayAndShownWithTheCalendar) {
         frames(30);
         newRun();
         startHome();
-        frames(60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(answered());
         frames(10);
         EXPECT_EQ(settings->getCoinsCount(), after);
         EXPECT_TRUE(shown<GreetingLayer>().empty());
@@ -308,9 +328,8 @@ TEST_F(HomeCheckinTest, AnAnswerThatComesBackAfterMidnightCountsForTheDayItLeftO
     startHome(); // the request leaves on the 9th
     ASSERT_TRUE(manager->inFlight());
     // The server answers for the 9th; the game thread has not run the answer yet.
-    for (int i = 0; i < 5000 && client->InFlight() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(client->InFlight(), 0u);
+    ASSERT_TRUE(answerQueued());
+    EXPECT_TRUE(manager->inFlight());
     clock.advanceMilliseconds(200); // 00:00:00.1 on the 10th
     ASSERT_TRUE(until([&] { return !shown<GreetingLayer>().empty(); }));
     EXPECT_EQ(shown<GreetingLayer>().front()->getDay(), 1);

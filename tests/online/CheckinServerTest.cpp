@@ -278,3 +278,26 @@ TEST(ResponseSigner, MadeKeysSignWhatTheGameVerifies) {
     EXPECT_EQ(content, R"({"seq":"1"})");
     EXPECT_FALSE(ServerRespVerifier(Rsa2048().publicPem).verify(signer.envelope("x"), content));
 }
+
+TEST(ResponseSigner, ItAndEachCopySignAsOpensslDoesEveryTime) {
+    // PKCS#1 v1.5 signatures are deterministic, so a signer, a copy made for a worker and the
+    // openssl tool must give the same bytes; signing again checks the prepared context is reused
+    // and not spent by the first signature.
+    const TestKey& key = Rsa2048();
+    const ResponseSigner signer(ReadFile(key.privatePem));
+    ASSERT_TRUE(signer.keyLoaded());
+    const auto copy = signer.copy();
+    ASSERT_TRUE(copy && copy->keyLoaded());
+    EXPECT_EQ(copy->keyBits(), 2048);
+    const std::string texts[] = {"", "eyJzZXEiOiIxIn0=", std::string(5000, 'q')};
+    for (const std::string& text : texts) {
+        const std::string expected = OpensslSign(key, text);
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(base64_encode(signer.sign(text)), expected) << text.size() << " round " << round;
+            EXPECT_EQ(base64_encode(copy->sign(text)), expected) << text.size() << " round " << round;
+        }
+    }
+    const ResponseSigner none("");
+    EXPECT_FALSE(none.copy()->keyLoaded());
+    EXPECT_EQ(none.copy()->sign("x"), "");
+}

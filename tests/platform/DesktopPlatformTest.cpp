@@ -111,6 +111,7 @@ TEST_F(PlatformTest, DeviceFactsComeFromTheHostAndTheBuild) {
     EXPECT_EQ(DeviceUtil::gameChannel(), "android");
     EXPECT_EQ(DeviceUtil::osType(), "100");
     EXPECT_TRUE(DeviceUtil::isMusicOn());
+    EXPECT_FALSE(DeviceUtil::musicPreference()) << "no --music: no preference";
 
     PlatformConfig tablet;
     tablet.tablet = true;

@@ -133,3 +133,49 @@ TEST_F(SoundManagerTest, TheSharedManagerIsSilentUntilOneIsInstalled) {
     ASSERT_EQ(audio.calls().size(), 1u);
     EXPECT_EQ(audio.calls()[0].name, "sound/click.mp3");
 }
+
+// The volumes are heard at once; 0 is the switch off, and the switch back on brings the volume back.
+TEST_F(SoundManagerTest, VolumesAreHeardAtOnceAndZeroIsTheSwitchOff) {
+    sound.playBackgroundMusic(false);
+    sound.setMusicVolume(40);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.4f);
+    EXPECT_EQ(audio.music(), SoundManager::kMenuMusic) << "the tune plays on, only quieter";
+    EXPECT_EQ(sound.heardMusicVolume(), 40);
+
+    sound.setMusicVolume(0);
+    EXPECT_FALSE(switches.musicOn());
+    EXPECT_EQ(audio.music(), "") << "silence is the switch off";
+    EXPECT_EQ(sound.heardMusicVolume(), 0);
+    EXPECT_EQ(switches.musicVolume(), 40) << "the volume before is kept";
+    sound.setMusicOn(true);
+    EXPECT_EQ(sound.heardMusicVolume(), 40);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.4f);
+    EXPECT_EQ(audio.music(), SoundManager::kMenuMusic);
+    // Moving the volume up from silence turns the switch back on.
+    sound.setMusicOn(false);
+    sound.setMusicVolume(70);
+    EXPECT_TRUE(switches.musicOn());
+    EXPECT_EQ(audio.music(), SoundManager::kMenuMusic);
+
+    // Effects: the volume reaches what sounds and what is still to come; 0 stops and silences them.
+    audio.playEffect("sound/click.mp3", true);
+    sound.setEffectsVolume(25);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.25f);
+    sound.setEffectsVolume(0);
+    EXPECT_FALSE(switches.effectsOn());
+    EXPECT_TRUE(audio.effects().empty());
+    audio.clearCalls();
+    sound.playEffect(sound_click);
+    EXPECT_TRUE(audio.calls().empty());
+    sound.setEffectsVolume(60);
+    EXPECT_TRUE(switches.effectsOn());
+    sound.playEffect(sound_click);
+    EXPECT_EQ(audio.count("playEffect"), 1);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.6f);
+
+    // A switch turned on over a stored volume of 0 (a hand-edited file) is heard at full volume.
+    switches.storeMusicOn(false);
+    switches.storeMusicVolume(0);
+    sound.setMusicOn(true);
+    EXPECT_EQ(sound.heardMusicVolume(), 100);
+}

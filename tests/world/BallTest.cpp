@@ -256,8 +256,16 @@ TEST(BallTable, LookupsAgreeWithTheSearches) {
         if (d < 0.0f)
             d = -d;
         ASSERT_EQ(ball.FastDistanceIndex(d, i), ball.DistanceIndex(d, i)) << "distance " << d << " start " << i;
+        // A force's row answers as the searches would, in pitch units, from every start (the
+        // last sample's too, where every time is negative).
+        const float units = d * Prm().physics_scale;
+        const int j = ball.DistanceIndex(units / Prm().physics_scale, i);
+        ASSERT_EQ(ball.ClockAt(i).TimeAt(units), static_cast<double>(table[static_cast<size_t>(j)].time) -
+                                                     static_cast<double>(table[static_cast<size_t>(i)].time))
+            << "distance " << units << " start " << i;
     }
     EXPECT_EQ(ball.FastDistanceIndex(0.0f, last), ball.DistanceIndex(0.0f, last));
+    EXPECT_LT(ball.ClockAt(last).TimeAt(100.0f), 0.0);
     // Forces asked for first, before any other, on a fresh ball.
     TestWorld fresh;
     fresh.NoPlayers().Build();

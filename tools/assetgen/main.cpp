@@ -1,6 +1,7 @@
 // kb_assetgen: draws and synthesises every asset the game loads into one resource directory.
 //
 //   kb_assetgen --out build/dev/assets/phone-en [--previews docs/art] [--fonts DIR] [--only GROUP]...
+//   kb_assetgen --icons DIR [--icon-name NAME]     the desktop icons, DIR/NxN/apps/NAME.png
 //
 // The output is a pure function of this program: no clock, no environment, fixed seeds, so the
 // same build always writes the same bytes.
@@ -44,7 +45,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string out;
+    std::string out, icons, iconName = "kickbrawl";
     std::optional<std::filesystem::path> previews;
     std::set<std::string> only;
     bool timings = false;
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
                 setFontDirectory(value());
             else if (arg == "--only")
                 only.insert(value());
+            else if (arg == "--icons")
+                icons = value();
+            else if (arg == "--icon-name")
+                iconName = value();
             else if (arg == "--timings")
                 timings = true;
             else
@@ -72,6 +77,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kb_assetgen: %s\n", e.what());
             return usage();
         }
+    }
+    if (!icons.empty()) {
+        Output iconOut(icons);
+        drawDesktopIcons(iconOut, iconName);
+        std::printf("kb_assetgen: %zu icons in %s\n", iconOut.written().size(), icons.c_str());
+        if (out.empty())
+            return 0;
     }
     if (out.empty())
         return usage();

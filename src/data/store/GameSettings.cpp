@@ -72,7 +72,9 @@ void GameSettings::jsonConfigInited(InitResult result) {
     store_.setStringForKey(SettingsKey::kFileAppVersion, version, true);
 }
 
-int GameSettings::defaultIntValForKey(std::string_view) const {
+int GameSettings::defaultIntValForKey(std::string_view key) const {
+    if (key == SettingsKey::kMusicVolume || key == SettingsKey::kEffectsVolume)
+        return 100;
     return 0;
 }
 
@@ -93,6 +95,10 @@ std::string GameSettings::defaultStringValForKey(std::string_view key) const {
         return "1.0.0";
     if (key == SettingsKey::kLastGreetingDate)
         return "1970-01-01";
+    if (key == SettingsKey::kWindowSize)
+        return "1280x720";
+    if (key == SettingsKey::kLanguage)
+        return "en";
     return std::string();
 }
 

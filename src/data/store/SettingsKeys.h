@@ -2,7 +2,8 @@
 
 // The keys of the settings document. Opaque on disk ("KEY" and four digits); the names say what
 // each holds. 2xxx one-time flags and sound switches, 4xxx balances, 5xxx device data, dates and
-// the career records (JSON text inside string values).
+// the career records (JSON text inside string values), 21xx the desktop's own settings (absent from
+// a file older than them: their defaults hold).
 namespace SettingsKey {
 
 inline constexpr const char kMusicOn[] = "KEY2000";            // bool, default true
@@ -12,6 +13,12 @@ inline constexpr const char kStarterRewardTaken[] = "KEY2003"; // bool; gates th
 inline constexpr const char kRankUnlocked[] = "KEY2010";       // bool
 inline constexpr const char kTeamUnlocked[] = "KEY2011";       // bool
 inline constexpr const char kCupUnlocked[] = "KEY2012";        // bool
+inline constexpr const char kMusicVolume[] = "KEY2100";        // int 0..100, default 100 (heard while KEY2000)
+inline constexpr const char kEffectsVolume[] = "KEY2101";      // int 0..100, default 100 (heard while KEY2001)
+inline constexpr const char kFullscreen[] = "KEY2102";         // bool, default false
+inline constexpr const char kWindowSize[] = "KEY2103";         // string "WxH", default "1280x720"
+inline constexpr const char kLanguage[] = "KEY2104";           // string "en", "cn" or "hk", default "en"
+inline constexpr const char kKeyBindings[] = "KEY2105";        // string (JSON), default "": the built-in keys
 inline constexpr const char kCoins[] = "KEY4000";              // double, clamped to 0..INT_MAX when read
 inline constexpr const char kDiamonds[] = "KEY4001";           // double, likewise
 inline constexpr const char kFileAppVersion[] = "KEY5000";     // string, version that created the file

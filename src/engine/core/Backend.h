@@ -214,13 +214,70 @@ enum class Key : uint16_t {
     PadDown,
     PadLeft,
     PadRight,
+    // Added later; the values are never stored (the settings keep names).
+    PadLeftStick, // the sticks pressed in
+    PadRightStick,
+    Ctrl,
+    RightCtrl,
+    Alt,
+    RightAlt,
+    Minus,
+    Equals,
+    LeftBracket,
+    RightBracket,
+    Backslash,
+    Semicolon,
+    Apostrophe,
+    Comma,
+    Period,
+    Slash,
+    Grave,
+    Insert,
+    Delete,
+    Home,
+    End,
+    Keypad0,
+    Keypad1,
+    Keypad2,
+    Keypad3,
+    Keypad4,
+    Keypad5,
+    Keypad6,
+    Keypad7,
+    Keypad8,
+    Keypad9,
+    KeypadPeriod,
+    KeypadPlus,
+    KeypadMinus,
+    KeypadMultiply,
+    KeypadDivide,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F12,
+    Count, // not a key: one past the last
 };
+
+// A gamepad's button (the sticks pressed in included).
+constexpr bool IsPadKey(Key k) {
+    return (k >= Key::PadA && k <= Key::PadRight) || k == Key::PadLeftStick || k == Key::PadRightStick;
+}
 
 struct KeyEvent {
     Key key = Key::Unknown;
     bool down = true;
     bool repeat = false; // an auto-repeat of a held key
-    int pad = -1;        // a gamepad button's pad, 0 the first connected; -1 for the keyboard
+    // -1: the keyboard; n >= 0: the gamepad numbered n. Pads are numbered in the order they were
+    // plugged in (0 the first); a pad keeps its number while it is in, and one that leaves frees its
+    // number for the next pad plugged in.
+    int pad = -1;
 };
 
 // What a backend reports while it pumps its events. The director implements it. Touch points are in
@@ -233,21 +290,25 @@ class EventSink {
     virtual void touchEnded(const Vector2& designPoint) = 0;
     virtual void touchCancelled() = 0;
     virtual void keyEvent(const KeyEvent& e) = 0;
-    // A gamepad's left stick (pad 0 the first connected), each axis in [-1, 1], y up.
+    // The left stick of the pad numbered `pad` (as KeyEvent::pad), each axis in [-1, 1], y up.
     virtual void stickMoved(const Vector2& axes, int pad) = 0;
     virtual void enteredBackground() = 0; // minimised, or the platform paused the app
     virtual void enteringForeground() = 0;
     virtual void quitRequested() = 0;
     // The window lost the keyboard focus (held keys and the finger were let go of before).
     virtual void focusLost() {}
+    // The gamepad numbered `pad` came in, or left (its held buttons were let go of and its stick
+    // centred before).
+    virtual void padConnected(int /*pad*/) {}
+    virtual void padDisconnected(int /*pad*/) {}
     // Window pixels (origin top-left, y down) to design points, through the letterbox.
     virtual Vector2 pixelToDesign(const Vector2& pixel) const = 0;
 };
 
 // ---- Audio -----------------------------------------------------------------------------------------
 
-// One looping music channel and fire-and-forget effects. Names are the game's own ("sound/shoot.mp3");
-// a backend finds the file behind a name with AudioFileFor (AudioFiles.h).
+// One looping music channel and fire-and-forget effects, each at a volume from 0 (silent) to 1. Names are the game's
+// own ("sound/shoot.mp3"); a backend finds the file behind a name with AudioFileFor (AudioFiles.h).
 class AudioEngine {
   public:
     virtual ~AudioEngine() = default;
@@ -265,6 +326,10 @@ class AudioEngine {
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
     virtual void preloadEffect(const std::string& name) = 0;
+
+    // Heard at once: the tune that plays, and every effect, sounding or still to come.
+    virtual void setMusicVolume(float volume) = 0;
+    virtual void setEffectsVolume(float volume) = 0;
 };
 
 // ---- The backend -----------------------------------------------------------------------------------
@@ -315,6 +380,17 @@ class Backend {
     virtual bool saveJpeg(const DrawList& list, const Vector2& designSize, const std::string& path) = 0;
 
     virtual AudioEngine& audio() = 0;
+
+    // ---- The window: full screen or not, and its size in window coordinates. A backend without a
+    // window keeps what it is told, so the game's settings behave the same headless.
+    virtual bool isFullscreen() const { return fullscreen_; }
+    virtual void setFullscreen(bool on) { fullscreen_ = on; }
+    virtual Vector2 windowSize() const { return windowSize_.x > 0 ? windowSize_ : frameSize(); }
+    virtual void setWindowSize(const Vector2& size) { windowSize_ = size; }
+
+  private:
+    bool fullscreen_ = false;
+    Vector2 windowSize_{0, 0};
 };
 
 } // namespace engine

@@ -251,6 +251,16 @@ void Director::stickMoved(const Vector2& axes, int pad) {
         stickHandler_(axes, pad);
 }
 
+void Director::padConnected(int pad) {
+    if (padHandler_)
+        padHandler_(pad, true);
+}
+
+void Director::padDisconnected(int pad) {
+    if (padHandler_)
+        padHandler_(pad, false);
+}
+
 void Director::enteredBackground() {
     touch_->touchCancelled();
     if (app_)

@@ -113,6 +113,8 @@ class Director : public EventSink {
     void setAppDelegate(AppDelegate* d) { app_ = d; }
     void setKeyHandler(std::function<void(const KeyEvent&)> h) { keyHandler_ = std::move(h); }
     void setStickHandler(std::function<void(const Vector2&, int pad)> h) { stickHandler_ = std::move(h); }
+    // The gamepad numbered `pad` came in (true) or left (false).
+    void setPadHandler(std::function<void(int pad, bool connected)> h) { padHandler_ = std::move(h); }
     void setQuitHandler(std::function<void()> h) { quitHandler_ = std::move(h); }
     void setFocusLostHandler(std::function<void()> h) { focusLostHandler_ = std::move(h); }
 
@@ -140,6 +142,8 @@ class Director : public EventSink {
     void touchCancelled() override;
     void keyEvent(const KeyEvent& e) override;
     void stickMoved(const Vector2& axes, int pad) override;
+    void padConnected(int pad) override;
+    void padDisconnected(int pad) override;
     void enteredBackground() override;
     void enteringForeground() override;
     void quitRequested() override;
@@ -182,6 +186,7 @@ class Director : public EventSink {
     AppDelegate* app_ = nullptr;
     std::function<void(const KeyEvent&)> keyHandler_;
     std::function<void(const Vector2&, int)> stickHandler_;
+    std::function<void(int, bool)> padHandler_;
     std::function<void()> quitHandler_;
     std::function<void()> focusLostHandler_;
 };

@@ -1,10 +1,11 @@
 #include "engine/headless/HeadlessBackend.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "base/Log.h"
 #include "engine/core/ImageHeader.h"
+#include "engine/core/LineBreak.h"
 #include "engine/core/Utf8.h"
 
 namespace engine {
@@ -47,6 +48,15 @@ void HeadlessBackend::pumpEvents(EventSink& sink, bool) {
         case Event::FocusLost:
             sink.focusLost();
             break;
+        case Event::Stick:
+            sink.stickMoved(e.at, e.pad);
+            break;
+        case Event::PadIn:
+            sink.padConnected(e.pad);
+            break;
+        case Event::PadOut:
+            sink.padDisconnected(e.pad);
+            break;
         }
     }
 }
@@ -64,59 +74,16 @@ void HeadlessBackend::releaseTexture(TextureHandle handle) {
     live_.erase(handle);
 }
 
-namespace {
-
-// Lines of the text after wrapping at `maxChars` per line (0: no wrapping), as character counts.
-std::vector<std::size_t> LineLengths(const std::vector<char32_t>& text, std::size_t maxChars) {
-    std::vector<std::size_t> lines;
-    std::vector<char32_t> para;
-    auto flush = [&] {
-        if (maxChars == 0 || para.size() <= maxChars) {
-            lines.push_back(para.size());
-            para.clear();
-            return;
-        }
-        std::size_t start = 0;
-        while (start < para.size()) {
-            std::size_t len = std::min(maxChars, para.size() - start);
-            if (start + len < para.size()) {
-                // Break at the last space that fits, if there is one.
-                std::size_t cut = len;
-                while (cut > 0 && para[start + cut] != U' ')
-                    --cut;
-                if (cut > 0)
-                    len = cut;
-            }
-            lines.push_back(len);
-            start += len;
-            while (start < para.size() && para[start] == U' ')
-                ++start;
-        }
-        para.clear();
-    };
-    for (char32_t c : text) {
-        if (c == U'\n')
-            flush();
-        else
-            para.push_back(c);
-    }
-    flush();
-    return lines;
-}
-
-} // namespace
-
 Vector2 HeadlessBackend::measureText(const std::string& utf8, const TextStyle& style) {
+    // Every character half the size wide, lines 1.25 sizes apart, broken as the window breaks them.
     const float glyph = style.size * 0.5f, line = style.size * 1.25f;
     const auto text = DecodeUtf8(utf8);
     const Vector2 box = style.dimensions;
-    std::size_t maxChars = 0;
-    if (box.x > 0)
-        maxChars = std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(box.x / glyph)));
-    const auto lines = LineLengths(text, maxChars);
+    const auto lines = BreakLines(text, std::max(box.x, 0.0f),
+                                  [&](std::size_t from, std::size_t to) { return float(to - from) * glyph; });
     std::size_t widest = 0;
-    for (std::size_t n : lines)
-        widest = std::max(widest, n);
+    for (const auto& [from, to] : lines)
+        widest = std::max(widest, to - from);
     const float w = box.x > 0 ? box.x : std::ceil(float(widest) * glyph);
     const float h = box.y > 0 ? box.y : std::ceil(float(lines.size()) * line);
     return {w, h};

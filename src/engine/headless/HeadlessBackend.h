@@ -14,8 +14,8 @@ namespace engine {
 // the game at the next frame's input step, image sizes come from the files' headers, and text is
 // measured by a fixed-width rule:
 //   each character is 0.5 × size wide, each line 1.25 × size high; with a box width the text wraps
-//   at spaces (a word longer than the line breaks anywhere); the box's height, when given, is the
-//   height.
+//   where the window's text does (engine/core/LineBreak.h: at spaces and between Chinese characters,
+//   a word never split); the box's height, when given, is the height.
 // Headless runs step frames with Director::runFrames; Director::run() is the window loop (with the frame
 // loop stopped it waits for events, which here only a test injects).
 class HeadlessBackend : public Backend {
@@ -61,6 +61,9 @@ class HeadlessBackend : public Backend {
     void foreground() { events_.push_back({Event::Foreground, {}, {}}); }
     void quit() { events_.push_back({Event::Quit, {}, {}}); }
     void focusLost() { events_.push_back({Event::FocusLost, {}, {}}); }
+    void stick(const Vector2& axes, int pad = 0) { events_.push_back({Event::Stick, axes, {}, pad}); }
+    void padConnected(int pad) { events_.push_back({Event::PadIn, {}, {}, pad}); }
+    void padDisconnected(int pad) { events_.push_back({Event::PadOut, {}, {}, pad}); }
 
     // How many frames were presented: the director skips a frame that draws exactly what the last
     // one did, so a screen at rest adds none.
@@ -70,9 +73,23 @@ class HeadlessBackend : public Backend {
 
   private:
     struct Event {
-        enum Kind { Began, Moved, Ended, Cancelled, Key, Background, Foreground, Quit, FocusLost } kind;
+        enum Kind {
+            Began,
+            Moved,
+            Ended,
+            Cancelled,
+            Key,
+            Background,
+            Foreground,
+            Quit,
+            FocusLost,
+            Stick,
+            PadIn,
+            PadOut
+        } kind;
         Vector2 at;
         KeyEvent key;
+        int pad = 0;
     };
 
     Vector2 frame_;

@@ -68,3 +68,16 @@ void RecordingAudio::finishEffects() {
 }
 
 } // namespace engine
+
+namespace engine {
+
+// Volumes are state, not calls: the call list stays the one the sound manager's rules are checked on.
+void RecordingAudio::setMusicVolume(float volume) {
+    musicVolume_ = volume;
+}
+
+void RecordingAudio::setEffectsVolume(float volume) {
+    effectsVolume_ = volume;
+}
+
+} // namespace engine

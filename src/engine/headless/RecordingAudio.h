@@ -36,6 +36,10 @@ class RecordingAudio : public AudioEngine {
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void preloadEffect(const std::string& name) override;
+    void setMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
 
     const std::vector<Call>& calls() const { return calls_; }
     int count(const std::string& op) const;
@@ -56,6 +60,7 @@ class RecordingAudio : public AudioEngine {
     std::vector<Effect> effects_;
     std::set<std::string> preloaded_;
     unsigned nextId_ = 0;
+    float musicVolume_ = 1, effectsVolume_ = 1;
 };
 
 } // namespace engine

@@ -3,13 +3,20 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/Log.h"
 
 namespace engine {
 
 namespace {
 constexpr int kEffectChannels = 16;
+
+int MixerVolume(float v) {
+    return int(std::lround(std::clamp(v, 0.0f, 1.0f) * float(MIX_MAX_VOLUME)));
 }
+} // namespace
 
 SdlAudio::SdlAudio(Resolver resolve, bool open) : resolve_(std::move(resolve)) {
     if (!open) {
@@ -153,6 +160,23 @@ void SdlAudio::resumeAllEffects() {
 void SdlAudio::preloadEffect(const std::string& name) {
     if (device_)
         chunk(name);
+}
+
+} // namespace engine
+
+namespace engine {
+
+void SdlAudio::setMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (device_)
+        Mix_VolumeMusic(MixerVolume(musicVolume_));
+}
+
+void SdlAudio::setEffectsVolume(float volume) {
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    // Every channel, so the effects that sound now change too, and the ones to come start there.
+    if (device_)
+        Mix_Volume(-1, MixerVolume(effectsVolume_));
 }
 
 } // namespace engine

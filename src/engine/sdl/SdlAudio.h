@@ -38,6 +38,10 @@ class SdlAudio : public AudioEngine {
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void preloadEffect(const std::string& name) override;
+    void setMusicVolume(float volume) override;
+    void setEffectsVolume(float volume) override;
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
 
     // Effects loaded and kept for the next play.
     std::size_t loadedEffectCount() const { return chunks_.size(); }
@@ -54,6 +58,7 @@ class SdlAudio : public AudioEngine {
     std::string musicName_;
     bool musicOn_ = false, musicPaused_ = false;
     unsigned nextEffect_ = 0;
+    float musicVolume_ = 1, effectsVolume_ = 1;
 };
 
 } // namespace engine

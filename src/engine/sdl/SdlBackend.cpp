@@ -120,7 +120,37 @@ bool SdlBackend::init(const SdlOptions& o, std::string* error) {
     audio_ = std::make_unique<SdlAudio>(nullptr, o.audio);
     events_ = std::make_unique<SdlEvents>();
     events_->captureMouse = [](bool on) { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); };
-    events_->toggleFullscreen = [this] { toggleFullscreen(); };
+    events_->toggleFullscreen = [this] {
+        toggleFullscreen();
+        if (onFullscreenToggled_)
+            onFullscreenToggled_(isFullscreen());
+    };
+    events_->openPad = [this](int index) {
+        SDL_GameController* pad = SDL_GameControllerOpen(index);
+        if (!pad) {
+            KbLog("window: cannot open gamepad %d (%s)", index, SDL_GetError());
+            return -1;
+        }
+        const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        for (SDL_GameController* open : pads_)
+            if (open == pad) {
+                SDL_GameControllerClose(pad); // SDL hands out the same pad again, counted: opened once
+                return id;
+            }
+        pads_.push_back(pad);
+        const char* name = SDL_GameControllerName(pad);
+        KbLog("window: gamepad \"%s\" in", name ? name : "?");
+        return id;
+    };
+    events_->closePad = [this](int instance) {
+        for (auto it = pads_.begin(); it != pads_.end(); ++it)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == instance) {
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+                KbLog("window: gamepad out");
+                return;
+            }
+    };
     return true;
 }
 
@@ -171,6 +201,9 @@ Vector2 SdlBackend::windowSize() const {
 
 void SdlBackend::setWindowSize(const Vector2& size) {
     SDL_SetWindowSize(window_, std::max(1, int(std::lround(size.x))), std::max(1, int(std::lround(size.y))));
+    // A new size stays centred where the old one was (the display's middle, for a window just opened).
+    if (!isFullscreen())
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     redraw_ = true;
 }
 
@@ -197,29 +230,8 @@ const char* SdlBackend::rendererName() const {
 // ---- Events ------------------------------------------------------------------------------------------
 
 void SdlBackend::pumpEvents(EventSink& sink, bool wait) {
-    // Gamepads are numbered in the order they were connected: the first is player 1's.
-    if (!events_->padNumber)
-        events_->padNumber = [this](SDL_JoystickID id) {
-            for (size_t i = 0; i < pads_.size(); ++i)
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) == id)
-                    return static_cast<int>(i);
-            return 0;
-        };
     auto one = [&](const SDL_Event& e) {
-        if (e.type == SDL_CONTROLLERDEVICEADDED) {
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
-                pads_.push_back(pad);
-            return;
-        }
-        if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
-            for (auto it = pads_.begin(); it != pads_.end(); ++it)
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
-                    SDL_GameControllerClose(*it);
-                    pads_.erase(it);
-                    break;
-                }
-            return;
-        }
+        // Pads plugged in and pulled out are the events' (their numbers), through openPad and closePad.
         if (e.type == SDL_WINDOWEVENT) {
             switch (e.window.event) {
             case SDL_WINDOWEVENT_HIDDEN:

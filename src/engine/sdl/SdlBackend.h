@@ -85,12 +85,15 @@ class SdlBackend : public Backend {
     SdlText& text() { return *text_; }
 
     // ---- Window
-    void setFullscreen(bool on);
-    bool isFullscreen() const;
+    void setFullscreen(bool on) override;
+    bool isFullscreen() const override;
     void toggleFullscreen() { setFullscreen(!isFullscreen()); }
+    // Told after F11 switched full screen (on or off), so the choice can be remembered.
+    void setFullscreenToggled(std::function<void(bool)> f) { onFullscreenToggled_ = std::move(f); }
+    std::size_t padCount() const { return pads_.size(); }
     // The window's size in window coordinates; frameSize() is in pixels.
-    Vector2 windowSize() const;
-    void setWindowSize(const Vector2& size);
+    Vector2 windowSize() const override;
+    void setWindowSize(const Vector2& size) override;
     const char* rendererName() const;
     // The design size frames will have; text drawn before the first frame is rasterised for it.
     void setDesignSize(const Vector2& size) { design_ = size; }
@@ -166,6 +169,7 @@ class SdlBackend : public Backend {
     std::vector<float> cutXy_, cutUv_;
     std::vector<Color4B> cutColors_;
     std::vector<_SDL_GameController*> pads_;
+    std::function<void(bool)> onFullscreenToggled_;
     Vector2 design_{1280, 720}; // the last design size drawn, for the scale text is rasterised at
 
     bool visible_ = true; // false from the window's hiding to its showing again

@@ -43,13 +43,85 @@ Key SdlEvents::KeyFor(SDL_Keycode k) {
         return Key::Shift;
     case SDLK_RSHIFT:
         return Key::RightShift;
+    case SDLK_LCTRL:
+        return Key::Ctrl;
+    case SDLK_RCTRL:
+        return Key::RightCtrl;
+    case SDLK_LALT:
+        return Key::Alt;
+    case SDLK_RALT:
+        return Key::RightAlt;
     case SDLK_PAGEUP:
         return Key::PageUp;
     case SDLK_PAGEDOWN:
         return Key::PageDown;
     case SDLK_F11:
         return Key::F11;
+    case SDLK_MINUS:
+        return Key::Minus;
+    case SDLK_EQUALS:
+        return Key::Equals;
+    case SDLK_LEFTBRACKET:
+        return Key::LeftBracket;
+    case SDLK_RIGHTBRACKET:
+        return Key::RightBracket;
+    case SDLK_BACKSLASH:
+        return Key::Backslash;
+    case SDLK_SEMICOLON:
+        return Key::Semicolon;
+    case SDLK_QUOTE:
+        return Key::Apostrophe;
+    case SDLK_COMMA:
+        return Key::Comma;
+    case SDLK_PERIOD:
+        return Key::Period;
+    case SDLK_SLASH:
+        return Key::Slash;
+    case SDLK_BACKQUOTE:
+        return Key::Grave;
+    case SDLK_INSERT:
+        return Key::Insert;
+    case SDLK_DELETE:
+        return Key::Delete;
+    case SDLK_HOME:
+        return Key::Home;
+    case SDLK_END:
+        return Key::End;
+    case SDLK_KP_0:
+        return Key::Keypad0;
+    case SDLK_KP_1:
+        return Key::Keypad1;
+    case SDLK_KP_2:
+        return Key::Keypad2;
+    case SDLK_KP_3:
+        return Key::Keypad3;
+    case SDLK_KP_4:
+        return Key::Keypad4;
+    case SDLK_KP_5:
+        return Key::Keypad5;
+    case SDLK_KP_6:
+        return Key::Keypad6;
+    case SDLK_KP_7:
+        return Key::Keypad7;
+    case SDLK_KP_8:
+        return Key::Keypad8;
+    case SDLK_KP_9:
+        return Key::Keypad9;
+    case SDLK_KP_PERIOD:
+        return Key::KeypadPeriod;
+    case SDLK_KP_PLUS:
+        return Key::KeypadPlus;
+    case SDLK_KP_MINUS:
+        return Key::KeypadMinus;
+    case SDLK_KP_MULTIPLY:
+        return Key::KeypadMultiply;
+    case SDLK_KP_DIVIDE:
+        return Key::KeypadDivide;
+    case SDLK_F12:
+        return Key::F12;
     default:
+        if (k >= SDLK_F1 && k <= SDLK_F10)
+            return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
         return Key::Unknown;
     }
 }
@@ -80,6 +152,10 @@ Key SdlEvents::PadKeyFor(SDL_GameControllerButton b) {
         return Key::PadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
         return Key::PadRight;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        return Key::PadLeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        return Key::PadRightStick;
     default:
         return Key::Unknown;
     }
@@ -97,6 +173,13 @@ Vector2 SdlEvents::StickFor(int16_t rawX, int16_t rawY) {
     return {x * k, y * k};
 }
 
+std::map<int, int> SdlEvents::padNumbers() const {
+    std::map<int, int> out;
+    for (const auto& [id, pad] : pads_)
+        out[id] = pad.number;
+    return out;
+}
+
 void SdlEvents::key(EventSink& sink, Key k, bool down, bool repeat, int pad) {
     if (k == Key::Unknown)
         return;
@@ -105,6 +188,30 @@ void SdlEvents::key(EventSink& sink, Key k, bool down, bool repeat, int pad) {
     else if (!held_.erase({k, pad}))
         return; // a release of something this window never saw pressed
     sink.keyEvent({k, down, repeat, pad});
+}
+
+int SdlEvents::freeNumber() const {
+    for (int number = 0;; ++number) {
+        bool taken = false;
+        for (const auto& [id, pad] : pads_)
+            taken = taken || pad.number == number;
+        if (!taken)
+            return number;
+    }
+}
+
+SdlEvents::Pad* SdlEvents::padOf(EventSink& sink, int instance) {
+    // SDL never gives an instance id twice: what a pad that left still sends is nobody's.
+    if (gone_.count(instance))
+        return nullptr;
+    auto it = pads_.find(instance);
+    if (it != pads_.end())
+        return &it->second;
+    const int number = freeNumber();
+    Pad& pad = pads_[instance];
+    pad.number = number;
+    sink.padConnected(number);
+    return &pad;
 }
 
 void SdlEvents::cancelTouch(EventSink& sink) {
@@ -116,18 +223,62 @@ void SdlEvents::cancelTouch(EventSink& sink) {
     sink.touchCancelled();
 }
 
+void SdlEvents::letGoOfPad(EventSink& sink, Pad& pad) {
+    const auto held = held_;
+    for (const auto& [k, where] : held)
+        if (where == pad.number)
+            key(sink, k, false, false, where);
+    pad.leftTrigger = pad.rightTrigger = false;
+    pad.axisX = pad.axisY = 0;
+    if (pad.stick.x != 0 || pad.stick.y != 0) {
+        pad.stick = {0, 0};
+        sink.stickMoved(pad.stick, pad.number);
+    }
+}
+
 void SdlEvents::letGoOfEverything(EventSink& sink) {
     cancelTouch(sink);
-    const std::set<std::pair<Key, int>> held = held_;
-    for (const auto& [k, pad] : held)
-        key(sink, k, false, false, pad);
-    for (auto& [number, pad] : pads_) {
-        pad.leftTrigger = pad.rightTrigger = false;
-        pad.axisX = pad.axisY = 0;
-        if (pad.stick.x != 0 || pad.stick.y != 0) {
-            pad.stick = {0, 0};
-            sink.stickMoved(pad.stick, number);
+    const auto held = held_;
+    for (const auto& [k, where] : held)
+        if (where < 0)
+            key(sink, k, false, false, where);
+    for (auto& [id, pad] : pads_)
+        letGoOfPad(sink, pad);
+}
+
+void SdlEvents::axis(EventSink& sink, const SDL_ControllerAxisEvent& e) {
+    Pad* found = padOf(sink, e.which);
+    if (!found)
+        return;
+    Pad& pad = *found;
+    const int16_t v = e.value;
+    switch (e.axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+    case SDL_CONTROLLER_AXIS_LEFTY: {
+        (e.axis == SDL_CONTROLLER_AXIS_LEFTX ? pad.axisX : pad.axisY) = v;
+        const Vector2 s = StickFor(pad.axisX, pad.axisY);
+        if (s.x != pad.stick.x || s.y != pad.stick.y) {
+            pad.stick = s;
+            sink.stickMoved(s, pad.number);
         }
+        return;
+    }
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+        const bool left = e.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+        bool& pressed = left ? pad.leftTrigger : pad.rightTrigger;
+        const Key k = left ? Key::PadLeftTrigger : Key::PadRightTrigger;
+        if (!pressed && v > kTriggerDown) {
+            pressed = true;
+            key(sink, k, true, false, pad.number);
+        } else if (pressed && v < kTriggerUp) {
+            pressed = false;
+            key(sink, k, false, false, pad.number);
+        }
+        return;
+    }
+    default:
+        return;
     }
 }
 
@@ -166,47 +317,38 @@ void SdlEvents::handle(const SDL_Event& e, EventSink& sink, Vector2 ppp) {
         const Key k = KeyFor(e.key.keysym.sym);
         if (k == Key::F11 && down && !e.key.repeat && toggleFullscreen)
             toggleFullscreen();
-        key(sink, k, down, down && e.key.repeat != 0);
+        key(sink, k, down, down && e.key.repeat != 0, -1);
+        return;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+        const int instance = openPad ? openPad(e.cdevice.which) : -1;
+        if (instance >= 0)
+            padOf(sink, instance);
+        return;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = pads_.find(e.cdevice.which);
+        if (closePad)
+            closePad(e.cdevice.which);
+        if (it == pads_.end())
+            return;
+        letGoOfPad(sink, it->second);
+        const int number = it->second.number;
+        pads_.erase(it);
+        gone_.insert(e.cdevice.which);
+        sink.padDisconnected(number);
         return;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        key(sink, PadKeyFor(static_cast<SDL_GameControllerButton>(e.cbutton.button)),
-            e.type == SDL_CONTROLLERBUTTONDOWN, false, padOf(e.cbutton.which));
+    case SDL_CONTROLLERBUTTONUP: {
+        if (const Pad* pad = padOf(sink, e.cbutton.which))
+            key(sink, PadKeyFor(static_cast<SDL_GameControllerButton>(e.cbutton.button)),
+                e.type == SDL_CONTROLLERBUTTONDOWN, false, pad->number);
         return;
-    case SDL_CONTROLLERAXISMOTION: {
-        const int16_t v = e.caxis.value;
-        const int number = padOf(e.caxis.which);
-        Pad& pad = pads_[number];
-        switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX:
-        case SDL_CONTROLLER_AXIS_LEFTY: {
-            (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? pad.axisX : pad.axisY) = v;
-            const Vector2 s = StickFor(pad.axisX, pad.axisY);
-            if (s.x != pad.stick.x || s.y != pad.stick.y) {
-                pad.stick = s;
-                sink.stickMoved(s, number);
-            }
-            return;
-        }
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
-            const bool left = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
-            bool& pressed = left ? pad.leftTrigger : pad.rightTrigger;
-            const Key k = left ? Key::PadLeftTrigger : Key::PadRightTrigger;
-            if (!pressed && v > kTriggerDown) {
-                pressed = true;
-                key(sink, k, true, false, number);
-            } else if (pressed && v < kTriggerUp) {
-                pressed = false;
-                key(sink, k, false, false, number);
-            }
-            return;
-        }
-        default:
-            return;
-        }
     }
+    case SDL_CONTROLLERAXISMOTION:
+        axis(sink, e.caxis);
+        return;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "base/Log.h"
+#include "engine/core/LineBreak.h"
 #include "engine/core/Utf8.h"
 
 namespace engine {
@@ -17,31 +17,6 @@ namespace {
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-
-// Ideographs, kana, hangul, CJK punctuation and full-width forms: a line may break before or
-// after any of them.
-bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
-}
-
-// Chinese punctuation that closes (never starts a line) and that opens (never ends one).
-bool ClosesCjk(char32_t c) {
-    return std::u32string_view(U"，。、；：！？）」』》〉】〕”’…·％").find(c) != std::u32string_view::npos;
-}
-bool OpensCjk(char32_t c) {
-    return std::u32string_view(U"（「『《〈【〔“‘").find(c) != std::u32string_view::npos;
-}
-
-// Whether a line may break after text[i]: at a space, or between Chinese characters unless that
-// would start a line with a closing mark or end one with an opening mark.
-bool BreaksAfter(const std::vector<char32_t>& text, std::size_t i, std::size_t end) {
-    if (text[i] == U' ')
-        return true;
-    if (i + 1 >= end)
-        return false;
-    return (IsCjk(text[i]) || IsCjk(text[i + 1])) && !ClosesCjk(text[i + 1]) && !OpensCjk(text[i]);
-}
 
 std::string Encode(const std::vector<char32_t>& text, std::size_t from, std::size_t to) {
     std::string out;
@@ -179,51 +154,9 @@ SdlText::Layout SdlText::layout(const std::string& utf8, const TextStyle& style,
     const float maxWidth = style.dimensions.x > 0 ? std::max(1.0f, style.dimensions.x - 2 * out.pad - shadowX) : 0;
 
     const std::vector<char32_t> text = DecodeUtf8(utf8);
-    std::size_t start = 0;
-    auto emit = [&](std::size_t from, std::size_t to) {
-        while (to > from && text[to - 1] == U' ')
-            --to;
+    for (const auto& [from, to] :
+         BreakLines(text, maxWidth, [&](std::size_t a, std::size_t b) { return width(f, Encode(text, a, b)); }))
         out.lines.push_back(Encode(text, from, to));
-    };
-    while (start <= text.size()) {
-        std::size_t end = start;
-        while (end < text.size() && text[end] != U'\n')
-            ++end;
-        // One paragraph [start, end): greedy filling of lines.
-        std::size_t lineStart = start;
-        while (maxWidth > 0 && lineStart < end) {
-            std::size_t lastBreak = lineStart, i = lineStart;
-            bool overflow = false;
-            for (; i < end; ++i) {
-                if (width(f, Encode(text, lineStart, i + 1)) > maxWidth && i > lineStart) {
-                    overflow = true;
-                    break;
-                }
-                if (BreaksAfter(text, i, end))
-                    lastBreak = i + 1;
-            }
-            if (!overflow)
-                break;
-            // Nowhere to break on this line: a word is never split, it runs on to its end (and a
-            // closing mark stays with the character before it).
-            std::size_t cut = lastBreak;
-            if (cut == lineStart) {
-                cut = i;
-                while (cut < end && !BreaksAfter(text, cut, end))
-                    ++cut;
-                cut = std::min(end, cut + 1);
-            }
-            emit(lineStart, cut);
-            lineStart = cut;
-            while (lineStart < end && text[lineStart] == U' ')
-                ++lineStart;
-        }
-        // The rest of the paragraph (an empty paragraph is an empty line); nothing when a word that
-        // ran past the box ended it.
-        if (lineStart < end || lineStart == start)
-            emit(lineStart, end);
-        start = end + 1;
-    }
 
     float widest = 0;
     for (const std::string& line : out.lines)

@@ -38,9 +38,10 @@ struct FontTable {
 // at a higher scale (the window's pixels per point) and is still laid out as it is measured, so
 // text stays sharp on a large or HiDPI window.
 //
-// Layout: lines break at '\n' and, inside a box with a width, at spaces and between Chinese
-// characters, never before a closing Chinese mark ("，" "。" ...) nor after an opening one. A word is
-// never split: one longer than the line runs past the box. A stroke widens the text by its width
+// Layout: lines break by the engine's one rule (engine/core/LineBreak.h, the headless backend's
+// too): at '\n' and, inside a box with a width, at spaces and between Chinese characters, never
+// before a closing Chinese mark ("，" "。" ...) nor after an opening one; a word is never split, one
+// longer than the line runs past the box, and a space may hang past the edge. A stroke widens the text by its width
 // on each side, a shadow by its offset. Without a box the size is that of the text; with a width
 // the width is the box's; with a height too the height is.
 class SdlText {

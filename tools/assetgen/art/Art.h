@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace assetgen {
 
@@ -24,5 +25,7 @@ void drawEffects(const Job& job);         // players/action_effect, skills/skill
 void drawSkillCinematics(const Job& job); // skills/<name>/ sheets and cards
 void drawMenus(const Job& job);           // ui/ pictures of the menus, overlays and dialogs
 void makeSounds(const Job& job);          // sound/: effects and the two tunes
+// The desktop's application icon at 48..512 px: `DIR/NxN/apps/<name>.png` (the hicolor theme's tree).
+void drawDesktopIcons(Output& out, const std::string& name);
 
 } // namespace assetgen

@@ -840,4 +840,31 @@ void iconBuff(cairo_t* cr, double cx, double cy, double size, int buff) {
     }
 }
 
+void iconGear(cairo_t* cr, double cx, double cy, double size, const Color& c) {
+    Box b(cr, cx, cy, size);
+    // Eight teeth round a wheel with a hole.
+    auto shape = [&] {
+        const int teeth = 8;
+        for (int i = 0; i < teeth * 2; ++i) {
+            const double a0 = (i - 0.5) * M_PI / teeth, a1 = (i + 0.5) * M_PI / teeth;
+            const double r = i % 2 == 0 ? 44 : 33;
+            if (i == 0)
+                cairo_move_to(cr, r * std::cos(a0), r * std::sin(a0));
+            else
+                cairo_line_to(cr, r * std::cos(a0), r * std::sin(a0));
+            cairo_line_to(cr, r * std::cos(a1), r * std::sin(a1));
+        }
+        cairo_close_path(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, 0, 0, 14, 2 * M_PI, 0);
+        cairo_close_path(cr);
+    };
+    shape();
+    cairo_set_line_width(cr, 9);
+    setColor(cr, dark(c));
+    cairo_stroke(cr);
+    shape();
+    fill(cr, c);
+}
+
 } // namespace assetgen

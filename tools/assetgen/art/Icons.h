@@ -41,6 +41,7 @@ void iconMedal(cairo_t* cr, double cx, double cy, double size, const Color& meta
 void iconDoor(cairo_t* cr, double cx, double cy, double size, const Color& c);
 void iconGrid(cairo_t* cr, double cx, double cy, double size, const Color& c); // "more games"
 void iconGoalNet(cairo_t* cr, double cx, double cy, double size);
+void iconGear(cairo_t* cr, double cx, double cy, double size, const Color& c);
 
 // The match items: 0 fly shoes, 1 shield, 2 ice bomb, 3 combo ball.
 void iconItem(cairo_t* cr, double cx, double cy, double size, int item);

@@ -411,6 +411,8 @@ void home(Output& out) {
             roundButton(
                 84, purple, [](cairo_t* cr, double x, double y, double s) { iconMusic(cr, x, y, s, true); }, false));
     out.png("ui/share.png", roundButton(84, orange, iconOf(iconShare, kInk), false));
+    out.png("ui/settings.png", roundButton(84, blue, iconOf(iconGear, kInk), false));
+    out.png("ui/settings_hl.png", roundButton(84, blue, iconOf(iconGear, kInk), true));
     out.png("ui/frame_num.png", picture(220, 56, [](cairo_t* cr, double w, double h) {
                 roundedRect(cr, 2, 4, w - 4, h - 8, (h - 8) / 2);
                 fillKeep(cr, rgb(0x000000, 0.55));
@@ -533,6 +535,42 @@ void controls(Output& out) {
     out.png("ui/team/frame_bg.png", framePanel(120, 120, 40, rgb(0x1E88E5), rgb(0x17375E)));
 }
 
+// The settings screen: plates the screen writes its own (translated) words on, cut as nine-slices
+// with 12-pixel insets, a volume track and its knob, and round minus and plus buttons.
+void settingsScreen(Output& out) {
+    auto cell = [](const Color& base, const Color& rim, double rimWidth) {
+        return picture(48, 40, [=](cairo_t* cr, double w, double h) {
+            roundedRect(cr, 2, 2, w - 4, h - 4, 9);
+            fillLinear(cr, {0, 0}, {0, h}, {{0, base.shade(0.15)}, {1, base.shade(-0.2)}}, true);
+            stroke(cr, rim, rimWidth);
+        });
+    };
+    out.png("ui/settings/cell.png", cell(rgb(0x263238), rgb(0x607D8B), 2));
+    out.png("ui/settings/cell_hl.png", cell(rgb(0x37474F), rgb(0xFFD54F), 4));
+    out.png("ui/settings/tab.png", cell(rgb(0x1565C0), rgb(0x0D2A4F), 2.5));
+    out.png("ui/settings/tab_on.png", cell(rgb(0xFB8C00), rgb(0x8D3B00), 3));
+    out.png("ui/settings/button.png", cell(green, green.shade(-0.6), 2.5));
+    out.png("ui/settings/button_hl.png", cell(green.shade(0.3), rgb(0xFFD54F), 3.5));
+    out.png("ui/settings/track.png", picture(400, 24, [](cairo_t* cr, double w, double h) {
+                roundedRect(cr, 2, 4, w - 4, h - 8, (h - 8) / 2);
+                fillKeep(cr, rgb(0x102027));
+                stroke(cr, rgb(0x607D8B), 2);
+            }));
+    out.png("ui/settings/fill.png", picture(24, 16, [](cairo_t* cr, double w, double h) {
+                roundedRect(cr, 1, 1, w - 2, h - 2, (h - 2) / 2);
+                fillLinear(cr, {0, 0}, {0, h}, {{0, rgb(0x9CCC65)}, {1, rgb(0x33691E)}}, true);
+            }));
+    out.png("ui/settings/knob.png", picture(40, 40, [](cairo_t* cr, double w, double h) {
+                circle(cr, w / 2, h / 2, 16);
+                fillLinear(cr, {0, 0}, {0, h}, {{0, rgb(0xFFF59D)}, {1, rgb(0xF9A825)}}, true);
+                stroke(cr, rgb(0x5D4037), 3);
+            }));
+    out.png("ui/settings/minus.png", roundButton(52, blue, iconOf(iconMinus, kInk), false));
+    out.png("ui/settings/minus_hl.png", roundButton(52, blue, iconOf(iconMinus, kInk), true));
+    out.png("ui/settings/plus.png", roundButton(52, blue, iconOf(iconPlus, kInk), false));
+    out.png("ui/settings/plus_hl.png", roundButton(52, blue, iconOf(iconPlus, kInk), true));
+}
+
 } // namespace
 
 void drawScreens(const Job& job);
@@ -546,6 +584,7 @@ void drawMenus(const Job& job) {
     home(job.out);
     loading(job.out);
     controls(job.out);
+    settingsScreen(job.out);
     drawScreens(job);
 }
 
