@@ -174,9 +174,10 @@ bool Dark(Node* cinematic) {
 
 void GalleryMoments::stageAll(std::vector<std::string>& findings) {
     int n = 0;
+    const auto staged = [&](const char* part) { return parts.empty() || parts.count(part) > 0; };
 
     // The count-down and the pause, in a mission match.
-    {
+    if (staged("count-down")) {
         Stage s(*this, findings, n++);
         if (SoccerScene* m = s.open("everything-owned", Presses(kMission), false, 90)) {
             if (s.until([&] { return m->isEntered() && m->session().FrameCount() >= kCountDownFrames; }, "count-down"))
@@ -194,6 +195,8 @@ void GalleryMoments::stageAll(std::vector<std::string>& findings) {
 
     // Each skill readied, cast through its button and taken at its darkness.
     for (const SkillMoment& k : kSkills) {
+        if (!staged("skills"))
+            break;
         Stage s(*this, findings, n++);
         SoccerScene* m = s.open("everything-owned", Presses(kMission), false, 90);
         if (!m || !s.until([&] { return m->isMatchStarted(); }, "kick-off"))
@@ -238,6 +241,8 @@ void GalleryMoments::stageAll(std::vector<std::string>& findings) {
     // A red goal's celebration and the win; a blue goal's and the loss. The goals go in at the
     // kick-off of a short match that nobody plays for red.
     for (bool red : {true, false}) {
+        if (!staged("results"))
+            break;
         Stage s(*this, findings, n++);
         SoccerScene* m = s.open("everything-owned", Presses(kMission), false, 4);
         if (!m || !s.until([&] { return m->isMatchStarted(); }, "kick-off"))
@@ -272,6 +277,8 @@ void GalleryMoments::stageAll(std::vector<std::string>& findings) {
         {"after-tutorial", Presses(kSecondTutorial), {"props", "team", "skill"}, true},
     };
     for (const Tutorial& t : tutorials) {
+        if (!staged("tutorials"))
+            break;
         Stage s(*this, findings, n++);
         SoccerScene* m = s.open(t.career, t.presses, true, 600);
         if (!m)

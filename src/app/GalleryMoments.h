@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct GalleryMoments {
     const Clock* clock = nullptr;
     // Draws the game in front into a picture named `title`; `how` says how it was reached.
     std::function<void(GameApplication&, const std::string& title, const std::string& how)> snap;
+    // The parts staged ("count-down", "skills", "results", "tutorials"); empty: all of them.
+    std::set<std::string> parts;
 
     // Every moment, in order; what could not be staged (a press that is not there, a cinematic that
     // did not darken, a result that came out otherwise) is a finding.

@@ -3,9 +3,11 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <typeinfo>
@@ -16,10 +18,12 @@
 #include "data/store/GameSettings.h"
 #include "data/store/SettingsKeys.h"
 #include "engine/core/Backend.h"
+#include "engine/core/BitmapFont.h"
 #include "engine/core/Label.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/SpriteFrame.h"
 #include "engine/core/Texture.h"
 #include "engine/core/Touch.h"
 #include "match_view/SoccerScene.h"
@@ -176,6 +180,66 @@ std::vector<std::string> CareerRecord(const GameSettings& s) {
     return out;
 }
 
+// The character a picture of one digit shows: a cell of a digit strip (its cells in the art's
+// order), a picture named by its digit ("ui/score/7.png") or a sheet frame so named; 0 for none.
+char DigitOf(const Sprite& s) {
+    const TexturePtr& t = s.getTexture();
+    if (!t)
+        return 0;
+    std::string name = s.getSpriteFrame() && !s.getSpriteFrame()->name.empty() ? s.getSpriteFrame()->name : t->key();
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
+    if (name.size() == 5 && name[0] >= '0' && name[0] <= '9' && name.compare(1, 4, ".png") == 0)
+        return name[0];
+    if (name.find("nums") == std::string::npos && name.find("up_vals") == std::string::npos)
+        return 0;
+    // The strips whose cells are not the ten digits from the left.
+    const std::string& key = t->key();
+    const std::string cells = key == "ui/nums.png"                ? "x0123456789"
+                              : key == "ui/team/bar_val_nums.png" ? "0123456789/"
+                                                                  : "0123456789";
+    const Rect2 r = s.getTextureRect();
+    if (r.width <= 0)
+        return 0;
+    const long cell = std::lround(r.x / r.width);
+    return cell >= 0 && cell < long(cells.size()) ? cells[size_t(cell)] : 0;
+}
+
+void AddAmounts(const std::string& text, std::set<long long>& out) {
+    long long v = 0;
+    bool in = false;
+    for (char c : text + ' ') {
+        if (c >= '0' && c <= '9') {
+            v = std::min(v * 10 + (c - '0'), 1LL << 50);
+            in = true;
+        } else if (in) {
+            out.insert(v);
+            v = 0, in = false;
+        }
+    }
+}
+
+// The amounts a screen shows: every run of digits in its drawn texts, and each row of digit
+// pictures read as one number.
+void ShownAmounts(const Node& n, std::set<long long>& out) {
+    if (!n.isVisible() || n.getDisplayedOpacity() == 0)
+        return;
+    if (auto* l = dynamic_cast<const Label*>(&n))
+        AddAmounts(l->getString(), out);
+    else if (auto* b = dynamic_cast<const BitmapLabel*>(&n))
+        AddAmounts(b->getString(), out);
+    std::string row;
+    for (const auto& c : n.getChildren()) {
+        auto* s = dynamic_cast<const Sprite*>(c.get());
+        const char d = s && c->isVisible() ? DigitOf(*s) : 0;
+        row += d ? d : ' ';
+    }
+    if (row.find_first_of("0123456789") != std::string::npos)
+        AddAmounts(row, out);
+    for (const auto& c : n.getChildren())
+        ShownAmounts(*c, out);
+}
+
 // Screens in front of which a balance may change: they sell, or show what they pay.
 bool PaysOrRewards(const std::string& key) {
     for (const char* screen : {"Shop", "GameItemLayer", "home:team", "CupMissionLayer", "RewardLayer", "GreetingLayer",
@@ -276,7 +340,8 @@ std::string ScreenCrawler::screenKey(GameApplication& app) {
 }
 
 std::string ScreenCrawler::targetLabel(const Node& n) {
-    // A text names a button best; else its pictures, a plate or frame only when nothing else shows.
+    // A button is named by its pictures (a plate or frame only when nothing else shows), else by its
+    // text: a picture's name is the same in every language, so presses read the same in each.
     std::string text;
     std::vector<std::string> pictures;
     std::function<void(const Node&)> walk = [&](const Node& node) {
@@ -305,15 +370,16 @@ std::string ScreenCrawler::targetLabel(const Node& n) {
             f = f.substr(0, dot);
         return f;
     };
-    std::string found = text;
-    if (found.empty())
-        for (const std::string& p : pictures) {
-            const std::string s = stem(p);
-            if (s.find("bg") == std::string::npos && s.find("frame") == std::string::npos) {
-                found = s;
-                break;
-            }
+    std::string found;
+    for (const std::string& p : pictures) {
+        const std::string s = stem(p);
+        if (s.find("bg") == std::string::npos && s.find("frame") == std::string::npos) {
+            found = s;
+            break;
         }
+    }
+    if (found.empty())
+        found = text;
     if (found.empty() && !pictures.empty())
         found = stem(pictures.front());
     if (found.empty())
@@ -463,8 +529,19 @@ void ScreenCrawler::checkSaved(const std::string& where) {
                                 b[i].substr(0, 80) + ", the game " + a[i].substr(0, 80));
 }
 
+std::set<long long> ScreenCrawler::shownAmounts(const Node& root) {
+    std::set<long long> out;
+    ShownAmounts(root, out);
+    return out;
+}
+
+std::set<long long> ScreenCrawler::shownAmounts() {
+    Scene* scene = app_ ? app_->director().getRunningScene() : nullptr;
+    return scene ? shownAmounts(*scene) : std::set<long long>{};
+}
+
 void ScreenCrawler::check(const State& from, const Press& p, const std::string& before, const std::string& after,
-                          double coins0, double diamonds0) {
+                          double coins0, double diamonds0, const std::set<long long>& shownBefore) {
     GameSettings& s = *GameSettings::getInstance();
     const std::string where = "\"" + from.key + "\" --" + p.label + "--> \"" + after + "\"";
     if ((s.getCoinsCount() != coins0 || s.getDiamondsCount() != diamonds0) && !PaysOrRewards(before) &&
@@ -473,6 +550,16 @@ void ScreenCrawler::check(const State& from, const Press& p, const std::string& 
                             "/" + std::to_string(int(diamonds0)) + " to " + std::to_string(int(s.getCoinsCount())) +
                             "/" + std::to_string(int(s.getDiamondsCount())) +
                             ") with no screen that sells or rewards in front");
+    // Each change is an amount the player was shown: the price pressed, or what the screen after
+    // the press says was paid or won.
+    const std::set<long long> shownAfter = shownAmounts();
+    const auto shown = [&](long long amount) { return shownBefore.count(amount) || shownAfter.count(amount); };
+    const std::pair<const char*, long long> changes[] = {{"coins", std::llround(s.getCoinsCount() - coins0)},
+                                                         {"diamonds", std::llround(s.getDiamondsCount() - diamonds0)}};
+    for (const auto& [what, by] : changes)
+        if (by != 0 && !shown(by < 0 ? -by : by))
+            findings_.push_back(career_.name + ": " + where + ": the " + what + " changed by " + std::to_string(by) +
+                                ", an amount neither screen showed");
     checkSaved(where);
 }
 
@@ -525,9 +612,10 @@ void ScreenCrawler::crawl() {
             const std::vector<std::string> record = CareerRecord(*GameSettings::getInstance());
             const double coins0 = GameSettings::getInstance()->getCoinsCount();
             const double diamonds0 = GameSettings::getInstance()->getDiamondsCount();
+            const std::set<long long> shown = shownAmounts();
             press(p);
             const std::string after = screenKey(*app_);
-            check(state, p, before, after, coins0, diamonds0);
+            check(state, p, before, after, coins0, diamonds0, shown);
             Edge e{static_cast<int>(i), p.label, -1};
             if (after != state.key) {
                 changesSomething = true;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ std::vector<CrawlCareer> StandardCrawlCareers();
 //
 // On each state it checks what a player relies on: some press changes the screen; back leads nearer
 // home; no screen that is up but hidden takes touches; the balances change only while a screen
-// that sells or rewards is in front; the settings file read again holds what the game holds.
+// that sells or rewards is in front, and each by an amount the screen before or after the press
+// shows (the price pressed, what was paid or won); the settings file read again holds what the game
+// holds.
 // Findings are collected, not thrown.
 class ScreenCrawler {
   public:
@@ -103,8 +106,11 @@ class ScreenCrawler {
     static std::string screenKey(GameApplication& app);
     // The match scene in front, or null.
     static SoccerScene* matchOf(GameApplication& app);
-    // A press target's name: its label text, else its picture's file name.
+    // A press target's name: its picture's file name, else its label text.
     static std::string targetLabel(const engine::Node& n);
+    // The amounts drawn under `root`: every run of digits in its shown texts, and each row of digit
+    // pictures read as one number.
+    static std::set<long long> shownAmounts(const engine::Node& root);
 
   private:
     void launch();
@@ -114,8 +120,10 @@ class ScreenCrawler {
     void press(const Press& p);
     std::vector<std::string> targetLabels();
     int find(const std::string& key) const;
+    // The amounts the screen in front shows.
+    std::set<long long> shownAmounts();
     void check(const State& from, const Press& p, const std::string& before, const std::string& after, double coins0,
-               double diamonds0);
+               double diamonds0, const std::set<long long>& shownBefore);
     void checkSaved(const std::string& where);
     void checkHidden(const State& s);
 

@@ -8,6 +8,7 @@
 #include "engine/core/NineSliceSprite.h"
 #include "match_view/DigitNodes.h"
 #include "sound/SoundManager.h"
+#include "widgets/Caption.h"
 
 using namespace engine;
 
@@ -169,9 +170,8 @@ bool ScoreLayer::init(const MatchResult& result, MatchBridge* bridge, std::funct
     RefPtr<Sprite> badge = Picture("ui/score/score_mode_bg.png");
     const Vector2 badgeSize = badge->getContentSize();
     badge->setPosition({w / 2, h - badgeSize.y / 2 - 59});
-    RefPtr<Sprite> bold = Picture("ui/score/score_mode_bld.png");
-    bold->setPosition(badgeSize * 0.5f);
-    badge->addChild(bold);
+    // The win's word on its ribbon, in the player's language.
+    RibbonCaption(*badge, LanguageUtil::getInstance()->getLocalizedString("LS_368"), {141, 59, 0});
     background_->addChild(badge, 1);
 
     RefPtr<Sprite> girl = Picture("ui/score/score_girl.png");
@@ -314,6 +314,7 @@ bool FailLayer::init(const MatchResult& result, MatchBridge* bridge, bool teamBu
     // button, then the possession, knock-downs and combo in one row and the coins in another; the
     // rate, more and continue buttons stand under the dialog.
     RefPtr<Sprite> title = Picture("ui/fail/fail_title.png");
+    RibbonCaption(*title, LanguageUtil::getInstance()->getLocalizedString("LS_367"), {62, 39, 35});
     title->setPosition({w / 2, 0.9069767441860465f * h});
     dialog_->addChild(title, 1);
     RefPtr<Sprite> textBg = Picture("ui/fail/fail_textbg_01.png");

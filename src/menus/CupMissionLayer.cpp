@@ -75,10 +75,7 @@ bool CupMissionLayer::init(GameFlow& flow) {
     if (RefPtr<Sprite> plate = Sprite::create("ui/mission/title_bg.png")) {
         plate->setPosition({kFrameSize.x / 2, kFrameSize.y});
         frame->addChild(plate, 4);
-        if (RefPtr<Sprite> title = Sprite::create("ui/mission/cup/cup_title.png")) {
-            title->setPosition(plate->getContentSize() * 0.5f);
-            plate->addChild(title);
-        }
+        menu_ui::PlateWord(*plate, "LS_365", 42, {255, 235, 59}, {93, 46, 0}, plate->getContentSize().x - 60);
     }
     view_ = ScrollView::create({kFrameSize.x - 100, kFrameSize.y - 110});
     view_->setPosition({50, 45});

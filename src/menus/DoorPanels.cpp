@@ -10,8 +10,9 @@ using namespace engine;
 
 namespace {
 
-// The dialog picture with its title on top and the text plate below it; the panel is its size.
-Sprite* BuildPanel(Node& owner, const char* title) {
+// The dialog picture with its title ribbon on top (its words text `titleId`) and the text plate
+// below it; the panel is its size.
+Sprite* BuildPanel(Node& owner, const char* title, const char* titleId) {
     RefPtr<Sprite> bg = Sprite::create("ui/dialog_bg.png");
     if (!bg)
         return nullptr;
@@ -23,6 +24,7 @@ Sprite* BuildPanel(Node& owner, const char* title) {
     owner.addChild(bg);
     if (RefPtr<Sprite> t = Sprite::create(title)) {
         t->setPosition({s.x / 2, s.y});
+        menu_ui::RibbonTitle(*t, titleId);
         bg->addChild(t);
     }
     if (RefPtr<Sprite> plate = Sprite::create("ui/dialog_text_bg.png")) {
@@ -52,7 +54,7 @@ RefPtr<MoreNode> MoreNode::create() {
 }
 
 bool MoreNode::init() {
-    Sprite* bg = BuildPanel(*this, "ui/more/more_title.png");
+    Sprite* bg = BuildPanel(*this, "ui/more/more_title.png", "LS_364");
     if (!bg)
         return false;
     const Vector2 s = bg->getContentSize();
@@ -92,7 +94,7 @@ RefPtr<AboutNode> AboutNode::create() {
 }
 
 bool AboutNode::init() {
-    Sprite* bg = BuildPanel(*this, "ui/about/about_title.png");
+    Sprite* bg = BuildPanel(*this, "ui/about/about_title.png", "LS_359");
     if (!bg)
         return false;
     const Vector2 s = bg->getContentSize();

@@ -47,6 +47,7 @@ bool GameItemLayer::init(GameDataMgr& career, int stageId) {
     frame_ = frame;
     if (RefPtr<Sprite> header = Sprite::create("ui/items/header.png")) {
         header->setPosition({kFrameSize.x / 2, kFrameSize.y});
+        menu_ui::RibbonTitle(*header, "LS_360");
         frame->addChild(header, 4);
     }
     if (RefPtr<Sprite> box = Sprite::create("ui/items/sel_bg.png")) {

@@ -28,6 +28,7 @@
 #include "platform/UmengUtils.h"
 #include "platform/ViewUtil.h"
 #include "sound/SoundManager.h"
+#include "widgets/Caption.h"
 #include "widgets/Dialogs.h"
 #include "widgets/KeyBindings.h"
 #include "widgets/NoTouchLayer.h"
@@ -47,8 +48,16 @@ GameSettings& Settings() {
     return *GameSettings::getInstance();
 }
 
-// A big door button: its plate with an icon over a caption; the pressed copy is darker.
-RefPtr<Sprite> DoorButtonPicture(const char* icon, const char* caption, bool pressed, float scale) {
+// A door button's word, in the player's language, on its plate below the icon.
+struct DoorWord {
+    const char* id;
+    float size, width;
+    Color3B ink, rim;
+};
+constexpr Color3B kDoorInk{255, 255, 255}, kDoorRim{43, 27, 14};
+
+// A big door button: its plate with an icon over its word; the pressed copy is darker.
+RefPtr<Sprite> DoorButtonPicture(const char* icon, const DoorWord& word, bool pressed, float scale) {
     RefPtr<Sprite> plate = Sprite::create("ui/home_btn_bg.png");
     if (!plate)
         return nullptr;
@@ -59,10 +68,9 @@ RefPtr<Sprite> DoorButtonPicture(const char* icon, const char* caption, bool pre
         i->setPosition({s.x / 2, s.y / 2 + 25});
         plate->addChild(i);
     }
-    if (RefPtr<Sprite> c = Sprite::create(caption)) {
-        c->setPosition({s.x / 2, 42});
-        plate->addChild(c);
-    }
+    RefPtr<Label> caption = Caption(menu_ui::Text(word.id), word.size, word.ink, word.rim, word.width);
+    caption->setPosition({s.x / 2, 42});
+    plate->addChild(caption);
     if (pressed)
         plate->setColor({190, 190, 190});
     plate->setScale(scale);
@@ -70,8 +78,8 @@ RefPtr<Sprite> DoorButtonPicture(const char* icon, const char* caption, bool pre
     return plate;
 }
 
-RefPtr<MenuItemSprite> DoorButton(const char* icon, const char* caption, float scale, MenuItem::Callback cb) {
-    RefPtr<Sprite> n = DoorButtonPicture(icon, caption, false, 1), p = DoorButtonPicture(icon, caption, true, 1);
+RefPtr<MenuItemSprite> DoorButton(const char* icon, const DoorWord& word, float scale, MenuItem::Callback cb) {
+    RefPtr<Sprite> n = DoorButtonPicture(icon, word, false, 1), p = DoorButtonPicture(icon, word, true, 1);
     if (!n || !p)
         return nullptr;
     RefPtr<MenuItemSprite> item = MenuItemSprite::create(n, p, std::move(cb));
@@ -188,12 +196,12 @@ void HomeScene::buildDoor() {
         door->addChild(left);
     }
 
-    RefPtr<MenuItemSprite> play =
-        DoorButton("ui/loading_cup.png", "ui/home_play.png", 1.0f, [this](Node*) { playPressed(); });
-    RefPtr<MenuItemSprite> about =
-        DoorButton("ui/home_help_ico.png", "ui/home_help.png", 0.7f, [this](Node*) { aboutPressed(); });
-    RefPtr<MenuItemSprite> more =
-        DoorButton("ui/home_about_ico.png", "ui/home_about.png", 0.7f, [this](Node*) { morePressed(); });
+    RefPtr<MenuItemSprite> play = DoorButton("ui/loading_cup.png", {"LS_357", 52, 194, {255, 235, 59}, {141, 59, 0}},
+                                             1.0f, [this](Node*) { playPressed(); });
+    RefPtr<MenuItemSprite> about = DoorButton("ui/home_help_ico.png", {"LS_358", 40, 174, kDoorInk, kDoorRim}, 0.7f,
+                                              [this](Node*) { aboutPressed(); });
+    RefPtr<MenuItemSprite> more = DoorButton("ui/home_about_ico.png", {"LS_359", 40, 174, kDoorInk, kDoorRim}, 0.7f,
+                                             [this](Node*) { morePressed(); });
     RefPtr<MenuItemSprite> quit = menu_ui::Button("ui/exit_game.png", "", [this](Node*) { gameExitPressed(); });
     RefPtr<MenuItemSprite> rate = menu_ui::Button("ui/rate.png", "", [this](Node*) { ratePressed(); });
     RefPtr<MenuItemSprite> share = menu_ui::Button("ui/share_1.png", "", [this](Node*) { sharePressed(); });

@@ -7,6 +7,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Touch.h"
 #include "sound/SoundManager.h"
+#include "widgets/Caption.h"
 
 using namespace engine;
 
@@ -14,6 +15,17 @@ namespace menu_ui {
 
 std::string Text(const char* id) {
     return LanguageUtil::getInstance()->getLocalizedString(id);
+}
+
+Label* RibbonTitle(Sprite& ribbon, const char* id, const Color3B& rim) {
+    return RibbonCaption(ribbon, Text(id), rim);
+}
+
+Label* PlateWord(Node& plate, const char* id, float size, const Color3B& ink, const Color3B& rim, float width) {
+    RefPtr<Label> l = Caption(Text(id), size, ink, rim, width);
+    l->setPosition(plate.getContentSize() * 0.5f);
+    plate.addChild(l);
+    return l.get();
 }
 
 void Click() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Label.h"
 #include "engine/core/Menu.h"
 #include "engine/core/NineSliceSprite.h"
 #include "engine/core/Sprite.h"
@@ -33,6 +34,13 @@ engine::RefPtr<engine::Node> StripText(const std::string& strip, int cells, cons
 // Lays children left to right from x = 0 with `gap` between them, sized to them, vertically centred.
 engine::RefPtr<engine::Node> Row(std::initializer_list<engine::Node*> parts, float gap,
                                  const Vector2& anchor = {0.5f, 0.5f});
+
+// The words of a title ribbon (the art leaves them to the game): text `id` in the player's language
+// where the ribbon leaves room for them (RibbonCaption). Returns the label.
+engine::Label* RibbonTitle(engine::Sprite& ribbon, const char* id, const engine::Color3B& rim = {43, 27, 14});
+// A word on a plate (text `id` in the player's language), centred on it, at most `width` wide.
+engine::Label* PlateWord(engine::Node& plate, const char* id, float size, const engine::Color3B& ink,
+                         const engine::Color3B& rim, float width);
 
 // A button of two pictures; null when the normal one cannot be loaded.
 engine::RefPtr<engine::MenuItemSprite> Button(const std::string& normal, const std::string& pressed,

@@ -13,6 +13,7 @@
 #include "menus/GameFlow.h"
 #include "menus/MenuUi.h"
 #include "menus/RewardLayer.h"
+#include "widgets/Caption.h"
 #include "widgets/Dialogs.h"
 #include "widgets/KeyBindings.h"
 #include "widgets/ModalStack.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr Vector2 kPagerAt{50, 45};
 constexpr float kCardGap = 10;
 constexpr int kUnlockAnimTag = 0x6301;
+// The rim of each chapter's name: its level's colour, darkened.
+constexpr Color3B kChapterRims[5] = {{27, 64, 28}, {12, 54, 92}, {57, 14, 68}, {98, 32, 12}, {102, 72, 0}};
+constexpr float kTitleRoomLost = 110; // the cup on the title plate's left and the margins
 
 bool IsWholePicture(const std::string& ico) {
     return ico == "14" || ico == "15" || ico == "16" || ico == "17";
@@ -87,17 +91,14 @@ bool MissionLayer::init(GameFlow& flow) {
         frame->addChild(plate, 4);
         const Vector2 ps = plate->getContentSize();
         RefPtr<Sprite> cup = Sprite::create("ui/mission/cup0.png");
-        RefPtr<Sprite> title = Sprite::create("ui/mission/title0.png");
         if (cup) {
             cup->setPosition({50, ps.y / 2});
             plate->addChild(cup);
             titleCup_ = cup.get();
         }
-        if (title) {
-            title->setPosition({ps.x / 2 + 25, ps.y / 2});
-            plate->addChild(title);
-            title_ = title.get();
-        }
+        // The chapter's name right of the cup, in the player's language.
+        title_ = menu_ui::PlateWord(*plate, "LS_366", 40, Color3B::White(), kChapterRims[0], ps.x - kTitleRoomLost);
+        title_->setPosition({ps.x / 2 + 25, ps.y / 2});
     }
 
     int page = 0;
@@ -235,9 +236,13 @@ void MissionLayer::refreshTitle() {
         titleCup_->setTexture(page <= 1   ? "ui/mission/cup0.png"
                               : page <= 3 ? "ui/mission/cup1.png"
                                           : "ui/mission/cup2.png");
-    titleFile_ = "ui/mission/title" + std::to_string(page) + ".png";
-    if (title_)
-        title_->setTexture(titleFile_);
+    std::string name = menu_ui::Text("LS_366");
+    if (const size_t at = name.find("{n}"); at != std::string::npos)
+        name.replace(at, 3, std::to_string(page + 1));
+    if (title_) {
+        title_->enableStroke(kChapterRims[std::clamp(page, 0, 4)], title_->getStyle().strokeWidth);
+        SetCaption(*title_, name, title_->getParent()->getContentSize().x - kTitleRoomLost);
+    }
 }
 
 void MissionLayer::refreshLevelBuff() {

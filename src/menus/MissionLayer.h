@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/PostMatchRules.h"
+#include "engine/core/Label.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 #include "widgets/FocusNavigator.h"
@@ -72,7 +73,8 @@ class MissionLayer : public NoTouchLayer, public PagedScrollViewDelegate, public
     int unlockAnimations() const { return unlockAnimations_; }
     int tipsShown() const { return tipsShown_; }
     engine::Node* getTip() const { return tip_.get(); }
-    const char* titlePicture() const { return titleFile_.c_str(); }
+    // The chapter's name on the title plate.
+    std::string titleText() const { return title_ ? title_->getString() : std::string(); }
     const std::string& buffBadge() const { return buffFile_; }
     engine::MenuItem* getCloseButton() const { return close_; }
     engine::MenuItem* getPrevButton() const { return prev_; }
@@ -113,8 +115,7 @@ class MissionLayer : public NoTouchLayer, public PagedScrollViewDelegate, public
     engine::MenuItem* prev_ = nullptr;
     engine::MenuItem* next_ = nullptr;
     engine::Sprite* titleCup_ = nullptr;
-    engine::Sprite* title_ = nullptr;
-    std::string titleFile_;
+    engine::Label* title_ = nullptr;
     engine::RefPtr<engine::Sprite> buff_;
     std::string buffFile_;
     std::vector<std::vector<Card>> pages_;

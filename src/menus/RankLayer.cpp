@@ -6,6 +6,7 @@
 #include "data/GameDataMgr.h"
 #include "engine/core/BitmapFont.h"
 #include "engine/core/Sprite.h"
+#include "menus/MenuUi.h"
 
 using namespace engine;
 
@@ -37,6 +38,7 @@ bool RankLayer::init(GameDataMgr& career) {
     addChild(bg);
     if (RefPtr<Sprite> title = Sprite::create("ui/rank/rank_title.png")) {
         title->setPosition({fs.x / 2, fs.y - title->getContentSize().y / 2 - 10});
+        menu_ui::RibbonTitle(*title, "LS_363");
         bg->addChild(title);
     }
     const float rowsAt[3] = {320, 225, 135};

@@ -75,6 +75,7 @@ bool RewardLayer::init(std::vector<AvailableGameAct> acts) {
     float titleBottom = ds.y;
     if (RefPtr<Sprite> title = Sprite::create("ui/mission/act_inf_dlg_title.png")) {
         title->setPosition({ds.x / 2, ds.y});
+        menu_ui::RibbonTitle(*title, "LS_369");
         dialog->addChild(title);
         titleBottom = ds.y - title->getContentSize().y / 2;
     }

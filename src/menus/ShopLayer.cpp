@@ -51,11 +51,10 @@ bool ShopLayer::init(Kind kind, bool dim, GameDataMgr& career) {
         plate->setPreferredSize({400, plate->getOriginalSize().y});
         plate->setPosition({kFrameSize.x / 2, kFrameSize.y});
         frame->addChild(plate);
-        if (RefPtr<Sprite> title =
-                Sprite::create(kind == Kind::coins ? "ui/shop/coin_title.png" : "ui/shop/diamond_title.png")) {
-            title->setPosition(plate->getContentSize() * 0.5f);
-            plate->addChild(title);
-        }
+        if (kind == Kind::coins)
+            menu_ui::PlateWord(*plate, "LS_361", 40, {255, 224, 130}, {93, 46, 0}, 360);
+        else
+            menu_ui::PlateWord(*plate, "LS_362", 40, {132, 255, 255}, {0, 77, 87}, 360);
     }
     RefPtr<MenuItemSprite> close =
         menu_ui::Button("ui/team/dlg/close.png", "ui/team/dlg/close_hl.png", [this](Node*) { closePressed(); });

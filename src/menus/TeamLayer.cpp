@@ -14,6 +14,7 @@
 #include "menus/MenuUi.h"
 #include "menus/ShopLayer.h"
 #include "sound/SoundManager.h"
+#include "widgets/Caption.h"
 #include "widgets/Dialogs.h"
 #include "widgets/KeyBindings.h"
 #include "widgets/Toast.h"
@@ -27,8 +28,8 @@ constexpr const char* kUpdateKey = "team.upgrade";
 const char* const kBarIcons[4] = {"ui/team/body.png", "ui/team/tech.png", "ui/team/speed.png", "ui/team/shoot.png"};
 const char* const kTabIcons[4] = {"ui/team/tab_team_ico.png", "ui/team/tab_mask_ico.png", "ui/team/tab_skill_ico.png",
                                   "ui/team/tab_ball_ico.png"};
-const char* const kTabTitles[4] = {"ui/team/tab_team.png", "ui/team/tab_mask.png", "ui/team/tab_skill.png",
-                                   "ui/team/tab_ball.png"};
+const char* const kTabTitles[4] = {"LS_371", "LS_372", "LS_373", "LS_374"};
+constexpr float kTabTitleWidth = 230;
 const char* const kSkillTips[4] = {"LS_120", "LS_121", "LS_122", "LS_123"};
 const char* const kIdleMoves[7] = {"man-p", "man-s", "man-t", "man-ch", "man-dt", "man-gr", "man-sm-s2"};
 constexpr float kTabRaise = 10;
@@ -222,11 +223,9 @@ void TeamLayer::buildTabs() {
         tabFrame_->addChild(b, -1);
         tabButtons_[size_t(k)] = b;
     }
-    title_ = Sprite::create(kTabTitles[0]);
-    if (title_) {
-        title_->setPosition({fs.x / 2, fs.y - 62});
-        tabFrame_->addChild(title_);
-    }
+    title_ = Caption(menu_ui::Text(kTabTitles[0]), 42, {255, 235, 59}, {43, 27, 14}, kTabTitleWidth);
+    title_->setPosition({fs.x / 2, fs.y - 62});
+    tabFrame_->addChild(title_);
     const Vector2 view{fs.x - 40, fs.y - 130};
     for (int k = 0; k < 4; ++k) {
         views_[size_t(k)] =
@@ -528,7 +527,7 @@ void TeamLayer::switchToTab(int tab) {
         tabFrame_->addChild(n, 1); // the current tab comes over the frame's edge
         tabButtons_[size_t(tab)] = n;
         if (title_) {
-            title_->setTexture(kTabTitles[tab]);
+            SetCaption(*title_, menu_ui::Text(kTabTitles[tab]), kTabTitleWidth);
             title_->setPosition({n->getPositionX(), title_->getPositionY()});
         }
     }
@@ -1118,6 +1117,7 @@ bool TeamDialog::initUpgrade(int body, int tech, int speed, int shoot) {
     }
     if (RefPtr<Sprite> title = Sprite::create("ui/team/dlg/upgrd_succeed.png")) {
         title->setPosition({s.x / 2, s.y - 15 - title->getContentSize().y / 2});
+        menu_ui::RibbonTitle(*title, "LS_370");
         bg->addChild(title);
     }
     const char* const labels[4] = {"ui/team/dlg/tili.png", "ui/team/dlg/jishu.png", "ui/team/dlg/sudu.png",

@@ -160,7 +160,7 @@ class TeamLayer : public engine::Layer, public PagedScrollViewDelegate, public F
     engine::RefPtr<engine::Sprite> maskZeroPicture_;
     engine::RefPtr<engine::NineSliceSprite> panel_;
     engine::RefPtr<engine::NineSliceSprite> tabFrame_;
-    engine::RefPtr<engine::Sprite> title_;
+    engine::RefPtr<engine::Label> title_; // the tab's name
     engine::RefPtr<engine::Armature> figure_;
     engine::RefPtr<engine::Sprite> ball_;
     engine::RefPtr<engine::Sprite> preview_;

@@ -156,7 +156,8 @@ bool SoccerTeam::CanShoot(const LaneJudge& judge, Vector2 from, Vector2& shotTar
     // A kick's time to a target is negative for every distance or for none.
     const bool reaches = judge.KickCovers();
     std::optional<LaneJudge::From> lanes;
-    for (int i = 0; i < Prm().shot_attempts; ++i) {
+    const int attempts = Prm().shot_attempts;
+    for (int i = 0; i < attempts; ++i) {
         shotTarget.y = static_cast<float>(pitch_->RandInt(span) + low);
         if (!reaches)
             continue;

@@ -37,6 +37,13 @@ SpotCalculator::SpotCalculator(int columns, int rows, SoccerTeam* team) : team_(
     cellHeight_ = rows > 0 ? 0.8 * H / rows : 0.0;
     originX_ = area->Left() + (W - 0.9 * W) / 2.0 + cellWidth_ / 2.0;
     originY_ = area->Top() + (H - 0.9 * H) / 2.0 + cellHeight_ / 2.0;
+    // Every request scores a window of these: the same cells, computed once.
+    if (columns_ > 0 && rows_ > 0) {
+        cells_.reserve(static_cast<size_t>(columns_) * static_cast<size_t>(rows_));
+        for (int i = 0; i < columns_; ++i)
+            for (int j = 0; j < rows_; ++j)
+                cells_.push_back(CellPosition(i, j));
+    }
 }
 
 Vector2 SpotCalculator::CellPosition(int column, int row) const {
@@ -70,7 +77,7 @@ void SpotCalculator::BuildWindow(const PlayerBase* c) {
     WindowColumns(c->Pos().x, first, end);
     for (int i = first; i < end; ++i)
         for (int j = 0; j < rows_; ++j)
-            spots_.push_back({CellPosition(i, j), 0.0});
+            spots_.push_back({cells_[static_cast<size_t>(i * rows_ + j)], 0.0});
 }
 
 void SpotCalculator::PickBest() {

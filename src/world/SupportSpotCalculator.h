@@ -49,6 +49,7 @@ class SpotCalculator {
     PlayerBase* lastControllingPlayer_ = nullptr;
     SoccerTeam* team_;
     std::vector<SupportSpot> spots_;
+    std::vector<Vector2> cells_; // CellPosition of every cell, column by column
     int best_ = -1;
     double cellWidth_ = 0.0;
     double cellHeight_ = 0.0;

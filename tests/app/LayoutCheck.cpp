@@ -11,6 +11,8 @@
 #include "engine/core/BitmapFont.h"
 #include "engine/core/Label.h"
 #include "engine/core/Layer.h"
+#include "engine/core/Menu.h"
+#include "engine/core/NineSliceSprite.h"
 #include "engine/core/Scene.h"
 #include "engine/core/ScrollView.h"
 #include "engine/core/Sprite.h"
@@ -272,6 +274,33 @@ const ScrollView* ClipOf(const Node& n) {
     return nullptr;
 }
 
+// The picture a text is set on: its parent draws one and the text's centre is on its solid part (a
+// caption on a title plate, a ribbon or a button). Such a text is judged by that picture, which may
+// itself stand over its panel's edge. A name under an icon, or under a picture's see-through foot,
+// is beside its picture, not on it.
+const Node* PlateOf(const Node& text, const Rect2& box, const OpaqueBoxes& boxes) {
+    const Node* p = text.getParent();
+    const float cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+    const auto on = [&](const Rect2& r) { return cx >= r.x && cx <= r.MaxX() && cy >= r.y && cy <= r.MaxY(); };
+    if (dynamic_cast<const NineSliceSprite*>(p))
+        return on(WorldBox(*p)) ? p : nullptr;
+    const Sprite* picture = dynamic_cast<const Sprite*>(p);
+    if (auto* b = dynamic_cast<const MenuItemSprite*>(p))
+        picture = dynamic_cast<const Sprite*>(b->getNormalImage());
+    if (!picture || !picture->getTexture())
+        return nullptr;
+    for (const Rect2& part : OpaqueParts(*picture, boxes))
+        if (on(part))
+            return picture;
+    return nullptr;
+}
+
+std::string PlateName(const Node& plate) {
+    if (auto* s = dynamic_cast<const Sprite*>(&plate))
+        return PictureName(*s);
+    return "its plate";
+}
+
 bool IsWide(char32_t c) {
     return c >= 0x2E80;
 }
@@ -346,7 +375,11 @@ std::vector<std::string> CheckLayout(Scene& scene, Backend& backend, const Opaqu
     for (const Drawn* t : texts) {
         if (!Inside(t->box, window))
             out.push_back("outside: " + t->what + " " + Describe(t->box) + " leaves the window");
-        if (t->owner)
+        if (const Node* plate = PlateOf(*t->node, t->box, boxes)) {
+            if (!Inside(t->box, WorldBox(*plate)))
+                out.push_back("off: " + t->what + " " + Describe(t->box) + " leaves its plate " + PlateName(*plate) +
+                              " " + Describe(WorldBox(*plate)));
+        } else if (t->owner)
             if (const Node* panel = t->owner->getAnimatedPanel(); panel && panel->isVisible())
                 if (!Inside(t->box, WorldBox(*panel)))
                     out.push_back("outside: " + t->what + " " + Describe(t->box) + " leaves its panel " +

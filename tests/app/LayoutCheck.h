@@ -1,7 +1,8 @@
 #pragma once
 
 // What a player can read on a screen: every drawn text (labels, bitmap-font numbers and rows of
-// digit pictures) inside the window and inside its panel, under no later picture that is opaque
+// digit pictures) inside the window and inside its panel (a word set on a picture, inside that
+// picture: a title plate or ribbon may stand over its panel's edge), under no later picture that is opaque
 // there (the art tool's opaque boxes, `opaque.json`), over no other text, not cut by its box or its
 // clip, no English word wider than its box; and nothing of a faded screen still drawn. A text wholly
 // outside the scroll view that clips it (another page of a list) is not drawn and not checked.

@@ -4,22 +4,29 @@
 // with no shop or reward in front, a settings file that does not hold what the game shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "LayoutCheck.h"
+#include "app/GalleryMoments.h"
 #include "app/GameApplication.h"
 #include "app/ScreenCrawler.h"
 #include "engine/core/Director.h"
+#include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "engine/headless/HeadlessEngine.h"
 #include "harness/TempDir.h"
+#include "match_view/DigitNodes.h"
 #include "menus/HomeScene.h"
+#include "menus/MenuUi.h"
 #include "menus/TeamLayer.h"
 #include "platform/Clock.h"
 #include "widgets/FocusNavigator.h"
@@ -181,5 +188,68 @@ TEST(ScreenCrawlTeamFromItems, TheTeamCornerTakesPressesAndNothingOfTheItemsScre
     app.director().runFrames(60);
     EXPECT_EQ(ScreenCrawler::screenKey(app), "home:room > MissionLayer(hidden) > GameItemLayer");
 }
+
+// The balance rule takes an amount as shown when a player can read it on the screen: in a text, in
+// a row of digit pictures (a price plate, a result's counter, the balances, whose strip starts with
+// its "x"), or in single digit pictures; not in a text that is hidden or a row faded out.
+TEST(ScreenCrawlerAmounts, AreTheNumbersAPlayerCanRead) {
+    engine::HeadlessEngine engine({1280, 720}, KB_ASSETS_ROOT, {"phone-en"});
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine.director().runWithScene(scene);
+    engine.runFrames(1);
+    scene->addChild(engine::Label::create("No free resets left today.\nReset the cup for 40 diamonds?", "Arial", 20));
+    scene->addChild(menu_ui::DigitRow("ui/mission/price_nums.png", 10, 0, 300));
+    scene->addChild(menu_ui::DigitRow("ui/nums.png", 11, 1, 12000));
+    scene->addChild(createNumberNode("ui/score/score_nums.png", 52));
+    engine::RefPtr<engine::Node> goals = engine::Node::create();
+    refreshScore(goals.get(), "ui/score/", 3);
+    scene->addChild(goals);
+    engine::RefPtr<engine::Label> hidden = engine::Label::create("999", "Arial", 20);
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+    engine::RefPtr<engine::Node> faded = menu_ui::DigitRow("ui/mission/price_nums.png", 10, 0, 808);
+    faded->setOpacity(0);
+    scene->addChild(faded);
+    engine.runFrames(1);
+    EXPECT_EQ(ScreenCrawler::shownAmounts(*scene), (std::set<long long>{3, 40, 52, 300, 12000}));
+}
+
+// The match's overlays the crawl passes by at its own pace, staged as the gallery stages them and
+// checked as the screens are, in each language: the result screens' ribbons and the lesson cards'
+// title and button carry their words on their plates.
+class MatchMomentsLayoutTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MatchMomentsLayoutTest, TheResultsAndLessonCardsCanBeReadInEachLanguage) {
+    TempDir temp;
+    ManualClock clock(1709985600);
+    std::unique_ptr<MeasuredBackend> backend;
+    const OpaqueBoxes boxes(std::string(KB_ASSETS_ROOT) + "/phone-en/opaque.json");
+    ASSERT_TRUE(boxes.loaded());
+    GalleryMoments moments;
+    moments.lang = GetParam();
+    moments.assetsRoot = KB_ASSETS_ROOT;
+    moments.workDir = temp.dir() + "moments";
+    moments.backend = [&]() -> engine::Backend& {
+        backend = std::make_unique<MeasuredBackend>();
+        return *backend;
+    };
+    moments.clock = &clock;
+    moments.parts = {"results", "tutorials"};
+    std::vector<std::string> shots, findings;
+    moments.snap = [&](GameApplication& app, const std::string& title, const std::string&) {
+        shots.push_back(title);
+        for (const std::string& f : CheckLayout(*app.director().getRunningScene(), *backend, boxes))
+            findings.push_back("\"" + title + "\": " + f);
+    };
+    moments.stageAll(findings);
+    for (const std::string& f : findings)
+        std::cout << "  " << f << "\n";
+    EXPECT_TRUE(findings.empty()) << findings.size() << " findings, the first: " << findings.front();
+    for (const char* want : {"match: win", "match: loss", "match: lesson card: move", "match: lesson card: skill"})
+        EXPECT_NE(std::find(shots.begin(), shots.end(), want), shots.end()) << want;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MatchMomentsLayoutTest, ::testing::Values("en", "cn", "hk"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -278,6 +278,37 @@ TEST_F(LessonCardsTest, TheSkillCardFliesThreeButtonsToTheMatchRowBeforeTheScrip
     EXPECT_EQ(card->getParent(), nullptr);
 }
 
+// Every card's title ribbon and its button say their words in the player's language, read from the
+// language files (the art under them carries none); the words differ between the languages.
+TEST_F(LessonCardsTest, TheTitleAndTheButtonSayTheLanguagesWords) {
+    std::vector<std::string> titles;
+    for (GameLangType language : {lang_en, lang_cn, lang_hk}) {
+        LanguageUtil::getInstance()->setLanguage(language);
+        const std::string title = LanguageUtil::getInstance()->getLocalizedString("LS_355");
+        const std::string button = LanguageUtil::getInstance()->getLocalizedString("LS_356");
+        ASSERT_FALSE(title.empty());
+        ASSERT_FALSE(button.empty());
+        titles.push_back(title);
+        for (lesson_card_id number : {lesson_card_move, lesson_card_pass, lesson_card_shoot, lesson_card_attack,
+                                      lesson_card_props, lesson_card_boost, lesson_card_skill}) {
+            SCOPED_TRACE(std::to_string(number) + " in " + LanguageUtil::fileForLanguage(language));
+            RefPtr<LessonCard> card = open(number);
+            ASSERT_TRUE(card);
+            ASSERT_TRUE(card->getTitleLabel());
+            ASSERT_TRUE(card->getCloseLabel());
+            EXPECT_EQ(card->getTitleLabel()->getString(), title);
+            EXPECT_EQ(card->getCloseLabel()->getString(), button);
+            // On the button, so pressed with it.
+            EXPECT_EQ(card->getCloseLabel()->getParent(), card->getCloseButton());
+            card->removeFromParent();
+            engine.runFrames(1);
+        }
+    }
+    EXPECT_NE(titles[0], titles[1]);
+    EXPECT_NE(titles[1], titles[2]);
+    LanguageUtil::getInstance()->setLanguage(lang_en);
+}
+
 // The item and skill buttons stand at the dialog's mid-height, lower only where the explanation in
 // the chosen language reaches down there; never over the text.
 TEST_F(LessonCardsTest, TheButtonsOnTheCardsStandClearOfTheirText) {

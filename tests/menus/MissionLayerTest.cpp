@@ -217,7 +217,7 @@ TEST_F(MissionLayerTest, TheLastStageOfALevelTurnsThePageAndShowsTheChapterRewar
     EXPECT_TRUE(boxTexts().empty());
     seconds(1.2);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{text("LS_054")});
-    EXPECT_EQ(list->titlePicture(), std::string("ui/mission/title1.png"));
+    EXPECT_EQ(list->titleText(), "Chapter 2");
     HomeScene* h = HomeScene::running();
     EXPECT_TRUE(h->hasLock(HomeScene::press_cup));
     closeBox();
@@ -260,7 +260,7 @@ TEST_F(MissionLayerTest, PagesTurnByButtonsKeysAndDragsWithTheTitleAndIndicator)
     unlockThrough(301);
     MissionLayer* list = openList();
     EXPECT_EQ(list->getPager()->getCurPage(), 2); // the last unlocked stage's level
-    EXPECT_EQ(list->titlePicture(), std::string("ui/mission/title2.png"));
+    EXPECT_EQ(list->titleText(), "Chapter 3");
     tap(list->getNextButton());
     seconds(0.5);
     EXPECT_EQ(list->getPager()->getCurPage(), 3);
@@ -278,5 +278,5 @@ TEST_F(MissionLayerTest, PagesTurnByButtonsKeysAndDragsWithTheTitleAndIndicator)
         key(Key::Right);
     seconds(0.5);
     EXPECT_EQ(list->getPager()->getCurPage(), 4);
-    EXPECT_EQ(list->titlePicture(), std::string("ui/mission/title4.png"));
+    EXPECT_EQ(list->titleText(), "Chapter 5");
 }

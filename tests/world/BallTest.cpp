@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -276,6 +277,27 @@ TEST(BallTable, LookupsAgreeWithTheSearches) {
 } // namespace
 
 namespace {
+
+// The table is sampled once per ball, pitch width and tick and then shared: a pitch of another
+// width must get its own (a narrow one stops the sampled roll at its far wall), and the same
+// pitch the same table again.
+TEST(BallTable, EachPitchWidthHasItsOwnTable) {
+    auto tableOf = [](float width) {
+        TestWorld w;
+        w.game.pitch.width = width;
+        w.NoPlayers().Build();
+        return w.pitch->Ball()->ForceTable();
+    };
+    const auto wide = tableOf(3420.0f), narrow = tableOf(900.0f), wideAgain = tableOf(3420.0f);
+    auto same = [](const std::vector<SoccerBall::ForceSample>& a, const std::vector<SoccerBall::ForceSample>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+    };
+    EXPECT_TRUE(same(wide, wideAgain));
+    ASSERT_FALSE(same(wide, narrow));
+    // The narrow box ends 2 x 900 / 128 + 1 metres from the start: the roll stops short of it.
+    EXPECT_LT(narrow.back().distance, 2.0f * 900.0f / Prm().physics_scale + 1.0f);
+    EXPECT_GT(wide.back().distance, 2.0f * 900.0f / Prm().physics_scale + 1.0f);
+}
 
 TEST(BallTable, KickCoversEveryDistanceExactlyWhenItsTimesAreNonNegative) {
     TestWorld w;

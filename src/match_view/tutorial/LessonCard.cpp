@@ -15,10 +15,15 @@
 #include "simulation/GameParam.h"
 #include "simulation/ParamLoader.h"
 #include "sound/SoundManager.h"
+#include "widgets/Caption.h"
 
 using namespace engine;
 
 namespace {
+
+std::string Localized(const char* id) {
+    return LanguageUtil::getInstance()->getLocalizedString(id);
+}
 
 const char* MovementFor(int kind) {
     switch (kind) {
@@ -65,6 +70,9 @@ bool LessonCard::initCard(bool handAndCircle) {
         title->setAnchorPoint({0.5f, 1});
         title->setPosition({size.x / 2, size.y});
         titleHeight = title->getContentSize().y;
+        titleLabel_ = Caption(Localized("LS_355"), kTitleWordSize, Color3B::White(), {13, 42, 92}, kTitleWordWidth);
+        titleLabel_->setPosition(kTitleWordAt);
+        title->addChild(titleLabel_);
         dialog_->addChild(title);
     }
     const float textTop = size.y - titleHeight;
@@ -78,6 +86,9 @@ bool LessonCard::initCard(bool handAndCircle) {
         return false;
     }
     closeButton_->setScale(1.2f);
+    closeLabel_ = Caption(Localized("LS_356"), kButtonWordSize, Color3B::White(), {20, 60, 24}, kButtonWordWidth);
+    closeLabel_->setPosition(kButtonWordAt);
+    closeButton_->addChild(closeLabel_);
     closeButton_->setPosition({size.x / 2, -40});
     RefPtr<Menu> menu = Menu::create({closeButton_.get()});
     menu->setPosition({0, 0});

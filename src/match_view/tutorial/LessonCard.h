@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Action.h"
+#include "engine/core/Label.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 #include "widgets/NoTouchLayer.h"
@@ -45,6 +46,9 @@ class LessonCard : public NoTouchLayer {
     bool isClosed() const { return closed_; }
     engine::Sprite* getDialog() const { return dialog_.get(); }
     engine::MenuItem* getCloseButton() const { return closeButton_.get(); }
+    // The title's and the button's words, in the player's language.
+    engine::Label* getTitleLabel() const { return titleLabel_.get(); }
+    engine::Label* getCloseLabel() const { return closeLabel_.get(); }
     // Demonstration cycles started so far (the first one at creation).
     int getCycles() const { return cycles_; }
 
@@ -55,6 +59,12 @@ class LessonCard : public NoTouchLayer {
     static constexpr float kBallScale = 0.4787234f;
     static constexpr const char* kBallPicture = "ui/team/ball/0.png";
     static constexpr float kHandFrameSeconds = 0.1f;
+    // Where the pictures leave room for their words (the title's on its ribbon right of the ball, the
+    // button's right of its tick), in the picture's points.
+    static constexpr Vector2 kTitleWordAt{194, 40};
+    static constexpr float kTitleWordWidth = 240, kTitleWordSize = 30;
+    static constexpr Vector2 kButtonWordAt{118, 35};
+    static constexpr float kButtonWordWidth = 122, kButtonWordSize = 24;
 
   protected:
     LessonCard(GameParam& game, const LessonInfo& lesson) : game_(game), lesson_(lesson) {}
@@ -97,6 +107,7 @@ class LessonCard : public NoTouchLayer {
     const LessonInfo lesson_;
     engine::RefPtr<engine::Sprite> dialog_;
     engine::RefPtr<engine::MenuItemImage> closeButton_;
+    engine::RefPtr<engine::Label> titleLabel_, closeLabel_;
     bool closed_ = false;
     std::function<void(int)> onClosed_;
     int cycles_ = 0;

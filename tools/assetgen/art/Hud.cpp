@@ -381,8 +381,7 @@ void tutorialSheets(Output& out) {
               fillLinear(cr, {0, 0}, {0, h}, {{0, rgb(0x64B5F6)}, {1, rgb(0x1976D2)}}, true);
               stroke(cr, rgb(0x0D47A1), 3);
               iconBall(cr, 48, h / 2 - 5, 34);
-              TextStyle st = labelStyle(30, rgb(0xFFFFFF), rgb(0x0D2A5C));
-              drawText(cr, "HOW TO PLAY", w / 2 + 14, h / 2 - 5, fitText("HOW TO PLAY", st, w - 120));
+              // No words: the card sets its title over the ribbon's right part in the player's language.
           }));
     for (int i = 1; i <= 4; ++i) {
         double p = (i - 1) / 3.0;

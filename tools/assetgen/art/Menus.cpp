@@ -126,7 +126,6 @@ void winScreen(Output& out) {
                 }
             }));
     out.png("ui/score/score_mode_bg.png", title("", 380, 96, kInk, kLine, true, rgb(0xFFB300)));
-    out.png("ui/score/score_mode_bld.png", word("VICTORY!", 300, 62, 46, rgb(0xFFFFFF), rgb(0x8D3B00)));
     out.png("ui/score/score_girl.png", cheerleader());
     out.png("ui/score/score_bot.png", picture(720, 120, [](cairo_t* cr, double w, double h) {
                 roundedRect(cr, 4, 10, w - 8, h - 14, 24);
@@ -177,7 +176,7 @@ void winScreen(Output& out) {
 void lossScreen(Output& out) {
     // 754 x 430: the loss screen and the lesson cards place their pieces inside it.
     out.png("ui/dialog_bg.png", framePanel(754, 430, 34, rgb(0x1E88E5), rgb(0xFFF8E7)));
-    out.png("ui/fail/fail_title.png", title("DEFEAT", 380, 90, kInk, rgb(0x3E2723), true, rgb(0x546E7A)));
+    out.png("ui/fail/fail_title.png", title("", 380, 90, kInk, rgb(0x3E2723), true, rgb(0x546E7A)));
     out.png("ui/fail/fail_textbg_01.png", plateOnly(310, 130, 18, rgb(0xFFE0B2)));
     out.png("ui/fail/fail_text_01.png",
             lines({"So close!", "Train your team", "and try again."}, 280, 110, 24, rgb(0x5D4037), rgb(0xFFF3E0)));
@@ -187,7 +186,7 @@ void lossScreen(Output& out) {
 }
 
 void rewardOverlay(Output& out) {
-    out.png("ui/mission/act_inf_dlg_title.png", title("BONUS!", 340, 84, kInk, kLine, true, rgb(0x8E24AA)));
+    out.png("ui/mission/act_inf_dlg_title.png", title("", 340, 84, kInk, kLine, true, rgb(0x8E24AA)));
     out.png("ui/mission/act_inf_dlg_cnt.png",
             lines({"A reward for your next match"}, 460, 50, 26, rgb(0x4E342E), rgb(0xFFF3E0)));
     out.png("ui/mission/item_got_bg.png", framePanel(260, 160, 24, rgb(0xFFB300), rgb(0xFFFDE7)));
@@ -228,8 +227,8 @@ void tutorialPieces(Output& out) {
     };
     out.png("tutorial/tut_bg_01.png", board(rgb(0x0D47A1, 0.88), rgb(0x90CAF9)));
     out.png("tutorial/tut_bg_02.png", board(rgb(0xFFE082, 0.95), rgb(0xFF8F00)));
-    buttonPair(out, "tutorial/tut_btn_01.png", "tutorial/tut_btn_02.png", 190, 66, green, "GOT IT",
-               iconOf(iconCheck, kInk));
+    wordlessButtonPair(out, "tutorial/tut_btn_01.png", "tutorial/tut_btn_02.png", 190, 66, green,
+                       iconOf(iconCheck, kInk));
     // The home tip bubble: insets 5, 5, 50, 50.
     out.png("tutorial/tutorial_text_bg.png", picture(60, 60, [](cairo_t* cr, double w, double h) {
                 roundedRect(cr, 1, 1, w - 2, h - 2, 5);
@@ -352,18 +351,16 @@ void home(Output& out) {
                 circle(cr, w / 2, h / 2, w / 2 - 30);
                 stroke(cr, rgb(0xFFFFFF, 0.5), 3);
             }));
-    // Labels under the three big buttons: the left one opens the more-games panel, the right one about.
-    out.png("ui/home_play.png", word("PLAY", 200, 70, 52, rgb(0xFFEB3B), rgb(0x8D3B00)));
+    // The icons of the door's side buttons (their words are the game's): the left one opens the
+    // more-games panel, the right one about.
     out.png("ui/home_help_ico.png",
             picture(110, 110, [](cairo_t* cr, double w, double h) { iconGrid(cr, w / 2, h / 2, 90, rgb(0xFFA726)); }));
-    out.png("ui/home_help.png", word("MORE", 180, 56, 40, kInk, kLine));
     out.png("ui/home_about_ico.png", picture(110, 110, [](cairo_t* cr, double w, double h) {
                 circle(cr, w / 2, h / 2, 44);
                 fillKeep(cr, rgb(0x26C6DA));
                 stroke(cr, rgb(0x00606B), 5);
                 iconInfo(cr, w / 2, h / 2, 70, kInk);
             }));
-    out.png("ui/home_about.png", word("ABOUT", 180, 56, 40, kInk, kLine));
     out.png(
         "ui/exit_game.png",
         roundButton(

@@ -78,9 +78,6 @@ void missions(Output& out) {
     for (int i = 0; i < 3; ++i)
         out.png("ui/mission/cup" + std::to_string(i) + ".png",
                 picture(72, 72, [&, i](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 68, cups[i]); }));
-    for (int p = 0; p < 5; ++p)
-        out.png("ui/mission/title" + std::to_string(p) + ".png",
-                word("LEVEL " + std::to_string(p + 1), 260, 54, 40, rgb(0xFFFFFF), kLevel[p + 1].shade(-0.6)));
 
     // Unlocking a stage: the padlock springs open, then a hint sparkles.
     Sheet s("ui/mission/mission_unlock.plist");
@@ -138,12 +135,6 @@ void team(Output& out) {
             picture(52, 52, [](cairo_t* cr, double w, double h) { iconSkill(cr, w / 2, h / 2, 48, 4); }));
     out.png("ui/team/tab_ball_ico.png",
             picture(52, 52, [](cairo_t* cr, double w, double h) { iconBall(cr, w / 2, h / 2, 46); }));
-    const std::pair<const char*, const char*> tabs[] = {{"ui/team/tab_team.png", "PLAYERS"},
-                                                        {"ui/team/tab_mask.png", "MASKS"},
-                                                        {"ui/team/tab_skill.png", "SKILLS"},
-                                                        {"ui/team/tab_ball.png", "BALLS"}};
-    for (const auto& [file, text] : tabs)
-        out.png(file, word(text, 240, 56, 42, rgb(0xFFEB3B), kLine));
     // Cards of 114 x 147 with a 134 x 167 highlight.
     auto card = [](int w, int h, const Color& rim) {
         return picture(w, h, [rim](cairo_t* cr, double W, double H) {
@@ -193,7 +184,7 @@ void team(Output& out) {
     out.png("ui/team/val_nums.png", strip("0123456789", 15, 22, digitStyle(18, rgb(0x76FF03), rgb(0x1B5E20))));
     // The upgrade dialog.
     out.png("ui/team/dlg/dialog_bg.png", framePanel(440, 300, 30, rgb(0x43A047), rgb(0xF1F8E9)));
-    out.png("ui/team/dlg/upgrd_succeed.png", title("LEVEL UP!", 330, 70, kInk, kLine, true, rgb(0xFB8C00)));
+    out.png("ui/team/dlg/upgrd_succeed.png", title("", 330, 70, kInk, kLine, true, rgb(0xFB8C00)));
     const std::pair<const char*, const char*> labels[] = {{"ui/team/dlg/tili.png", "POWER"},
                                                           {"ui/team/dlg/jishu.png", "SKILL"},
                                                           {"ui/team/dlg/sudu.png", "SPEED"},
@@ -214,7 +205,7 @@ void team(Output& out) {
 }
 
 void itemsAndShops(Output& out) {
-    out.png("ui/items/header.png", title("MATCH ITEMS", 460, 84, kInk, kLine, true, rgb(0x00897B)));
+    out.png("ui/items/header.png", title("", 460, 84, kInk, kLine, true, rgb(0x00897B)));
     out.png("ui/items/sel_bg.png", picture(210, 210, [](cairo_t* cr, double w, double h) {
                 glow(cr, w / 2, h / 2, w / 2, rgb(0xFFF59D, 0.5));
                 roundedRect(cr, 10, 10, w - 20, h - 20, 30);
@@ -235,8 +226,6 @@ void itemsAndShops(Output& out) {
     out.png("ui/mission/price_nums.png", strip("0123456789", 17, 26, digitStyle(22)));
     // Title plate of the shops: even 28-pixel borders, stretched to 400 wide.
     out.png("ui/mission/mode_name_bg.png", framePanel(120, 70, 28, rgb(0x6D4C41), rgb(0x8D6E63)));
-    out.png("ui/shop/coin_title.png", word("COIN SHOP", 300, 56, 40, rgb(0xFFE082), rgb(0x5D2E00)));
-    out.png("ui/shop/diamond_title.png", word("GEM SHOP", 300, 56, 40, rgb(0x84FFFF), rgb(0x004D57)));
     // Pack cards narrower than 180 so five fit in the shop.
     out.png("ui/shop/item_bg_01.png", framePanel(160, 214, 24, rgb(0x5C6BC0), rgb(0xE8EAF6)));
     out.png("ui/shop/item_btn_bg.png", button(136, 52, orange, "", nullptr, false));
@@ -311,7 +300,7 @@ void checkin(Output& out) {
 void rank(Output& out) {
     // Rows sit at 320/557, 225/557 and 135/557 of the frame's height.
     out.png("ui/rank/rank_bg.png", framePanel(560, 557, 40, rgb(0x3949AB), rgb(0xE8EAF6)));
-    out.png("ui/rank/rank_title.png", title("RECORDS", 340, 80, kInk, kLine, true, rgb(0x283593)));
+    out.png("ui/rank/rank_title.png", title("", 340, 80, kInk, kLine, true, rgb(0x283593)));
     out.png("ui/rank/rank_item_bg.png", plateOnly(480, 84, 20, rgb(0xC5CAE9)));
     out.png("ui/rank/rank_icon_01.png",
             picture(60, 60, [](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 54); }));
@@ -355,7 +344,7 @@ Canvas miniPitch(int w, int h, unsigned seed) {
 
 void moreAndAbout(Output& out) {
     out.png("ui/dialog_text_bg.png", plateOnly(640, 230, 24, rgb(0xFFE0B2)));
-    out.png("ui/more/more_title.png", title("MORE GAMES", 340, 80, kInk, kLine, true, rgb(0x8E24AA)));
+    out.png("ui/more/more_title.png", title("", 340, 80, kInk, kLine, true, rgb(0x8E24AA)));
     out.png("ui/more/more_game_icon.png", picture(110, 110, [](cairo_t* cr, double w, double h) {
                 roundedRect(cr, 4, 4, w - 8, h - 8, 24);
                 fillLinear(cr, {0, 0}, {0, h}, {{0, rgb(0xFFA726)}, {1, rgb(0xE65100)}}, true);
@@ -372,7 +361,7 @@ void moreAndAbout(Output& out) {
                iconOf(iconGrid, kInk));
     buttonPair(out, "ui/more/more_btn02_01.png", "ui/more/more_btn02_02.png", 210, 66, green, "GET IT",
                [](cairo_t* cr, double x, double y, double s) { iconArrow(cr, x, y, s, 90, rgb(0xFFFFFF)); });
-    out.png("ui/about/about_title.png", title("ABOUT", 300, 80, kInk, kLine, true, rgb(0x00838F)));
+    out.png("ui/about/about_title.png", title("", 300, 80, kInk, kLine, true, rgb(0x00838F)));
     out.png("ui/about/about_icon.png", picture(130, 130, [](cairo_t* cr, double w, double h) {
                 roundedRect(cr, 4, 4, w - 8, h - 8, 28);
                 fillLinear(cr, {0, 0}, {0, h}, {{0, rgb(0xEF5350)}, {1, rgb(0xB71C1C)}}, true);
@@ -391,7 +380,6 @@ void moreAndAbout(Output& out) {
 void cup(Output& out) {
     buttonPair(out, "ui/mission/cup/cup_btn01_01.png", "ui/mission/cup/cup_btn01_02.png", 170, 60, red, "RESET",
                iconOf(iconRetry, kInk));
-    out.png("ui/mission/cup/cup_title.png", word("THE CUP", 280, 58, 42, rgb(0xFFEB3B), rgb(0x5D2E00)));
     out.png("ui/mission/cup/cup_bg_01.png", picture(120, 120, [](cairo_t* cr, double w, double h) {
                 roundPlate(cr, w / 2, h / 2, 52, rgb(0xFFB300), 4);
             }));

@@ -14,7 +14,11 @@ IconFn iconOf(void (*fn)(cairo_t*, double, double, double, const Color&), const 
     return [fn, c](cairo_t* cr, double x, double y, double s) { fn(cr, x, y, s, c); };
 }
 
-Canvas button(int w, int h, const Color& base, const std::string& label, const IconFn& icon, bool pressed) {
+namespace {
+
+// `roomForWord`: the icon stays on the left and the word's place is left empty.
+Canvas drawButton(int w, int h, const Color& base, const std::string& label, const IconFn& icon, bool pressed,
+                  bool roomForWord) {
     return picture(w, h, [&](cairo_t* cr, double W, double H) {
         double drop = pressed ? 2 : 0;
         Color c = pressed ? base.shade(0.22) : base;
@@ -28,7 +32,7 @@ Canvas button(int w, int h, const Color& base, const std::string& label, const I
         }
         double cy = (H - 8) / 2 + 2 + drop;
         double iconSize = (H - 8) * 0.72;
-        if (label.empty()) {
+        if (label.empty() && !roomForWord) {
             if (icon)
                 icon(cr, W / 2, cy, std::min(W, H) * 0.62);
             return;
@@ -38,10 +42,24 @@ Canvas button(int w, int h, const Color& base, const std::string& label, const I
             icon(cr, 10 + iconSize / 2, cy, iconSize);
             textLeft = 14 + iconSize;
         }
+        if (roomForWord)
+            return;
         TextStyle st = labelStyle((H - 8) * 0.42, rgb(0xFFFFFF), c.shade(-0.65));
         st = fitText(label, st, W - textLeft - 12);
         drawText(cr, label, (textLeft + W - 10) / 2, cy, st);
     });
+}
+
+} // namespace
+
+Canvas button(int w, int h, const Color& base, const std::string& label, const IconFn& icon, bool pressed) {
+    return drawButton(w, h, base, label, icon, pressed, false);
+}
+
+void wordlessButtonPair(Output& out, const std::string& normal, const std::string& pressedName, int w, int h,
+                        const Color& base, const IconFn& icon) {
+    out.png(normal, drawButton(w, h, base, "", icon, false, true));
+    out.png(pressedName, drawButton(w, h, base, "", icon, true, true));
 }
 
 void buttonPair(Output& out, const std::string& normal, const std::string& pressedName, int w, int h, const Color& base,

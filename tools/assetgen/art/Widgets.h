@@ -20,10 +20,16 @@ Canvas button(int w, int h, const Color& base, const std::string& label, const I
 // Writes name.png and name_hl.png (or the given pressed name).
 void buttonPair(Output& out, const std::string& normal, const std::string& pressedName, int w, int h, const Color& base,
                 const std::string& label, const IconFn& icon = nullptr);
+// The same without the word: the icon on the left and the rest left for the word the game sets in
+// the player's language (centred at x = (4 + 0.72 (h - 8) + w) / 2, y = (h - 8) / 2 + 2 from the top,
+// w - 26 - 0.72 (h - 8) wide).
+void wordlessButtonPair(Output& out, const std::string& normal, const std::string& pressedName, int w, int h,
+                        const Color& base, const IconFn& icon);
 // A round icon button.
 Canvas roundButton(int size, const Color& base, const IconFn& icon, bool pressed);
 
-// A title: the words on a ribbon or on nothing.
+// A title: the words on a ribbon or on nothing. An empty text leaves the ribbon for the game's words
+// (centred at x = w / 2, y = 2 + 0.39 h from the top, 0.68 w wide).
 Canvas title(const std::string& text, int w, int h, const Color& ink, const Color& outline, bool ribbon,
              const Color& ribbonColor = rgb(0xC62828));
 // A plain word picture.
