@@ -115,8 +115,9 @@ struct PressFigures {
 bool MeasurePresses(const std::vector<std::string>& env, const std::string& dir, PressFigures& f) {
     std::filesystem::remove_all(dir + "/data");
     int fd = -1;
-    // Long enough for 400 presses with the kick-offs and goals between them.
-    const pid_t pid = Spawn({KICKBRAWL_BIN, "--match", "--stage", "102", "--matches", "1", "--minutes", "6", "--seed",
+    // Long enough for 400 presses with the kick-offs and goals between them (a press takes about
+    // a second: the footballer must be free to take it).
+    const pid_t pid = Spawn({KICKBRAWL_BIN, "--match", "--stage", "102", "--matches", "1", "--minutes", "9", "--seed",
                              "7", "--window", "1280x720", "--data-dir", dir + "/data", "--press-latency"},
                             env, true, &fd);
     if (pid < 0) {
@@ -196,7 +197,9 @@ bool MeasurePresses(const std::vector<std::string>& env, const std::string& dir,
             }
             waiting = true;
         } else if (line->rfind("match 1 seed", 0) == 0) {
-            error = "the match ended before every press was made";
+            // The presses made are still figures: said, not thrown away.
+            std::fprintf(stderr, "window match bench: presses: the match ended before every press was made\n");
+            break;
         }
     }
     kill(pid, SIGTERM);
@@ -291,20 +294,22 @@ int main(int argc, char** argv) {
     std::vector<std::string> swEnv = env;
     swEnv.push_back("SDL_RENDER_DRIVER=software");
     swEnv.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
-    const bool ok =
-        (onlyPresses || (Measure(env, kMatches, dir, gl) && Measure(swEnv, kSoftwareMatches, dir, software))) &&
-        MeasurePresses(env, dir, presses);
+    // Each part's figures are printed as soon as they are measured, so a later part's failure
+    // leaves the earlier ones.
+    bool ok = true;
+    if (!onlyPresses) {
+        if ((ok = Measure(env, kMatches, dir, gl)))
+            Print(gl, "");
+        if (ok && (ok = Measure(swEnv, kSoftwareMatches, dir, software)))
+            Print(software, "_software");
+        std::fflush(stdout);
+    }
+    if (ok && (ok = MeasurePresses(env, dir, presses)))
+        PrintPresses(presses);
     std::filesystem::remove_all(dir);
     if (xvfb > 0) {
         kill(xvfb, SIGTERM);
         waitpid(xvfb, nullptr, 0);
     }
-    if (!ok)
-        return 1;
-    if (!onlyPresses) {
-        Print(gl, "");
-        Print(software, "_software");
-    }
-    PrintPresses(presses);
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -299,6 +299,10 @@ bool SoccerPitchSprite::init(SoccerPitch* pitch, const std::string& ballImage) {
 
 void SoccerPitchSprite::initPitchScene(const std::string& name, int pieces, float scale) {
     const std::string bg = "scenes/" + name + "/s" + name + "_bg.jpg";
+    // The camera never comes closer than maxScale: the art is kept at that size in the window's
+    // pixels, and at that zoom it is copied texel for texel.
+    if (Director* d = Director::current())
+        d->textureCache().addImage(bg, std::min(1.0f, maxScale_ * d->letterbox().scale));
     RefPtr<Sprite> left = Sprite::create(bg);
     RefPtr<Sprite> right = Sprite::create(bg);
     if (!left || !right) {

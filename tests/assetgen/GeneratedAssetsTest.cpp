@@ -527,6 +527,26 @@ TEST(GeneratedAssets, PicturesHaveTheSizesTheLayoutReliesOn) {
     }
 }
 
+// The soft glows, shades and vignettes of the scenes are sampled nearest (a fraction of the fill
+// cost); posts, flags and the crowd, with their hard edges, are not; nor is any small frame.
+TEST(GeneratedAssets, OnlyLargeSoftGradientsAreMarkedSmooth) {
+    const Tree& t = tree();
+    auto smooth = [&](const std::string& frame) {
+        return t.sheets.at(t.frameSheet.at(frame))["frames"][frame]["smooth"].asBool();
+    };
+    for (const char* soft : {"s001_03.png", "s001_04.png", "s001_05.png", "s002_05.png", "s003_03.png"})
+        EXPECT_TRUE(smooth(soft)) << soft;
+    for (const char* hard : {"s001_01.png", "s001_02.png", "s001_06.png", "s002_06.png", "s004_01.png"})
+        EXPECT_FALSE(smooth(hard)) << hard;
+    for (const auto& [name, doc] : t.sheets)
+        for (const auto& frame : doc["frames"].getMemberNames()) {
+            const Json::Value& f = doc["frames"][frame];
+            if (f["smooth"].asBool()) {
+                EXPECT_GE(f["rect"][2].asInt() * f["rect"][3].asInt(), 256 * 256) << name << " " << frame;
+            }
+        }
+}
+
 TEST(GeneratedAssets, FootballerMovementsLastAsTheirActions) {
     // Seconds of each movement; the strike follows the body's attack time.
     const std::map<std::string, double> common = {{"man-gr", 0.5},  {"man-ch", 0.6},   {"man-dt", 1.1},

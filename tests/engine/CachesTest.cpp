@@ -192,3 +192,27 @@ TEST_F(CacheTest, BrokenSheetsLoadNothingAndSayWhy) {
     ASSERT_TRUE(frameCache().addSpriteFramesWithFile("other.plist", "sheet.png"));
     EXPECT_EQ(frameCache().getSpriteFrameByName("fx_01.png")->texture->key(), "sheet.png");
 }
+
+TEST_F(CacheTest, APictureKeptSmallerIsLoadedAgainWhenWantedLarger) {
+    TexturePtr small = textures().addImage("photo.jpg", 0.5f);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->keep(), 0.5f);
+    // A sprite takes the texture as cached.
+    RefPtr<Sprite> shown = Sprite::create("photo.jpg");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->getTexture(), small);
+    // Asked for no more than it has: the same texture; for more: a new one, the old one still shown.
+    EXPECT_EQ(textures().addImage("photo.jpg", 0.25f), small);
+    TexturePtr whole = textures().addImage("photo.jpg", 1.0f);
+    ASSERT_TRUE(whole);
+    EXPECT_NE(whole, small);
+    EXPECT_EQ(whole->keep(), 1.0f);
+    // Its size is the file's, whatever the backend keeps of it.
+    EXPECT_EQ(whole->getContentSize(), small->getContentSize());
+    EXPECT_EQ(textures().addImage("photo.jpg", 0.5f), whole);
+    EXPECT_EQ(Sprite::create("photo.jpg")->getTexture(), whole);
+    EXPECT_TRUE(engine.backend().isTextureLive(small->handle()));
+    // Shares past the whole mean the whole picture.
+    EXPECT_EQ(textures().addImage("digits.png", 3.0f)->keep(), 1.0f);
+    EXPECT_EQ(textures().addImage("digits.png", 0.5f)->keep(), 1.0f);
+}

@@ -144,6 +144,30 @@ TEST(Clipping, ClipsNestByIntersection) {
     EXPECT_EQ(l.batches[2].clip, -1);
 }
 
+TEST_F(DrawablesTest, SmoothFramesAreSampledNearestInBatchesOfTheirOwn) {
+    TexturePtr tex = director().textureCache().addImage("digits.png");
+    ASSERT_TRUE(tex);
+    SpriteFrame hard, soft;
+    hard.texture = soft.texture = tex;
+    hard.rect = soft.rect = {0, 0, 8, 8};
+    soft.smooth = true;
+    Renderer r;
+    r.begin();
+    for (const SpriteFrame* f : {&hard, &soft, &soft, &hard})
+        AddFrameRect(r, *f, {0, 0, 8, 8}, {0, 0, 8, 8}, Affine::Identity(), false, false, {255, 255, 255, 255});
+    const DrawList& l = r.list();
+    ASSERT_EQ(l.batches.size(), 3u);
+    EXPECT_EQ(l.batches[0].filter, Filter::Linear);
+    EXPECT_EQ(l.batches[1].filter, Filter::Nearest);
+    EXPECT_EQ(l.batches[1].indexCount, 12u);
+    EXPECT_EQ(l.batches[2].filter, Filter::Linear);
+    // A frame drawn otherwise is another frame: the screen at rest is not "the same".
+    DrawList other = l;
+    EXPECT_TRUE(other.sameAs(l));
+    other.batches[1].filter = Filter::Linear;
+    EXPECT_FALSE(other.sameAs(l));
+}
+
 TEST_F(DrawablesTest, AStreakTrailsItsPositionsAndFades) {
     RefPtr<MotionStreak> s = MotionStreak::create(0.4f, 16, 36, {255, 255, 255}, "streak.png");
     scene->addChild(s);

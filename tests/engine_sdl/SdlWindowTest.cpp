@@ -17,6 +17,10 @@
 #include "engine/core/Texture.h"
 #include "engine/sdl/SdlEngine.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace engine;
 using sdl_test::Describe;
 using sdl_test::LogCapture;
@@ -30,8 +34,9 @@ constexpr SDL_Color kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 25
 
 class SdlWindowTest : public ::testing::Test {
   protected:
-    void open(Vector2 window, Vector2 design) {
+    void open(Vector2 window, Vector2 design, const char* renderer = "software") {
         sdl_test::UseOffscreenDrivers();
+        setenv("SDL_RENDER_DRIVER", renderer, 1);
         design_ = design;
         SdlOptions o;
         o.hidden = true;
@@ -39,6 +44,14 @@ class SdlWindowTest : public ::testing::Test {
         o.audio = false;
         o.windowSize = window;
         std::string error;
+#if defined(__SANITIZE_ADDRESS__)
+        // Mesa's GL driver keeps some of what it allocates until the process ends: what this
+        // thread allocates while a GL window is open is not counted as leaked.
+        if (std::string(renderer) != "software") {
+            __lsan_disable();
+            leaksIgnored_ = true;
+        }
+#endif
         engine_ = SdlEngine::Create(o, design, dir.dir(), {}, &error);
         ASSERT_TRUE(engine_) << error;
         scene = Scene::create();
@@ -49,10 +62,18 @@ class SdlWindowTest : public ::testing::Test {
     void TearDown() override {
         scene = nullptr;
         engine_.reset();
+#if defined(__SANITIZE_ADDRESS__)
+        if (leaksIgnored_)
+            __lsan_enable();
+#endif
     }
 
-    Director& director() { return engine_->director(); }
-    SdlBackend& backend() { return engine_->backend(); }
+    Director& director() {
+        return engine_->director();
+    }
+    SdlBackend& backend() {
+        return engine_->backend();
+    }
 
     // One frame of the running scene, drawn off-screen into `pixels`.
     RgbaImage frame(Vector2 pixels) {
@@ -71,6 +92,7 @@ class SdlWindowTest : public ::testing::Test {
     std::unique_ptr<SdlEngine> engine_;
     RefPtr<Scene> scene;
     Vector2 design_;
+    bool leaksIgnored_ = false;
 };
 
 RefPtr<LayerColor> Fill(Color4B c, Vector2 size) {
@@ -615,18 +637,113 @@ TEST_F(SdlWindowTest, ASheetWhoseFramesLieOutsideTheirPicturesLoadsTheRest) {
         "past.png": {"rect": [0, 0, 16, 16], "offset": [10, 0], "size": [24, 16]},
         "partout.png": {"rect": [0, 0, 16, 16], "offset": [4, 4], "size": [24, 24], "parts": [[0, 4, 8, 8]]},
         "nosize.png": {"rect": [0, 0, 16, 16], "offset": [4, 4]},
-        "badsize.png": {"rect": [0, 0, 16, 16], "size": [0, 16]}}})");
+        "badsize.png": {"rect": [0, 0, 16, 16], "size": [0, 16]},
+        "soft.png": {"rect": [0, 0, 16, 16], "smooth": true},
+        "sharp.png": {"rect": [0, 0, 16, 16], "smooth": false},
+        "badsmooth.png": {"rect": [0, 0, 16, 16], "smooth": 1}}})");
     LogCapture log;
     SpriteFrameCache& frames = director().spriteFrameCache();
     ASSERT_TRUE(frames.addSpriteFramesWithFile("bad.plist"));
     ASSERT_TRUE(frames.getSpriteFrameByName("good.png"));
     EXPECT_EQ(frames.getSpriteFrameByName("good.png")->getOriginalSize(), Vector2(24, 24));
     EXPECT_EQ(frames.getSpriteFrameByName("parts.png")->parts.size(), 1u);
-    for (const char* name : {"past.png", "partout.png", "nosize.png", "badsize.png"})
+    EXPECT_TRUE(frames.getSpriteFrameByName("soft.png")->smooth);
+    EXPECT_FALSE(frames.getSpriteFrameByName("sharp.png")->smooth);
+    EXPECT_FALSE(frames.getSpriteFrameByName("good.png")->smooth);
+    for (const char* name : {"past.png", "partout.png", "nosize.png", "badsize.png", "badsmooth.png"})
         EXPECT_FALSE(frames.getSpriteFrameByName(name)) << name;
+    EXPECT_EQ(LoggedCount("a bad smooth mark"), 1);
     EXPECT_EQ(LoggedCount("outside its"), 3);
     // A sheet from a newer art tool is refused whole.
     WriteText(dir.file("new.plist"), R"({"kind": "kb-sheet", "version": 3, "texture": "t.png",
         "frames": {"n.png": {"rect": [0, 0, 16, 16]}}})");
     EXPECT_FALSE(frames.addSpriteFramesWithFile("new.plist"));
+}
+
+// A picture kept at the share of its size it is drawn at is shown texel for texel there (nearest:
+// no blend of two columns, wherever the sprite lies between pixels); drawn at any other size it is
+// filtered as before; and its size stays the file's.
+TEST_F(SdlWindowTest, APictureKeptAtItsDrawnSizeIsCopiedTexelForTexel) {
+    open({200, 100}, {200, 100}, "opengl");
+    // Columns two pixels wide, red and blue in turn: kept at half, one pixel each.
+    std::vector<SDL_Color> row;
+    for (int i = 0; i < 40; ++i)
+        row.push_back(i % 2 ? kBlue : kRed);
+    const std::vector<std::vector<SDL_Color>> rows(10, row);
+    ASSERT_TRUE(sdl_test::WriteGridImage(dir.file("stripes.png"), rows, 2));
+    ASSERT_TRUE(sdl_test::WriteGridImage(dir.file("stripes-big.png"), rows, 4));
+    ASSERT_TRUE(director().textureCache().addImage("stripes.png", 0.5f));
+    struct Case {
+        const char* what;
+        const char* picture;
+        float scale, x; // the sprite's left edge, in pixels
+        bool mixed;     // some pixels blend red and blue
+    };
+    const Case cases[] = {
+        {"at its kept size, on the pixels", "stripes.png", 0.5f, 20, false},
+        {"at its kept size, between pixels", "stripes.png", 0.5f, 20.5f, false},
+        {"at its kept size, mirrored", "stripes.png", -0.5f, 20.5f, false},
+        {"a whole picture at its own size, between pixels", "stripes-big.png", 1.0f, 20.5f, false},
+        {"larger than kept", "stripes.png", 0.75f, 20.25f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Sprite> s = Sprite::create(c.picture);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->getContentSize().x, std::string(c.picture) == "stripes.png" ? 80.0f : 160.0f);
+        s->setAnchorPoint({0, 0});
+        s->setScaleX(c.scale);
+        s->setScaleY(std::fabs(c.scale));
+        s->setPosition({c.scale < 0 ? c.x + 40 : c.x, 40});
+        scene->addChild(s);
+        const RgbaImage img = frame({200, 100});
+        int pure = 0, mixed = 0;
+        for (int x = 24; x < 56; ++x) {
+            const uint8_t* p = img.at(x, 50);
+            const bool isPure = (p[0] == 255 && p[2] == 0) || (p[0] == 0 && p[2] == 255);
+            (isPure ? pure : mixed) += 1;
+        }
+        if (c.mixed)
+            EXPECT_GT(mixed, 8) << "filtered";
+        else
+            EXPECT_EQ(mixed, 0) << pure << " pure";
+        s->removeFromParent();
+    }
+}
+
+// One texture, two frames: the one marked smooth is sampled nearest, the other filtered, in the
+// same frame and in either order (the sampling is set per draw, never left over from the last).
+TEST_F(SdlWindowTest, ASmoothFrameIsSampledNearestAndItsNeighbourStillFiltered) {
+    open({300, 100}, {300, 100}, "opengl");
+    std::vector<SDL_Color> row;
+    for (int i = 0; i < 64; ++i)
+        row.push_back(i % 2 ? kBlue : kRed);
+    ASSERT_TRUE(sdl_test::WriteGridImage(dir.file("two.png"), std::vector<std::vector<SDL_Color>>(16, row), 1));
+    // The marked frame is not soft at all: drawn nearest it stays pure red and blue, filtered it blends.
+    WriteText(dir.file("two.plist"), R"({"kind": "kb-sheet", "version": 2, "texture": "two.png",
+        "frames": {"hard.png": {"rect": [0, 0, 32, 16]}, "soft.png": {"rect": [32, 0, 32, 16], "smooth": true}}})");
+    ASSERT_TRUE(director().spriteFrameCache().addSpriteFramesWithFile("two.plist"));
+    const char* order[] = {"hard.png", "soft.png", "hard.png", "soft.png"};
+    for (int i = 0; i < 4; ++i) {
+        RefPtr<Sprite> s = Sprite::createWithSpriteFrameName(order[i]);
+        ASSERT_TRUE(s);
+        s->setAnchorPoint({0, 0});
+        s->setScale(2.25f);
+        s->setPosition({4.0f + 74.0f * float(i), 30});
+        scene->addChild(s);
+    }
+    const RgbaImage img = frame({300, 100});
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(order[i]);
+        int mixed = 0;
+        for (int x = 8 + 74 * i; x < 68 + 74 * i; ++x) {
+            const uint8_t* p = img.at(x, 50);
+            mixed += (p[0] == 255 && p[2] == 0) || (p[0] == 0 && p[2] == 255) ? 0 : 1;
+        }
+        if (i % 2 == 0)
+            EXPECT_GT(mixed, 20) << "filtered";
+        else
+            EXPECT_EQ(mixed, 0) << "nearest";
+    }
+    EXPECT_EQ(director().lastFrame().batches.size(), 4u);
 }

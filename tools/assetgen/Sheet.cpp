@@ -22,6 +22,37 @@ struct Box {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A large frame is smooth when no two neighbouring pixels of its box differ by more than this in any
+// premultiplied channel: the game then samples it nearest, which shows it within this many levels
+// of what linear filtering would (the box's outermost pixels aside, which linear filtering blends
+// with the sheet's gap). Small frames cost little to fill and are left alone.
+constexpr int kSmoothStep = 2;
+constexpr long kSmoothMinArea = 256L * 256L;
+
+bool Smooth(const Canvas& c, const Box& b) {
+    if (long(b.w) * b.h < kSmoothMinArea)
+        return false;
+    cairo_surface_flush(c.surface());
+    const unsigned char* data = cairo_image_surface_get_data(c.surface());
+    const int stride = cairo_image_surface_get_stride(c.surface());
+    auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(data + std::size_t(y) * stride)[x]; };
+    auto near = [](uint32_t p, uint32_t q) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int d = int((p >> shift) & 0xff) - int((q >> shift) & 0xff);
+            if (d > kSmoothStep || d < -kSmoothStep)
+                return false;
+        }
+        return true;
+    };
+    for (int y = b.y; y < b.y + b.h; ++y)
+        for (int x = b.x; x < b.x + b.w; ++x) {
+            const uint32_t p = pixel(x, y);
+            if ((x + 1 < b.x + b.w && !near(p, pixel(x + 1, y))) || (y + 1 < b.y + b.h && !near(p, pixel(x, y + 1))))
+                return false;
+        }
+    return true;
+}
+
 // Where a picture has pixels. A pixel is empty when its alpha is 0; anything else counts, however
 // faint. Boxes and cells reach one pixel past the last non-empty one: a picture drawn scaled with
 // linear filtering blends that pixel with its neighbour, so the ring around the pixels shows too.
@@ -123,6 +154,7 @@ struct Placement {
     const Canvas* canvas;
     Box box;
     std::vector<Box> parts;
+    bool smooth = false;
     int x = 0, y = 0;
 };
 
@@ -164,7 +196,7 @@ void Sheet::write(Output& out) const {
         // Each frame keeps only the box of its picture that has pixels.
         const Coverage cover(c);
         const Box box = cover.box();
-        items.push_back({&name, &c, box, cover.parts(box)});
+        items.push_back({&name, &c, box, cover.parts(box), Smooth(c, box)});
         area += static_cast<long>(box.w + kPad) * (box.h + kPad);
         widest = std::max(widest, box.w + 2 * kPad);
     }
@@ -229,6 +261,8 @@ void Sheet::write(Output& out) const {
             f["offset"] = Array({p.box.x, p.box.y});
             f["size"] = Array({p.canvas->width(), p.canvas->height()});
         }
+        if (p.smooth)
+            f["smooth"] = true;
         if (!p.parts.empty()) {
             Json::Value& parts = f["parts"] = Json::Value(Json::arrayValue);
             for (const Box& b : p.parts)

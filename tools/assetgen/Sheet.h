@@ -3,7 +3,7 @@
 // A sprite-frame sheet being built: frames are drawn one by one, then trimmed to the box of their
 // pixels, packed into one texture (shelves, tallest first) and written as the texture PNG plus its
 // kb-sheet document (version 2: a trimmed frame's offset and whole size, a large sparse frame's
-// parts). The frames themselves stay whole, as drawn, for previews and checks.
+// parts, a soft gradient's smooth mark). The frames themselves stay whole, as drawn, for previews and checks.
 
 #include "assetgen/Paint.h"
 

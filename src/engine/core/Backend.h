@@ -34,6 +34,11 @@ enum class BlendMode : uint8_t {
     Additive // source times alpha added
 };
 
+// How a picture is sampled. Nearest takes one texel a pixel: for a picture whose neighbouring texels
+// hardly differ (soft gradients) it shows what linear filtering would, at a fraction of the cost of
+// filling those pixels in software.
+enum class Filter : uint8_t { Linear, Nearest };
+
 // Positions are design points, y up. Texture coordinates are fractions of the texture, (0, 0) its
 // top-left. The colour multiplies the texel (straight alpha).
 struct Vertex {
@@ -42,10 +47,11 @@ struct Vertex {
     Color4B color;
 };
 
-// A run of triangles sharing one texture, blend mode and clip rectangle.
+// A run of triangles sharing one texture, blend mode, filter and clip rectangle.
 struct DrawBatch {
     TextureHandle texture = 0; // 0: untextured, the vertex colour alone
     BlendMode blend = BlendMode::Alpha;
+    Filter filter = Filter::Linear;
     int clip = -1; // index into DrawList::clips, -1: the whole design area
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
@@ -69,8 +75,8 @@ struct DrawList {
             return false;
         for (std::size_t i = 0; i < batches.size(); ++i) {
             const DrawBatch &a = batches[i], &b = o.batches[i];
-            if (a.texture != b.texture || a.blend != b.blend || a.clip != b.clip || a.firstIndex != b.firstIndex ||
-                a.indexCount != b.indexCount)
+            if (a.texture != b.texture || a.blend != b.blend || a.filter != b.filter || a.clip != b.clip ||
+                a.firstIndex != b.firstIndex || a.indexCount != b.indexCount)
                 return false;
         }
         return SameBytes(vertices, o.vertices) && SameBytes(indices, o.indices) && SameBytes(clips, o.clips);
@@ -345,8 +351,10 @@ class Backend {
     virtual void pumpEvents(EventSink& sink, bool wait) = 0;
 
     // Images. `path` is a full file path (the core resolves asset names). The size must be known
-    // whether or not the backend draws.
-    virtual std::optional<TextureInfo> loadTexture(const std::string& path) = 0;
+    // whether or not the backend draws. `keep` (0..1] is the largest scale, in window pixels per
+    // picture pixel, the picture will be drawn at: a backend may keep it with that share of its
+    // texels (a picture only ever shown smaller needs no more); the info still gives the file's size.
+    virtual std::optional<TextureInfo> loadTexture(const std::string& path, float keep = 1.0f) = 0;
     virtual void releaseTexture(TextureHandle handle) = 0;
 
     // Text. measureText is the size renderText's image will have; renderText returns an image of the

@@ -27,16 +27,17 @@ bool Renderer::clippedAway() const {
     return r.width <= 0 || r.height <= 0;
 }
 
-DrawBatch& Renderer::batchFor(TextureHandle tex, BlendMode blend) {
+DrawBatch& Renderer::batchFor(TextureHandle tex, BlendMode blend, Filter filter) {
     const int clip = clipStack_.empty() ? -1 : clipStack_.back();
     if (!list_.batches.empty()) {
         DrawBatch& last = list_.batches.back();
-        if (last.texture == tex && last.blend == blend && last.clip == clip)
+        if (last.texture == tex && last.blend == blend && last.filter == filter && last.clip == clip)
             return last;
     }
     DrawBatch b;
     b.texture = tex;
     b.blend = blend;
+    b.filter = filter;
     b.clip = clip;
     b.firstIndex = static_cast<uint32_t>(list_.indices.size());
     list_.batches.push_back(b);
@@ -44,10 +45,10 @@ DrawBatch& Renderer::batchFor(TextureHandle tex, BlendMode blend) {
 }
 
 void Renderer::addQuad(TextureHandle tex, const Vector2 (&c)[4], float u0, float v0, float u1, float v1, Color4B color,
-                       BlendMode blend) {
+                       BlendMode blend, Filter filter) {
     if (color.a == 0 || clippedAway())
         return;
-    DrawBatch& b = batchFor(tex, blend);
+    DrawBatch& b = batchFor(tex, blend, filter);
     const auto base = static_cast<uint32_t>(list_.vertices.size());
     list_.vertices.push_back({c[0], u0, v1, color});
     list_.vertices.push_back({c[1], u1, v1, color});
@@ -59,10 +60,10 @@ void Renderer::addQuad(TextureHandle tex, const Vector2 (&c)[4], float u0, float
 }
 
 void Renderer::addRect(TextureHandle tex, const Rect2& r, const Affine& m, float u0, float v0, float u1, float v1,
-                       Color4B color, BlendMode blend) {
+                       Color4B color, BlendMode blend, Filter filter) {
     const Vector2 corners[4] = {m.apply({r.MinX(), r.MinY()}), m.apply({r.MaxX(), r.MinY()}),
                                 m.apply({r.MaxX(), r.MaxY()}), m.apply({r.MinX(), r.MaxY()})};
-    addQuad(tex, corners, u0, v0, u1, v1, color, blend);
+    addQuad(tex, corners, u0, v0, u1, v1, color, blend, filter);
 }
 
 void Renderer::addStrip(TextureHandle tex, const std::vector<Vertex>& strip, BlendMode blend) {

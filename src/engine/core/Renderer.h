@@ -9,7 +9,7 @@
 namespace engine {
 
 // Builds one frame's DrawList while the scene is visited. Nodes add quads and strips in drawing
-// order; consecutive draws that share texture, blend and clip fall into one batch. Clip rectangles
+// order; consecutive draws that share texture, blend, filter and clip fall into one batch. Clip rectangles
 // nest: each push intersects with the one in force.
 class Renderer {
   public:
@@ -26,15 +26,15 @@ class Renderer {
     // A quad given by its corners in world space (bottom-left, bottom-right, top-right, top-left)
     // and its texture rectangle as fractions (u0, v0 top-left, u1, v1 bottom-right).
     void addQuad(TextureHandle tex, const Vector2 (&corners)[4], float u0, float v0, float u1, float v1, Color4B color,
-                 BlendMode blend = BlendMode::Alpha);
+                 BlendMode blend = BlendMode::Alpha, Filter filter = Filter::Linear);
     // A node-space rectangle under a world transform.
     void addRect(TextureHandle tex, const Rect2& local, const Affine& world, float u0, float v0, float u1, float v1,
-                 Color4B color, BlendMode blend = BlendMode::Alpha);
+                 Color4B color, BlendMode blend = BlendMode::Alpha, Filter filter = Filter::Linear);
     // A triangle strip of world-space vertices.
     void addStrip(TextureHandle tex, const std::vector<Vertex>& strip, BlendMode blend = BlendMode::Alpha);
 
   private:
-    DrawBatch& batchFor(TextureHandle tex, BlendMode blend);
+    DrawBatch& batchFor(TextureHandle tex, BlendMode blend, Filter filter = Filter::Linear);
 
     DrawList list_;
     std::vector<int> clipStack_;

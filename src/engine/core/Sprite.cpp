@@ -153,7 +153,9 @@ void Sprite::draw(Renderer& r, const Affine& world) {
         std::swap(u0, u1);
     if (flipY_)
         std::swap(v0, v1);
-    r.addRect(texture_->handle(), {0, 0, s.x, s.y}, world, u0, v0, u1, v1, displayedColor4(), blend_);
+    const bool smooth = frame_ && frame_->smooth && frame_->texture == texture_;
+    r.addRect(texture_->handle(), {0, 0, s.x, s.y}, world, u0, v0, u1, v1, displayedColor4(), blend_,
+              smooth ? Filter::Nearest : Filter::Linear);
 }
 
 RefPtr<SpriteBatchNode> SpriteBatchNode::create(const std::string& file, int) {

@@ -8,12 +8,16 @@ namespace engine {
 
 namespace {
 
-// Version 2 added trimmed frames (offset, size) and their parts.
+// Version 2 added trimmed frames (offset, size), their parts and smooth frames.
 constexpr int kSheetVersion = 2;
 
 // The frame's placement inside its whole picture, read into `f`; false (with the reason) when the
 // document says something impossible.
 bool ReadTrim(const Json::Value& doc, SpriteFrame& f, const char*& why) {
+    const Json::Value& smooth = doc["smooth"];
+    if (!smooth.isNull() && !smooth.isBool())
+        return why = "a bad smooth mark", false;
+    f.smooth = smooth.isBool() && smooth.asBool();
     const Json::Value& size = doc["size"];
     const Json::Value& offset = doc["offset"];
     const Vector2 bad{-1, -1};
@@ -52,7 +56,7 @@ bool SameRect(const Rect2& a, const Rect2& b) {
 }
 
 bool SameFrame(const SpriteFrame& a, const SpriteFrame& b) {
-    if (!SameRect(a.rect, b.rect) || a.offset != b.offset || a.original != b.original ||
+    if (!SameRect(a.rect, b.rect) || a.offset != b.offset || a.original != b.original || a.smooth != b.smooth ||
         a.parts.size() != b.parts.size())
         return false;
     for (std::size_t i = 0; i < a.parts.size(); ++i)
@@ -94,7 +98,8 @@ void AddFrameRect(Renderer& r, const SpriteFrame& f, const Rect2& src, const Rec
             std::swap(u0, u1);
         if (flipY)
             std::swap(v0, v1);
-        r.addRect(f.texture->handle(), {x0, y0, x1 - x0, y1 - y0}, world, u0, v0, u1, v1, color, blend);
+        r.addRect(f.texture->handle(), {x0, y0, x1 - x0, y1 - y0}, world, u0, v0, u1, v1, color, blend,
+                  f.smooth ? Filter::Nearest : Filter::Linear);
     };
     if (f.parts.empty())
         piece({f.offset.x, f.offset.y, f.rect.width, f.rect.height});

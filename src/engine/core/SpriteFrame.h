@@ -21,6 +21,8 @@ class Renderer;
 // outside the box is transparent. A frame may also name its `parts` (rectangles of the whole
 // picture, inside the box, that hold every pixel of it): it is then drawn as those parts alone. A
 // blank frame has no texture: it stands in for a missing one so that animations keep their length.
+// A smooth frame (a soft gradient: no two neighbouring texels differ by more than a level or two) is
+// drawn with nearest sampling, which shows it as linear filtering would but costs less to fill.
 struct SpriteFrame {
     std::string name;
     TexturePtr texture;
@@ -28,6 +30,7 @@ struct SpriteFrame {
     Vector2 offset{0, 0};
     Vector2 original{0, 0}; // 0 x 0: the rectangle's size (an untrimmed frame)
     std::vector<Rect2> parts;
+    bool smooth = false;
 
     bool isBlank() const { return !texture; }
     Vector2 getOriginalSize() const {

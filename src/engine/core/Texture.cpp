@@ -4,8 +4,8 @@
 
 namespace engine {
 
-Texture2D::Texture2D(std::string key, const TextureInfo& info, std::weak_ptr<BackendLink> link)
-    : key_(std::move(key)), info_(info), link_(std::move(link)) {}
+Texture2D::Texture2D(std::string key, const TextureInfo& info, std::weak_ptr<BackendLink> link, float keep)
+    : key_(std::move(key)), info_(info), link_(std::move(link)), keep_(keep) {}
 
 Texture2D::~Texture2D() {
     if (auto l = link_.lock())
@@ -13,9 +13,10 @@ Texture2D::~Texture2D() {
             l->backend->releaseTexture(info_.handle);
 }
 
-TexturePtr TextureCache::addImage(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end())
+TexturePtr TextureCache::addImage(const std::string& name, float keep) {
+    if (auto it = textures_.find(name); it != textures_.end() && it->second->keep() >= keep)
         return it->second;
+    keep = keep > 0 && keep < 1 ? keep : 1.0f;
     auto link = link_.lock();
     if (!link || !link->backend)
         return nullptr;
@@ -24,12 +25,12 @@ TexturePtr TextureCache::addImage(const std::string& name) {
         KbLog("texture: no file for \"%s\"", name.c_str());
         return nullptr;
     }
-    auto info = link->backend->loadTexture(path);
+    auto info = link->backend->loadTexture(path, keep);
     if (!info) {
         KbLog("texture: cannot load \"%s\"", name.c_str());
         return nullptr;
     }
-    auto tex = std::make_shared<Texture2D>(name, *info, link_);
+    auto tex = std::make_shared<Texture2D>(name, *info, link_, keep);
     textures_[name] = tex;
     return tex;
 }

@@ -20,7 +20,7 @@ struct BackendLink {
 // they show alive, whatever the cache does.
 class Texture2D {
   public:
-    Texture2D(std::string key, const TextureInfo& info, std::weak_ptr<BackendLink> link);
+    Texture2D(std::string key, const TextureInfo& info, std::weak_ptr<BackendLink> link, float keep = 1.0f);
     ~Texture2D();
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
@@ -30,11 +30,14 @@ class Texture2D {
     int pixelsWide() const { return info_.width; }
     int pixelsHigh() const { return info_.height; }
     Vector2 getContentSize() const { return {float(info_.width), float(info_.height)}; }
+    // The share of its pixels the backend was asked to keep (TextureCache::addImage).
+    float keep() const { return keep_; }
 
   private:
     std::string key_;
     TextureInfo info_;
     std::weak_ptr<BackendLink> link_;
+    float keep_ = 1.0f;
 };
 
 using TexturePtr = std::shared_ptr<Texture2D>;
@@ -45,7 +48,10 @@ class TextureCache {
     TextureCache(std::weak_ptr<BackendLink> link, const AssetFiles& files) : link_(std::move(link)), files_(files) {}
 
     // The texture of an asset name, loaded on first use; null (and one log line) when it cannot be.
-    TexturePtr addImage(const std::string& name);
+    // `keep` (0..1]: the largest scale it will be drawn at (Backend::loadTexture); a texture kept
+    // smaller than that is loaded again (whoever holds the old one keeps it). Without it: the
+    // texture as cached, or the whole picture.
+    TexturePtr addImage(const std::string& name, float keep = 0.0f);
     TexturePtr textureForKey(const std::string& name) const;
     void removeTextureForKey(const std::string& name);
     void removeUnusedTextures();

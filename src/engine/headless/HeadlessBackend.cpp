@@ -61,7 +61,7 @@ void HeadlessBackend::pumpEvents(EventSink& sink, bool) {
     }
 }
 
-std::optional<TextureInfo> HeadlessBackend::loadTexture(const std::string& path) {
+std::optional<TextureInfo> HeadlessBackend::loadTexture(const std::string& path, float) {
     auto size = ReadImageSizeOfFile(path);
     if (!size)
         return std::nullopt;

@@ -32,7 +32,7 @@ class HeadlessBackend : public Backend {
 
     void pumpEvents(EventSink& sink, bool wait) override;
 
-    std::optional<TextureInfo> loadTexture(const std::string& path) override;
+    std::optional<TextureInfo> loadTexture(const std::string& path, float keep = 1.0f) override;
     void releaseTexture(TextureHandle handle) override;
     std::size_t liveTextureCount() const { return live_.size(); }
     bool isTextureLive(TextureHandle h) const { return live_.count(h) != 0; }

@@ -12,6 +12,7 @@
 #include "base/Log.h"
 #include "engine/core/Affine.h"
 #include "engine/core/AudioFiles.h"
+#include "engine/sdl/PictureShrink.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlEvents.h"
 #include "engine/sdl/ServerStamp.h"
@@ -302,22 +303,55 @@ void SdlBackend::stampPress(const SDL_Event& e) {
 TextureHandle SdlBackend::adopt(SDL_Texture* texture, bool opaque) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     const TextureHandle h = ++nextHandle_;
-    textures_[h] = {texture, opaque};
+    Image& img = textures_[h];
+    img.texture = texture;
+    img.opaque = opaque;
+    SDL_QueryTexture(texture, nullptr, nullptr, &img.width, &img.height);
     return h;
+}
+
+void SdlBackend::useFilter(Image& image, bool nearest) {
+    if (image.nearest == nearest)
+        return;
+    // SDL keeps the draws already queued with the sampling they were made with
+    // (SdlWindowTest.ASmoothFrameIsSampledNearestAndItsNeighbourStillFiltered).
+    SDL_SetTextureScaleMode(image.texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    image.nearest = nearest;
 }
 
 void SdlBackend::resolveSoundsThrough(const AssetFiles& files) {
     audio_->setResolver([&files](const std::string& name) { return files.fullPathFor(AudioFileFor(name)); });
 }
 
-std::optional<TextureInfo> SdlBackend::loadTexture(const std::string& path) {
+std::optional<TextureInfo> SdlBackend::loadTexture(const std::string& path, float keep) {
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) {
         KbLog("window: cannot read the image \"%s\" (%s)", path.c_str(), IMG_GetError());
         return std::nullopt;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     const int w = s->w, h = s->h;
+    // A picture never drawn at its full size is kept at the largest size it is drawn at: fewer
+    // texels to hold, and drawn at that size its texels are copied one to a pixel.
+    const int kw = keep > 0 && keep < 1 ? std::max(1, int(std::ceil(double(w) * keep - 1e-3))) : w;
+    const int kh = keep > 0 && keep < 1 ? std::max(1, int(std::ceil(double(h) * keep - 1e-3))) : h;
+    if (kw < w || kh < h) {
+        SDL_Surface* whole = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* kept = whole ? SDL_CreateRGBSurfaceWithFormat(0, kw, kh, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+        if (kept) {
+            ShrinkRgba(static_cast<const uint8_t*>(whole->pixels), w, h, whole->pitch,
+                       static_cast<uint8_t*>(kept->pixels), kw, kh, kept->pitch);
+            // Back in the file's own pixel format: a picture without alpha stays one (SDL's software
+            // renderer copies those faster).
+            if (SDL_Surface* same = SDL_ConvertSurface(kept, s->format, 0)) {
+                SDL_FreeSurface(kept);
+                kept = same;
+            }
+            SDL_FreeSurface(s);
+            s = kept;
+        }
+        SDL_FreeSurface(whole);
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     const bool opaque = t && IsOpaque(s);
     SDL_FreeSurface(s);
     if (!t) {
@@ -374,6 +408,33 @@ double DoubledArea(float ax, float ay, float bx, float by, float cx, float cy) {
     return std::fabs(double(bx - ax) * double(cy - ay) - double(by - ay) * double(cx - ax));
 }
 
+// Every triangle of the batch lays its texels on the pixels one to one, upright (mirrored or not):
+// nearest sampling then copies each texel as linear filtering would, less the blend of two
+// neighbours a fraction of a pixel off. Close enough that across 2048 pixels the picture would
+// slip by less than one.
+bool TexelsOneToOne(const DrawList& list, const DrawBatch& b, const std::vector<float>& xy, int tw, int th) {
+    constexpr double kSlack = 1.0 / 2048;
+    const uint32_t* idx = list.indices.data() + b.firstIndex;
+    for (uint32_t t = 0; t + 2 < b.indexCount; t += 3) {
+        const uint32_t i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
+        const Vertex &v0 = list.vertices[i0], &v1 = list.vertices[i1], &v2 = list.vertices[i2];
+        const double ex1 = xy[2 * i1] - xy[2 * i0], ey1 = xy[2 * i1 + 1] - xy[2 * i0 + 1];
+        const double ex2 = xy[2 * i2] - xy[2 * i0], ey2 = xy[2 * i2 + 1] - xy[2 * i0 + 1];
+        const double det = ex1 * ey2 - ex2 * ey1;
+        if (std::fabs(det) < 1e-6)
+            continue; // no area, nothing drawn
+        const double u1 = double(v1.u - v0.u) * tw, vv1 = double(v1.v - v0.v) * th;
+        const double u2 = double(v2.u - v0.u) * tw, vv2 = double(v2.v - v0.v) * th;
+        // Texels per pixel along x and y.
+        const double dudx = (u1 * ey2 - u2 * ey1) / det, dudy = (u2 * ex1 - u1 * ex2) / det;
+        const double dvdx = (vv1 * ey2 - vv2 * ey1) / det, dvdy = (vv2 * ex1 - vv1 * ex2) / det;
+        if (std::fabs(std::fabs(dudx) - 1) > kSlack || std::fabs(std::fabs(dvdy) - 1) > kSlack ||
+            std::fabs(dudy) > kSlack || std::fabs(dvdx) > kSlack)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void SdlBackend::draw(const DrawList& list, const Letterbox& box, const Vector2&) {
@@ -404,8 +465,10 @@ void SdlBackend::draw(const DrawList& list, const Letterbox& box, const Vector2&
             auto it = textures_.find(b.texture);
             if (it == textures_.end())
                 continue; // released meanwhile: nothing to draw
-            tex = it->second.texture;
-            opaque = it->second.opaque && b.blend == BlendMode::Alpha;
+            Image& img = it->second;
+            tex = img.texture;
+            opaque = img.opaque && b.blend == BlendMode::Alpha;
+            useFilter(img, b.filter == Filter::Nearest || TexelsOneToOne(list, b, xy_, img.width, img.height));
         }
         // An opaque picture at full opacity covers what is beneath: copied, not blended (a large
         // saving where pixels are filled by the CPU).

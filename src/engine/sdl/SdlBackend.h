@@ -66,7 +66,7 @@ class SdlBackend : public Backend {
     Vector2 frameSize() const override;
     void pumpEvents(EventSink& sink, bool wait) override;
 
-    std::optional<TextureInfo> loadTexture(const std::string& path) override;
+    std::optional<TextureInfo> loadTexture(const std::string& path, float keep = 1.0f) override;
     void releaseTexture(TextureHandle handle) override;
     Vector2 measureText(const std::string& utf8, const TextStyle& style) override;
     std::optional<TextureInfo> renderText(const std::string& utf8, const TextStyle& style) override;
@@ -151,8 +151,12 @@ class SdlBackend : public Backend {
     std::unique_ptr<SdlEvents> events_;
     struct Image {
         SDL_Texture* texture = nullptr;
-        bool opaque = false; // every pixel's alpha is 255: drawn at full opacity it needs no blending
+        bool opaque = false;       // every pixel's alpha is 255: drawn at full opacity it needs no blending
+        bool nearest = false;      // the texture's sampling as last set
+        int width = 0, height = 0; // texels kept (fewer than the picture's pixels when shrunk)
     };
+    // Sets the texture's sampling for the next draw.
+    void useFilter(Image& image, bool nearest);
     std::unordered_map<TextureHandle, Image> textures_;
     TextureHandle nextHandle_ = 0;
     std::vector<float> xy_; // the frame's vertex positions in pixels
