@@ -109,9 +109,8 @@ void CupMissionLayer::buildBracket() {
     for (size_t i = 0; i < cup.size() && i < 7; ++i) {
         const GameStage& stage = cup[i];
         const Vector2 p = centre + kAnchors[i], q = centre + kAnchors[i + 1];
-        char file[48];
-        std::snprintf(file, sizeof file, "ui/mission/cup/cup_text_%02d.png", int(i) + 1);
-        if (RefPtr<Sprite> label = Sprite::create(file)) {
+        {
+            RefPtr<Label> label = menu_ui::CupRoundName(int(i) + 1);
             const bool above = i == 0 || i == 1 || i == 4 || i == 5;
             label->setPosition(p + Vector2(0, above ? 115 : -84));
             c->addChild(label);

@@ -21,6 +21,12 @@ Label* RibbonTitle(Sprite& ribbon, const char* id, const Color3B& rim) {
     return RibbonCaption(ribbon, Text(id), rim);
 }
 
+RefPtr<Label> CupRoundName(int round) {
+    const std::string id = "LS_" + std::to_string(378 + std::clamp(round, 1, 7));
+    const Color3B ink = round == 7 ? Color3B{255, 235, 59} : Color3B{255, 255, 255};
+    return Caption(Text(id.c_str()), 26, ink, {43, 27, 14}, 150);
+}
+
 Label* PlateWord(Node& plate, const char* id, float size, const Color3B& ink, const Color3B& rim, float width) {
     RefPtr<Label> l = Caption(Text(id), size, ink, rim, width);
     l->setPosition(plate.getContentSize() * 0.5f);

@@ -38,6 +38,9 @@ engine::RefPtr<engine::Node> Row(std::initializer_list<engine::Node*> parts, flo
 // The words of a title ribbon (the art leaves them to the game): text `id` in the player's language
 // where the ribbon leaves room for them (RibbonCaption). Returns the label.
 engine::Label* RibbonTitle(engine::Sprite& ribbon, const char* id, const engine::Color3B& rim = {43, 27, 14});
+// A cup round's name (1..7: four rounds, the quarter-final, the semi-final, the final), in the
+// player's language: white, the final yellow, at most 150 wide.
+engine::RefPtr<engine::Label> CupRoundName(int round);
 // A word on a plate (text `id` in the player's language), centred on it, at most `width` wide.
 engine::Label* PlateWord(engine::Node& plate, const char* id, float size, const engine::Color3B& ink,
                          const engine::Color3B& rim, float width);

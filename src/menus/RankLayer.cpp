@@ -7,6 +7,7 @@
 #include "engine/core/BitmapFont.h"
 #include "engine/core/Sprite.h"
 #include "menus/MenuUi.h"
+#include "widgets/Caption.h"
 
 using namespace engine;
 
@@ -65,12 +66,15 @@ bool RankLayer::init(GameDataMgr& career) {
     starsText_ = text;
     put(rows[0], BitmapLabel::create(text, "ui/rank/rank_num.fnt"), 0.8f);
 
-    put(rows[1], Sprite::create("ui/rank/rank_06.png"), 0.2f);
+    // The rows' names, dark on their light plates.
+    const auto rowName = [](const char* id, float width) {
+        return Caption(menu_ui::Text(id), 28, {26, 35, 126}, {255, 255, 255}, width);
+    };
+    put(rows[1], rowName("LS_386", 140), 0.2f);
     put(rows[1], Sprite::create("ui/rank/rank_icon_01.png"), 0.57f);
-    std::snprintf(text, sizeof text, "ui/mission/cup/cup_text_%02d.png", cupStage_);
-    put(rows[1], Sprite::create(text), 0.8f);
+    put(rows[1], menu_ui::CupRoundName(cupStage_), 0.8f);
 
-    put(rows[2], Sprite::create("ui/rank/rank_08.png"), 0.2f);
+    put(rows[2], rowName("LS_387", 120), 0.2f);
     std::snprintf(text, sizeof text, "%d", career.getCupStageMaxScore());
     // Left of the trophy, which covers the row's right end.
     put(rows[2], BitmapLabel::create(text, "ui/rank/rank_num.fnt"), kBestScoreAt);

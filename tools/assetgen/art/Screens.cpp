@@ -306,8 +306,7 @@ void rank(Output& out) {
             picture(60, 60, [](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 54); }));
     out.png("ui/rank/rank_icon_02.png",
             picture(60, 60, [](cairo_t* cr, double w, double h) { iconStar(cr, w / 2, h / 2, 54, true); }));
-    out.png("ui/rank/rank_06.png", word("CUP RUN", 140, 40, 28, rgb(0x1A237E), rgb(0xFFFFFF)));
-    out.png("ui/rank/rank_08.png", word("BEST", 120, 40, 28, rgb(0x1A237E), rgb(0xFFFFFF)));
+    // The rows' names ("cup run", "best") are the game's, in the player's language.
     out.png("ui/rank/rank_cup.png",
             picture(100, 110, [](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 100); }));
     const Color medals[] = {rgb(0xD7A86E), rgb(0xCFD8DC), rgb(0xFFC107), rgb(0x4FC3F7), rgb(0xE040FB)};
@@ -421,10 +420,7 @@ void cup(Output& out) {
                 glow(cr, w / 2, h / 2, 80, rgb(0xFFF59D, 0.6));
                 iconCup(cr, w / 2, h / 2, 150);
             }));
-    const char* rounds[] = {"ROUND 1", "ROUND 2", "ROUND 3", "ROUND 4", "QUARTER", "SEMI", "FINAL"};
-    for (int i = 1; i <= 7; ++i)
-        out.png(fx::name("ui/mission/cup/cup_text_%02d.png", i),
-                word(rounds[i - 1], 150, 38, 26, i == 7 ? rgb(0xFFEB3B) : kInk, kLine));
+    // The rounds' names are the game's, in the player's language.
     out.png("ui/gift/gift_shinning.png", picture(200, 200, [](cairo_t* cr, double w, double h) {
                 for (int i = 0; i < 10; ++i) {
                     double a = i * M_PI / 5;
