@@ -56,6 +56,17 @@ struct DoorWord {
 };
 constexpr Color3B kDoorInk{255, 255, 255}, kDoorRim{43, 27, 14};
 
+// The room's mode cards' words: white on blue, yellow on brown while pressed.
+constexpr Color3B kCardInk{255, 255, 255}, kCardRim{13, 71, 161}, kCardLitInk{255, 235, 59}, kCardLitRim{141, 59, 0};
+constexpr float kCardWordWidth = 220;
+
+void LightCardWord(Label* word, bool lit) {
+    if (!word)
+        return;
+    word->setFontFillColor(lit ? kCardLitInk : kCardInk);
+    word->enableStroke(lit ? kCardLitRim : kCardRim, word->getStyle().strokeWidth);
+}
+
 // A big door button: its plate with an icon over its word; the pressed copy is darker.
 RefPtr<Sprite> DoorButtonPicture(const char* icon, const DoorWord& word, bool pressed, float scale) {
     RefPtr<Sprite> plate = Sprite::create("ui/home_btn_bg.png");
@@ -262,7 +273,8 @@ void HomeScene::buildRoom() {
     addChild(room);
     room_ = room.get();
 
-    const auto frame = [&](const char* icon, const char* caption, float x, Sprite*& iconOut, Sprite*& textOut) {
+    const auto frame = [&](const char* icon, const char* wordId, float size, float x, Sprite*& iconOut,
+                           Label*& textOut) {
         RefPtr<Sprite> f = Sprite::create("ui/frame.png");
         if (!f)
             return (Sprite*)nullptr;
@@ -274,16 +286,15 @@ void HomeScene::buildRoom() {
             f->addChild(i);
             iconOut = i.get();
         }
-        if (RefPtr<Sprite> t = Sprite::create(caption)) {
-            t->setPosition({s.x / 2, 50});
-            f->addChild(t);
-            textOut = t.get();
-        }
+        RefPtr<Label> t = Caption(menu_ui::Text(wordId), size, kCardInk, kCardRim, kCardWordWidth);
+        t->setPosition({s.x / 2, 50});
+        f->addChild(t);
+        textOut = t.get();
         room_->addChild(f);
         return f.get();
     };
-    missionsFrame_ = frame("ui/mode_pro_ico.png", "ui/mode_pro.png", win.x / 2 - 180, missionsIcon_, missionsText_);
-    cupFrame_ = frame("ui/mode_cup_ico.png", "ui/mode_cup.png", win.x / 2 + 180, cupIcon_, cupText_);
+    missionsFrame_ = frame("ui/mode_pro_ico.png", "LS_375", 40, win.x / 2 - 180, missionsIcon_, missionsText_);
+    cupFrame_ = frame("ui/mode_cup_ico.png", "LS_376", 44, win.x / 2 + 180, cupIcon_, cupText_);
     // What the last match unlocked is already saved; its lock stays until its panel shows it.
     GameFlow* flow = GameFlow::current();
     const MissionOutcome* pending = flow ? flow->pendingMissionOutcome() : nullptr;
@@ -293,12 +304,16 @@ void HomeScene::buildRoom() {
             lock->setPosition(cupFrame_->getContentSize() - Vector2(30, 30));
             cupFrame_->addChild(lock, 1, kLockTag);
         }
-    const auto corner = [&](const char* file, float x, bool locked) {
+    // A corner button, its word on its foot.
+    const auto corner = [&](const char* file, const char* wordId, const Color3B& rim, float x, bool locked) {
         RefPtr<Sprite> b = Sprite::create(file);
         if (!b)
             return (Sprite*)nullptr;
         b->setCascadeOpacityEnabled(true);
         b->setPosition({x, 190});
+        RefPtr<Label> word = Caption(menu_ui::Text(wordId), 30, {255, 255, 255}, rim, b->getContentSize().x - 10);
+        word->setPosition({b->getContentSize().x / 2, 22});
+        b->addChild(word);
         if (locked)
             if (RefPtr<Sprite> lock = Sprite::create("ui/lock_hl.png")) {
                 lock->setPosition(b->getContentSize() - Vector2(28, 28));
@@ -307,9 +322,10 @@ void HomeScene::buildRoom() {
         room_->addChild(b);
         return b.get();
     };
-    teamButton_ =
-        corner("ui/team.png", win.x - 130, !Settings().getBoolForKey(SettingsKey::kTeamUnlocked) || starterPending);
-    rankButton_ = corner("ui/rank.png", 130, !Settings().getBoolForKey(SettingsKey::kRankUnlocked) || starterPending);
+    teamButton_ = corner("ui/team.png", "LS_377", {75, 42, 0}, win.x - 130,
+                         !Settings().getBoolForKey(SettingsKey::kTeamUnlocked) || starterPending);
+    rankButton_ = corner("ui/rank.png", "LS_378", {9, 41, 69}, 130,
+                         !Settings().getBoolForKey(SettingsKey::kRankUnlocked) || starterPending);
 
     RefPtr<MenuItemSprite> music = menu_ui::Button("ui/music.png", "", [this](Node*) { musicPressed(); });
     RefPtr<MenuItemSprite> share = menu_ui::Button("ui/share.png", "", [this](Node*) { sharePressed(); });
@@ -984,12 +1000,17 @@ void HomeScene::showFirstVisitHint() {
         if (!copy)
             return;
         copy->setPosition(missionsFrame_->getPosition());
-        for (Sprite* part : {missionsIcon_, missionsText_})
-            if (part)
-                if (RefPtr<Sprite> p = Sprite::createWithTexture(part->getTexture())) {
-                    p->setPosition(part->getPosition());
-                    copy->addChild(p);
-                }
+        if (missionsIcon_)
+            if (RefPtr<Sprite> p = Sprite::createWithTexture(missionsIcon_->getTexture())) {
+                p->setPosition(missionsIcon_->getPosition());
+                copy->addChild(p);
+            }
+        if (missionsText_) {
+            RefPtr<Label> word =
+                Caption(missionsText_->getString(), missionsText_->getStyle().size, kCardInk, kCardRim, kCardWordWidth);
+            word->setPosition(missionsText_->getPosition());
+            copy->addChild(word);
+        }
         missionTip_ = flow->makeTip(copy, [this] {
             missionTip_ = nullptr;
             modePro();
@@ -1106,13 +1127,11 @@ bool HomeScene::onTouchBegan(Touch& t) {
     }
     case press_missions:
         missionsFrame_->setTexture("ui/frame_hl.png");
-        if (missionsText_)
-            missionsText_->setTexture("ui/mode_pro_hl.png");
+        LightCardWord(missionsText_, true);
         break;
     case press_cup:
         cupFrame_->setTexture("ui/frame_hl.png");
-        if (cupText_)
-            cupText_->setTexture("ui/mode_cup_hl.png");
+        LightCardWord(cupText_, true);
         break;
     case press_team:
         teamButton_->setTexture("ui/team_hl.png");
@@ -1133,12 +1152,10 @@ void HomeScene::resetTouchState() {
         diamondsPlus_->setScale(1), diamondsPlus_->setTexture("ui/add.png");
     if (missionsFrame_)
         missionsFrame_->setTexture("ui/frame.png");
-    if (missionsText_)
-        missionsText_->setTexture("ui/mode_pro.png");
+    LightCardWord(missionsText_, false);
     if (cupFrame_)
         cupFrame_->setTexture("ui/frame.png");
-    if (cupText_)
-        cupText_->setTexture("ui/mode_cup.png");
+    LightCardWord(cupText_, false);
     if (teamButton_)
         teamButton_->setTexture("ui/team.png");
     if (rankButton_)

@@ -204,9 +204,9 @@ class HomeScene : public engine::Layer, public FocusClient, public NamedScreen {
     engine::Sprite* missionsFrame_ = nullptr;
     engine::Sprite* cupFrame_ = nullptr;
     engine::Sprite* missionsIcon_ = nullptr;
-    engine::Sprite* missionsText_ = nullptr;
+    engine::Label* missionsText_ = nullptr;
     engine::Sprite* cupIcon_ = nullptr;
-    engine::Sprite* cupText_ = nullptr;
+    engine::Label* cupText_ = nullptr;
     engine::Sprite* teamButton_ = nullptr;
     engine::Sprite* rankButton_ = nullptr;
     engine::Sprite* coinsPlus_ = nullptr;

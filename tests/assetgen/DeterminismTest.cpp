@@ -53,3 +53,22 @@ TEST(AssetGenerator, TwoRunsWriteTheSameBytesAsTheBuild) {
     fs::remove_all(a);
     fs::remove_all(b);
 }
+
+// A picture or sheet the art no longer draws does not outlive it in an old output tree, where the
+// game would still find it; the copied language files beside the art stay.
+TEST(AssetGenerator, AFullRunRemovesWhatItNoLongerDraws) {
+    const fs::path dir = fs::temp_directory_path() / ("kb-assetgen-stale-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "ui");
+    fs::create_directories(dir / "lang");
+    for (const char* name : {"ui/gone.png", "ui/gone.plist", "ui/gone.jpg", "lang/en.txt"})
+        std::ofstream(dir / name) << "left by an older build";
+    const std::string cmd = std::string("\"") + KB_ASSETGEN_BIN + "\" --out \"" + dir.string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_FALSE(fs::exists(dir / "ui/gone.png"));
+    EXPECT_FALSE(fs::exists(dir / "ui/gone.plist"));
+    EXPECT_FALSE(fs::exists(dir / "ui/gone.jpg"));
+    EXPECT_TRUE(fs::exists(dir / "lang/en.txt"));
+    EXPECT_TRUE(fs::exists(dir / "ui/home_bg.jpg")) << "what it draws is there";
+    fs::remove_all(dir);
+}

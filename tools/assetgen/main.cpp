@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <set>
@@ -124,8 +125,22 @@ int main(int argc, char** argv) {
     if (failures)
         return 1;
     // A partial run (--only) would write a partial table over the whole one.
-    if (only.empty())
+    if (only.empty()) {
         output.writeOpaqueBoxes();
+        // The pictures and sheets a full run no longer draws go, so a build tree never offers a name
+        // the art has dropped (the language files beside them are copied by the build, not drawn).
+        const std::vector<std::string> names = output.written();
+        const std::set<std::string> drawn(names.begin(), names.end());
+        std::vector<std::filesystem::path> stale;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(out)) {
+            const std::string ext = item.path().extension().string();
+            if (item.is_regular_file() && (ext == ".png" || ext == ".jpg" || ext == ".plist") &&
+                !drawn.count(std::filesystem::relative(item.path(), out).generic_string()))
+                stale.push_back(item.path());
+        }
+        for (const auto& path : stale)
+            std::filesystem::remove(path);
+    }
     std::printf("kb_assetgen: %zu files in %s\n", output.written().size(), out.c_str());
     return 0;
 }

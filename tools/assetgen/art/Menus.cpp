@@ -396,12 +396,9 @@ void home(Output& out) {
                 fillKeep(cr, rgb(0xFFEB3B));
                 stroke(cr, rgb(0x8D5A00), 3);
             }));
-    out.png("ui/mode_pro.png", word("MISSIONS", 240, 60, 40, kInk, rgb(0x0D47A1)));
-    out.png("ui/mode_pro_hl.png", word("MISSIONS", 240, 60, 40, rgb(0xFFEB3B), rgb(0x8D3B00)));
+    // The cards' and the corners' words are the game's, in the player's language.
     out.png("ui/mode_cup_ico.png",
             picture(180, 180, [](cairo_t* cr, double w, double h) { iconCup(cr, w / 2, h / 2, 160); }));
-    out.png("ui/mode_cup.png", word("CUP", 240, 60, 44, kInk, rgb(0x0D47A1)));
-    out.png("ui/mode_cup_hl.png", word("CUP", 240, 60, 44, rgb(0xFFEB3B), rgb(0x8D3B00)));
     out.png("ui/lock.png", picture(80, 80, [](cairo_t* cr, double w, double h) { iconLock(cr, w / 2, h / 2, 74); }));
     out.png("ui/lock_hl.png", picture(56, 56, [](cairo_t* cr, double w, double h) { iconLock(cr, w / 2, h / 2, 52); }));
     out.png("ui/music.png",
@@ -417,22 +414,21 @@ void home(Output& out) {
             }));
     out.png("ui/add.png", roundButton(48, green, iconOf(iconPlus, kInk), false));
     out.png("ui/add_hl.png", roundButton(48, green, iconOf(iconPlus, kInk), true));
-    auto corner = [](const char* text, const Color& c, const IconFn& icon, bool hl) {
+    // The corner buttons leave their foot (centred 22 above the bottom) for their word.
+    auto corner = [](const Color& c, const IconFn& icon, bool hl) {
         return picture(170, 170, [=](cairo_t* cr, double w, double h) {
             if (hl)
                 glow(cr, w / 2, h / 2, w / 2, rgb(0xFFF59D, 0.7));
             roundPlate(cr, w / 2, h / 2 - 12, 62, hl ? c.shade(0.2) : c, 4);
             icon(cr, w / 2, h / 2 - 14, 76);
-            TextStyle st = labelStyle(30, kInk, c.shade(-0.7));
-            drawText(cr, text, w / 2, h - 22, st);
         });
     };
     IconFn shirt = iconOf(iconShirt, rgb(0xE53935));
     IconFn podium = iconOf(iconPodium);
-    out.png("ui/team.png", corner("TEAM", orange, shirt, false));
-    out.png("ui/team_hl.png", corner("TEAM", orange, shirt, true));
-    out.png("ui/rank.png", corner("RANK", blue, podium, false));
-    out.png("ui/rank_hl.png", corner("RANK", blue, podium, true));
+    out.png("ui/team.png", corner(orange, shirt, false));
+    out.png("ui/team_hl.png", corner(orange, shirt, true));
+    out.png("ui/rank.png", corner(blue, podium, false));
+    out.png("ui/rank_hl.png", corner(blue, podium, true));
     // Balances: 11 cells, digit d in cell d + 1 (the first cell, "x", is never drawn by the counters).
     TextStyle digits = labelStyle(30, kInk, kLine);
     out.png("ui/nums.png", strip("x0123456789", 24, 38, digits));
