@@ -63,8 +63,13 @@ class SdlWindowTest : public ::testing::Test {
         scene = nullptr;
         engine_.reset();
 #if defined(__SANITIZE_ADDRESS__)
-        if (leaksIgnored_)
+        if (leaksIgnored_) {
             __lsan_enable();
+            // Checked now, while Mesa's worker threads sleep: at exit they are torn down while the
+            // leak checker stops every thread, which crashed its tracer once. (The check is then
+            // done for this process: ctest runs each test in one of its own.)
+            __lsan_do_leak_check();
+        }
 #endif
     }
 
