@@ -36,6 +36,27 @@ std::vector<char*> Argv(std::vector<std::string>& args) {
     return raw;
 }
 
+// Starts `raw` with its stdout and stderr on pipes; `out` and `err` get the reading ends, the
+// caller's to close (at end of file at once if it did not start). The spawn's own result.
+int SpawnWithPipes(const std::vector<char*>& raw, pid_t& pid, int& out, int& err) {
+    int o[2], e[2];
+    EXPECT_EQ(pipe(o), 0);
+    EXPECT_EQ(pipe(e), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, o[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, e[1], 2);
+    posix_spawn_file_actions_addclose(&actions, o[0]);
+    posix_spawn_file_actions_addclose(&actions, e[0]);
+    const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(o[1]);
+    close(e[1]);
+    out = o[0];
+    err = e[0];
+    return spawned;
+}
+
 std::string Drain(int fd) {
     std::string s;
     char buf[4096];
@@ -57,33 +78,21 @@ Result Kickbrawl(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {KICKBRAWL_BIN};
     argv.insert(argv.end(), args.begin(), args.end());
     auto raw = Argv(argv);
-    int out[2], err[2];
-    EXPECT_EQ(pipe(out), 0);
-    EXPECT_EQ(pipe(err), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
     pid_t pid = 0;
+    int out = -1, err = -1;
     Result r;
-    const int spawned = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
-    if (spawned != 0) {
-        close(out[0]);
-        close(err[0]);
+    if (SpawnWithPipes(raw, pid, out, err) != 0) {
+        close(out);
+        close(err);
         ADD_FAILURE() << "cannot start " << raw[0];
         return r;
     }
     // Stderr on a thread of its own, so neither pipe fills while the other is read.
-    std::thread errReader([&] { r.err = Drain(err[0]); });
-    r.out = Drain(out[0]);
+    std::thread errReader([&] { r.err = Drain(err); });
+    r.out = Drain(out);
     errReader.join();
-    close(out[0]);
-    close(err[0]);
+    close(out);
+    close(err);
     int status = 0;
     waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -116,21 +125,7 @@ ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::
     if (std::find(args.begin(), args.end(), "--port") == args.end())
         argv.insert(argv.end(), {"--port", "0"});
     auto raw = Argv(argv);
-    int out[2], err[2];
-    EXPECT_EQ(pipe(out), 0);
-    EXPECT_EQ(pipe(err), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    EXPECT_EQ(posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    close(err[1]);
-    out_ = out[0];
-    errFd_ = err[0];
+    EXPECT_EQ(SpawnWithPipes(raw, pid_, out_, errFd_), 0);
     const std::string line = readLine(60);
     std::smatch m;
     if (std::regex_search(line, m, std::regex("^listening on (http://127\\.0\\.0\\.1:([0-9]+))$"))) {
